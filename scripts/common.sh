@@ -1,0 +1,54 @@
+# Shared set-up for ./pel and ./run-tests: Debian packages, then a build.
+# Sourced, not run.
+
+PEL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+PEL_PACKAGES=(
+    cmake ninja-build g++ pkg-config python3
+    libexpat1-dev liburiparser-dev libcurl4-openssl-dev zlib1g-dev
+    libpng-dev libjpeg62-turbo-dev libcairo2-dev libfreetype-dev
+    fonts-dejavu-core googletest libgtest-dev libgmock-dev
+    clang libclang-rt-14-dev
+)
+
+pel_install_packages() {
+    local missing=() p status
+    for p in "${PEL_PACKAGES[@]}"; do
+        status="$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)"
+        [[ "$status" == "install ok installed" ]] || missing+=("$p")
+    done
+    ((${#missing[@]} == 0)) && return 0
+    if [[ "$(id -u)" -ne 0 ]]; then
+        echo "pel: missing Debian packages; install them with:" >&2
+        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "pel: installing ${missing[*]}" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    if ! { apt-get update -qq && apt-get install -y -qq "${missing[@]}"; } >"${TMPDIR:-/tmp}/pel-apt.log" 2>&1; then
+        cat "${TMPDIR:-/tmp}/pel-apt.log" >&2
+        echo "pel: package installation failed" >&2
+        exit 1
+    fi
+}
+
+# pel_build DIR [cmake options...]: configure once, then rebuild what is stale.
+pel_build() {
+    local dir="$PEL_ROOT/build/$1"
+    shift
+    local log="$dir.log"
+    mkdir -p "$PEL_ROOT/build"
+    if [[ ! -f "$dir/build.ninja" ]]; then
+        if ! cmake -S "$PEL_ROOT" -B "$dir" -G Ninja "$@" >"$log" 2>&1; then
+            cat "$log" >&2
+            echo "pel: configuration failed" >&2
+            rm -rf "$dir"
+            exit 1
+        fi
+    fi
+    if ! cmake --build "$dir" -j "$(nproc)" >"$log" 2>&1; then
+        cat "$log" >&2
+        echo "pel: build failed" >&2
+        exit 1
+    fi
+}
