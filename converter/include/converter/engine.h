@@ -28,6 +28,10 @@ struct pel_engine_t {
     double text_chunk_width;
     double text_x;
     double text_y;
+    // Device-font text: the field pending for the current text element.
+    void *pending_text_field;
+    int device_font_mode;
+    double line_gap;
     const pel_hooks_t *hooks;
     void *hook_closure;
 };

@@ -1,0 +1,78 @@
+#ifndef PEL_MOVIE_H
+#define PEL_MOVIE_H
+
+#include "converter/bbox.h"
+#include "converter/matrix.h"
+
+namespace swf {
+class Movie;
+class DisplayItem;
+class Character;
+class MovieClip;
+} // namespace swf
+
+struct pel_gstate_t;
+struct pel_engine_t;
+struct pel_mask_node_t;
+struct pel_clip_node_t;
+struct pel_marker_node_t;
+struct pel_opacity_node_t;
+
+// The kind of a registered writer object, which says how it is released.
+enum pel_object_type_t : int {
+    PEL_OBJECT_BITMAP = 0,
+    PEL_OBJECT_GRADIENT = 1,
+    PEL_OBJECT_FILL = 2,
+    PEL_OBJECT_FILL_STYLE = 3,
+    PEL_OBJECT_SHAPE = 4,
+    PEL_OBJECT_TEXT = 5,
+    PEL_OBJECT_TEXT_FIELD = 6,
+    PEL_OBJECT_MOVIE_CLIP = 7,
+    PEL_OBJECT_FILTER_MATRIX = 8,
+    PEL_OBJECT_FILTER = 9,
+    PEL_OBJECT_INPUT = 10,
+};
+
+// Newest first; the first node lives inside the movie record.
+struct pel_cleanup_node_t {
+    pel_cleanup_node_t *next;
+    pel_object_type_t type;
+    void *object;
+};
+
+// The output side of one conversion: the one-frame movie and what it needs.
+struct pel_movie_t {
+    swf::Movie *swf;
+    float scale;
+    double max_extent; // drawings larger than this are scaled down
+    double min_extent; // drawings smaller than this are scaled up
+    pel_mask_node_t *masks;
+    pel_clip_node_t *clips;
+    pel_marker_node_t *markers;
+    pel_opacity_node_t *opacity_groups;
+    pel_bbox_t bounds; // everything counted at the top level, movie user units
+    pel_cleanup_node_t cleanup;
+};
+
+pel_movie_t *pel_movie_create();
+void pel_movie_destroy(pel_movie_t **movie);
+swf::Movie *pel_movie_swf(pel_movie_t *movie);
+int pel_movie_register(pel_movie_t *movie, void *object, pel_object_type_t type);
+swf::MovieClip *pel_movie_new_clip(pel_movie_t *movie);
+void pel_movie_set_cubic_threshold(int value);
+void pel_movie_set_scale(pel_movie_t *movie, float scale);
+swf::DisplayItem *pel_movie_add_item(pel_movie_t *movie, pel_gstate_t *state,
+                                     swf::Character *character);
+swf::DisplayItem *pel_engine_add_item(pel_engine_t *engine, pel_movie_t *movie,
+                                      swf::Character *character);
+swf::DisplayItem *pel_movie_add_to_root(pel_movie_t *movie, swf::Character *character);
+void pel_movie_update_bounds(pel_movie_t *movie, pel_gstate_t *state, const pel_matrix_t *matrix,
+                             const pel_bbox_t *box);
+pel_bbox_t *pel_movie_bounds(pel_movie_t *movie);
+void pel_movie_draw_bbox(pel_movie_t *movie, const pel_bbox_t *box);
+
+// The writer's error and warning callbacks: an error ends the program with status 1.
+[[noreturn]] void pel_ming_error(const char *format, ...);
+void pel_ming_warning(const char *format, ...);
+
+#endif
