@@ -1,0 +1,189 @@
+#include "converter/movie.h"
+
+#include "converter/containers.h"
+#include "converter/engine.h"
+#include "converter/gstate.h"
+#include "swf/display.h"
+#include "swf/movie.h"
+#include "swf/settings.h"
+#include "swf/shape.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+void set_extents(pel_movie_t *movie, float scale) {
+    movie->scale = scale;
+    movie->max_extent = 62260.0 / scale;
+    movie->min_extent = 5000.0 / scale;
+}
+
+void release(pel_object_type_t, void *object) {
+    // Every writer object has one release call; the type only says what it was.
+    swf::destroy(static_cast<swf::Object *>(object));
+}
+
+} // namespace
+
+pel_movie_t *pel_movie_create() {
+    swf::init();
+    swf::use_version(8);
+    swf::set_cubic_threshold(100);
+    swf::set_scale(20.0f);
+    swf::set_error_handler(pel_ming_error);
+    swf::set_warning_handler(pel_ming_warning);
+
+    auto *movie = new (std::nothrow) pel_movie_t{};
+    if (!movie) return nullptr;
+    movie->swf = swf::Movie::create();
+    if (!movie->swf) {
+        delete movie;
+        return nullptr;
+    }
+    movie->swf->set_number_of_frames(1);
+    movie->swf->set_rate(25.0f);
+    pel_bbox_init(&movie->bounds);
+    set_extents(movie, 20.0f);
+    return movie;
+}
+
+void pel_movie_destroy(pel_movie_t **movie_ptr) {
+    if (!movie_ptr || !*movie_ptr) return;
+    pel_movie_t *movie = *movie_ptr;
+    pel_clip_stack_free(movie);
+    pel_mask_stack_free(movie);
+    pel_marker_stack_free(movie);
+    pel_opacity_stack_free(movie);
+    if (movie->swf) swf::destroy(movie->swf);
+    movie->swf = nullptr;
+    // Newest first, after the movie.
+    pel_cleanup_node_t *node = &movie->cleanup;
+    while (node && node->object) {
+        release(node->type, node->object);
+        pel_cleanup_node_t *next = node->next;
+        if (node != &movie->cleanup) delete node;
+        node = next;
+    }
+    // Nodes past an empty one hold nothing, but are still ours.
+    while (node) {
+        pel_cleanup_node_t *next = node->next;
+        if (node != &movie->cleanup) delete node;
+        node = next;
+    }
+    delete movie;
+    *movie_ptr = nullptr;
+}
+
+swf::Movie *pel_movie_swf(pel_movie_t *movie) { return movie->swf; }
+
+int pel_movie_register(pel_movie_t *movie, void *object, pel_object_type_t type) {
+    if (!object) return 1;
+    pel_cleanup_node_t *first = &movie->cleanup;
+    if (first->object) {
+        auto *node = new (std::nothrow) pel_cleanup_node_t{};
+        if (!node) return 0;
+        *node = *first;
+        first->next = node;
+    }
+    first->type = type;
+    first->object = object;
+    return 1;
+}
+
+swf::MovieClip *pel_movie_new_clip(pel_movie_t *movie) {
+    swf::MovieClip *clip = swf::MovieClip::create();
+    if (clip) pel_movie_register(movie, clip, PEL_OBJECT_MOVIE_CLIP);
+    return clip;
+}
+
+void pel_movie_set_cubic_threshold(int value) { swf::set_cubic_threshold(value); }
+
+void pel_movie_set_scale(pel_movie_t *movie, float scale) {
+    set_extents(movie, scale);
+    swf::set_scale(scale);
+}
+
+swf::DisplayItem *pel_movie_add_item(pel_movie_t *movie, pel_gstate_t *state,
+                                     swf::Character *character) {
+    if (movie->masks || movie->clips || movie->markers || movie->opacity_groups) {
+        for (pel_gstate_t *s = state; s; s = s->parent) {
+            if (pel_marker_is_drawing_for(movie, s)) return pel_marker_add_item(movie, character);
+            if (pel_mask_is_drawing_for(movie, s)) return pel_mask_add_item(movie, character);
+            if (pel_clip_is_drawing_for(movie, s)) return pel_clip_add_item(movie, character);
+            if (pel_mask_is_owned_by(movie, s)) return pel_mask_add_item(movie, character);
+            if (pel_clip_is_owned_by(movie, s)) return pel_clip_add_item(movie, character);
+            if (pel_opacity_is_owned_by(movie, s)) return pel_opacity_add_item(movie, character);
+        }
+    }
+    return pel_movie_add_to_root(movie, character);
+}
+
+swf::DisplayItem *pel_engine_add_item(pel_engine_t *engine, pel_movie_t *movie,
+                                      swf::Character *character) {
+    return pel_movie_add_item(movie, engine->state, character);
+}
+
+swf::DisplayItem *pel_movie_add_to_root(pel_movie_t *movie, swf::Character *character) {
+    return movie->swf->add(character);
+}
+
+void pel_movie_update_bounds(pel_movie_t *movie, pel_gstate_t *state, const pel_matrix_t *matrix,
+                             const pel_bbox_t *box) {
+    if (movie->masks || movie->clips || movie->markers) {
+        for (pel_gstate_t *s = state; s; s = s->parent) {
+            if (pel_marker_is_drawing_for(movie, s)) {
+                pel_marker_update_bounds(movie, matrix, box);
+                return;
+            }
+            if (pel_mask_is_drawing_for(movie, s) || pel_clip_is_drawing_for(movie, s)) return;
+            if (pel_mask_is_owned_by(movie, s)) pel_mask_update_bounds(movie, matrix, box);
+            if (pel_clip_is_owned_by(movie, s)) pel_clip_update_bounds(movie, matrix, box);
+        }
+    }
+    pel_bbox_t mapped;
+    pel_matrix_transform_bbox(matrix, box, &mapped);
+    pel_bbox_union(&movie->bounds, &mapped);
+}
+
+pel_bbox_t *pel_movie_bounds(pel_movie_t *movie) { return &movie->bounds; }
+
+void pel_movie_draw_bbox(pel_movie_t *movie, const pel_bbox_t *box) {
+    if (!pel_bbox_is_valid(box)) return;
+    double k = 1.0;
+    const double m = std::max(pel_bbox_width(box), pel_bbox_height(box));
+    if (m > movie->max_extent) k = movie->max_extent / m;
+    swf::Shape *shape = swf::Shape::create();
+    if (!shape) return;
+    pel_movie_register(movie, shape, PEL_OBJECT_SHAPE);
+    shape->set_line(1.0f, swf::Rgba{255, 0, 0, 255});
+    shape->move_pen_to(box->min_x * k, box->min_y * k);
+    shape->draw_line_to(box->max_x * k, box->min_y * k);
+    shape->draw_line_to(box->max_x * k, box->max_y * k);
+    shape->draw_line_to(box->min_x * k, box->max_y * k);
+    shape->draw_line_to(box->min_x * k, box->min_y * k);
+    swf::DisplayItem *item = pel_movie_add_to_root(movie, shape);
+    if (item && k != 1.0) item->set_matrix(1.0 / k, 0, 0, 1.0 / k, 0, 0);
+}
+
+void pel_ming_error(const char *format, ...) {
+    std::fputs("Error: (ming) ", stderr);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputs("\n", stderr);
+    std::exit(1);
+}
+
+void pel_ming_warning(const char *format, ...) {
+    std::fputs("Warning: (ming) ", stderr);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputs("\n", stderr);
+}
