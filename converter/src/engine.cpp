@@ -22,6 +22,7 @@ void pel_engine_destroy(pel_engine_t **engine) {
     e->document = nullptr;
     e->movie = nullptr;
     pel_gstate_free_all(e);
+    pel_font_registry_free(e);
     delete e;
     *engine = nullptr;
 }

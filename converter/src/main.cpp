@@ -1,7 +1,3 @@
-#include <cstdio>
+#include "converter/cli.h"
 
-int main(int argc, char **argv) {
-    std::fprintf(stderr, "Usage: %s [options] (- | <svg uri or filename>) [<swf filename>]\n",
-                 argc > 0 ? argv[0] : "pel");
-    return 1;
-}
+int main(int argc, char **argv) { return pel_cli_main(argc, argv); }

@@ -1,9 +1,18 @@
 #ifndef PEL_ENGINE_H
 #define PEL_ENGINE_H
 
+#include "converter/fonts.h"
 #include "converter/gstate.h"
 
+#include "svgdoc/render_ops.h"
+
+namespace swf {
+class DisplayItem;
+class Character;
+} // namespace swf
+
 struct svgdoc_t;
+struct svgdoc_element_t;
 struct pel_movie_t;
 
 // Optional callbacks around groups and elements, and a replacement for item placement.
@@ -12,7 +21,8 @@ struct pel_hooks_t {
     void (*end_group)(void *closure);
     void (*begin_element)(void *closure, const char *id, const char *class_name);
     void (*end_element)(void *closure);
-    void *(*add_item)(void *closure, pel_engine_t *engine, pel_movie_t *movie, void *character);
+    swf::DisplayItem *(*add_item)(void *closure, pel_engine_t *engine, pel_movie_t *movie,
+                                  swf::Character *character);
 };
 
 // The SWF render engine.
@@ -32,6 +42,14 @@ struct pel_engine_t {
     void *pending_text_field;
     int device_font_mode;
     double line_gap;
+    pel_font_kind_t font_kind;
+    swf::BrowserFont *device_font;
+    // Font registry.
+    pel_font_entry_t *fonts;
+    int font_count;
+    pel_font_cache_entry_t *font_cache;
+    int font_cache_count;
+    pel_font_entry_t default_font;
     const pel_hooks_t *hooks;
     void *hook_closure;
 };
@@ -44,5 +62,23 @@ void pel_engine_set_pattern_resolution(pel_engine_t *engine, double resolution);
 void pel_engine_set_trace(pel_engine_t *engine);
 void pel_engine_set_hooks(pel_engine_t *engine, const pel_hooks_t *hooks, void *closure);
 void pel_engine_set_default_size(pel_engine_t *engine, double width, double height);
+void pel_engine_get_ops(pel_engine_t *engine, const svgdoc_render_ops_t **ops, void **closure);
+
+// The engine's table of render operations, with the engine as closure.
+extern const svgdoc_render_ops_t pel_render_ops;
+
+// Rendering through the document library; each returns the library's status.
+svgdoc_status_t pel_engine_render_document(pel_engine_t *engine, svgdoc_t *document,
+                                           pel_movie_t *movie);
+svgdoc_status_t pel_engine_render_element(pel_engine_t *engine, svgdoc_t *document,
+                                          svgdoc_element_t *element, pel_movie_t *movie);
+
+// Placement of drawn items: through the add_item hook when there is one.
+swf::DisplayItem *pel_engine_add_element_item(pel_engine_t *engine, swf::Character *character);
+swf::DisplayItem *pel_engine_add_movie_item(pel_engine_t *engine, swf::Character *character);
+
+// The movie's width and height in user units, after the render.
+void pel_engine_document_size(pel_engine_t *engine, svgdoc_t *document, double *width,
+                              double *height);
 
 #endif

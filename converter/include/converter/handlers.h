@@ -47,6 +47,13 @@ svgdoc_status_t pel_set_stroke_width(void *engine, const svgdoc_length_t *width)
 svgdoc_status_t pel_set_text_anchor(void *engine, int anchor);
 svgdoc_status_t pel_set_visibility(void *engine, int visible);
 
+// Clip path, mask and marker references, kept in the state for the element's end.
+svgdoc_status_t pel_set_clip_path(void *engine, const svgdoc_clip_path_ref_t *clip_path);
+svgdoc_status_t pel_set_mask(void *engine, const svgdoc_mask_ref_t *mask);
+svgdoc_status_t pel_set_marker_end(void *engine, const svgdoc_marker_ref_t *marker);
+svgdoc_status_t pel_set_marker_mid(void *engine, const svgdoc_marker_ref_t *marker);
+svgdoc_status_t pel_set_marker_start(void *engine, const svgdoc_marker_ref_t *marker);
+
 svgdoc_status_t pel_measure_position(void *engine, const svgdoc_length_t *x,
                                      const svgdoc_length_t *y, double *out_x, double *out_y);
 svgdoc_status_t pel_measure_font_size(void *engine, const char *family, double parent_size,

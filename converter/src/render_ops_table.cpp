@@ -1,0 +1,56 @@
+#include "converter/engine.h"
+#include "converter/handlers.h"
+
+// Slots left null are operations the engine does not draw yet: the library then skips the
+// call, and skips an element whose drawing operation is missing.
+const svgdoc_render_ops_t pel_render_ops = {
+    pel_begin_group,
+    pel_begin_element,
+    pel_end_element,
+    pel_end_group,
+    pel_set_viewport,
+    pel_apply_view_box,
+    pel_viewport_clipping_path,
+    pel_transform,
+    nullptr, // begin_style
+    pel_set_clip_path,
+    pel_set_clip_rule,
+    pel_set_color,
+    pel_set_fill_opacity,
+    pel_set_fill_paint,
+    pel_set_fill_rule,
+    pel_set_font_family,
+    pel_set_font_size,
+    pel_set_font_style,
+    pel_set_font_weight,
+    pel_set_marker_end,
+    pel_set_marker_mid,
+    pel_set_marker_start,
+    pel_set_mask,
+    pel_set_opacity,
+    pel_set_stroke_dash_array,
+    pel_set_stroke_dash_offset,
+    pel_set_stroke_line_cap,
+    pel_set_stroke_line_join,
+    pel_set_stroke_miter_limit,
+    pel_set_stroke_opacity,
+    pel_set_stroke_paint,
+    pel_set_stroke_width,
+    pel_set_text_anchor,
+    pel_set_visibility,
+    nullptr, // end_style
+    nullptr, // set_text_advance_x
+    nullptr, // set_text_position_x
+    nullptr, // set_text_position_y
+    nullptr, // adjust_text_position
+    nullptr, // set_text_chunk_width
+    nullptr, // render_line
+    nullptr, // render_path
+    nullptr, // render_circle
+    nullptr, // render_ellipse
+    nullptr, // render_rect
+    nullptr, // render_text
+    nullptr, // render_image
+    pel_measure_position,
+    pel_measure_font_size,
+};
