@@ -1,0 +1,144 @@
+#pragma once
+
+#include "svgdoc/status.h"
+#include "svgdoc/style.h"
+
+#include <cstddef>
+
+// The XML node tree: one node per element and per run of character data.
+
+struct svgdoc_uri_t;
+struct svgdoc_css_declaration_t;
+
+enum svgdoc_xml_ns_t : int {
+    SVGDOC_NS_NONE = 0,
+    SVGDOC_NS_SVG = 1,
+    SVGDOC_NS_XML = 2,
+    SVGDOC_NS_XLINK = 3,
+};
+
+#define SVGDOC_NS_SVG_URI "http://www.w3.org/2000/svg"
+#define SVGDOC_NS_XML_URI "http://www.w3.org/XML/1998/namespace"
+#define SVGDOC_NS_XLINK_URI "http://www.w3.org/1999/xlink"
+
+// The built-in namespace names, in id order 1..3.
+extern const char *const svgdoc_xml_builtin_namespaces[3];
+
+struct svgdoc_xml_namespace_t {
+    char *uri;
+    int id;
+};
+
+struct svgdoc_xml_qname_t {
+    int ns;
+    char *local;
+};
+
+struct svgdoc_xml_attr_t {
+    int ns;
+    char *local;
+    char *value; // may be null
+};
+
+struct svgdoc_xml_attr_list_t {
+    svgdoc_xml_attr_t *items;
+    int count;
+};
+
+enum svgdoc_xml_node_kind_t : int {
+    SVGDOC_XML_ELEMENT = 0,
+    SVGDOC_XML_TEXT = 1,
+};
+
+struct svgdoc_xml_tree_t;
+
+struct svgdoc_xml_node_t {
+    svgdoc_xml_node_kind_t kind;
+    long line;
+    svgdoc_xml_tree_t *tree;
+    int shared;
+    svgdoc_xml_node_t *parent;
+    svgdoc_xml_node_t *next;
+    svgdoc_xml_node_t *previous;
+    svgdoc_xml_qname_t *name;
+    int owns_name;
+    svgdoc_xml_attr_list_t *attributes;
+    int owns_attributes;
+    svgdoc_xml_node_t *first_child;
+    svgdoc_css_declaration_t *css_props;
+    int css_prop_count;
+    svgdoc_css_declaration_t *style_decls;
+    int style_decl_count;
+    int use_root;
+    svgdoc_style_t style;
+    svgdoc_uri_t *base_uri;
+    int owns_base_uri;
+    svgdoc_uri_t *document_uri;
+    int preserve_space;
+    char *text;
+    int text_size;
+    svgdoc_xml_node_t *last_child; // keeps appending constant-time
+};
+
+struct svgdoc_xml_tree_t {
+    svgdoc_xml_node_t *root;
+    svgdoc_xml_namespace_t *namespaces;
+    int namespace_count;
+    svgdoc_xml_node_t *current;
+    // What the root inherits in place of a parent (borrowed from the document).
+    svgdoc_uri_t *base_uri;
+    svgdoc_uri_t *document_uri;
+};
+
+svgdoc_status_t svgdoc_xml_tree_init(svgdoc_xml_tree_t *tree);
+void svgdoc_xml_tree_deinit(svgdoc_xml_tree_t *tree);
+svgdoc_status_t svgdoc_xml_tree_namespace_id(svgdoc_xml_tree_t *tree, const char *uri, int *id);
+
+svgdoc_status_t svgdoc_xml_qname_new(svgdoc_xml_qname_t **name, int ns, const char *local);
+void svgdoc_xml_qname_free(svgdoc_xml_qname_t *name);
+int svgdoc_xml_qname_compare(const svgdoc_xml_qname_t *name, int ns, const char *local);
+int svgdoc_xml_qname_compare_svg(const svgdoc_xml_qname_t *name, const char *local);
+
+svgdoc_status_t svgdoc_xml_attr_list_new(svgdoc_xml_attr_list_t **list, int count);
+svgdoc_status_t svgdoc_xml_attr_init(svgdoc_xml_attr_t *attr, int ns, const char *local,
+                                     const char *value);
+void svgdoc_xml_attr_list_free(svgdoc_xml_attr_list_t *list);
+
+svgdoc_status_t svgdoc_xml_node_new(svgdoc_xml_node_t **node, svgdoc_xml_node_kind_t kind);
+svgdoc_status_t svgdoc_xml_node_free(svgdoc_xml_node_t *node);
+
+// Tree growth while the XML parser reads the input; name and attributes are taken over
+// on success and stay with the caller on failure.
+svgdoc_status_t svgdoc_xml_tree_start_element(svgdoc_xml_tree_t *tree, svgdoc_xml_qname_t *name,
+                                              svgdoc_xml_attr_list_t *attributes,
+                                              svgdoc_xml_node_t **node);
+svgdoc_status_t svgdoc_xml_tree_end_element(svgdoc_xml_tree_t *tree, svgdoc_xml_qname_t *name);
+svgdoc_status_t svgdoc_xml_tree_append_text(svgdoc_xml_tree_t *tree, const char *bytes, int length,
+                                            svgdoc_xml_node_t **node);
+svgdoc_status_t svgdoc_xml_tree_push_node(svgdoc_xml_tree_t *tree, svgdoc_xml_node_t *node);
+
+svgdoc_status_t svgdoc_xml_node_append_child(svgdoc_xml_node_t *parent, svgdoc_xml_node_t *child);
+svgdoc_status_t svgdoc_xml_node_clone(svgdoc_xml_node_t **copy, svgdoc_xml_node_t *parent,
+                                      const svgdoc_xml_node_t *source);
+svgdoc_status_t svgdoc_xml_node_set_name(svgdoc_xml_node_t *node, int ns, const char *local);
+svgdoc_status_t svgdoc_xml_node_set_attribute(svgdoc_xml_node_t *node, int ns, const char *local,
+                                              const char *value);
+void svgdoc_xml_node_set_line(svgdoc_xml_node_t *node, long line);
+void svgdoc_xml_node_set_base_uri(svgdoc_xml_node_t *node, svgdoc_uri_t *uri, int owned);
+void svgdoc_xml_node_set_document_uri(svgdoc_xml_node_t *node, svgdoc_uri_t *uri);
+
+svgdoc_xml_node_t *svgdoc_xml_tree_current_element(const svgdoc_xml_tree_t *tree);
+svgdoc_xml_node_t *svgdoc_xml_tree_current_text(const svgdoc_xml_tree_t *tree);
+
+svgdoc_xml_node_t *svgdoc_xml_node_parent(const svgdoc_xml_node_t *node);
+svgdoc_xml_node_t *svgdoc_xml_node_first_child(const svgdoc_xml_node_t *node);
+svgdoc_xml_node_t *svgdoc_xml_node_next_sibling(const svgdoc_xml_node_t *node);
+svgdoc_xml_node_t *svgdoc_xml_node_previous_sibling(const svgdoc_xml_node_t *node);
+int svgdoc_xml_node_is_element(const svgdoc_xml_node_t *node);
+const char *svgdoc_xml_node_local_name(const svgdoc_xml_node_t *node);
+const char *svgdoc_xml_node_attribute(const svgdoc_xml_node_t *node, const char *local);
+// Whitespace-normalised text of a text node in a new buffer (free()), or none.
+svgdoc_status_t svgdoc_xml_node_text(const svgdoc_xml_node_t *node, char **buffer, int *length);
+
+int svgdoc_utf8_sequence_length(const unsigned char *bytes, size_t available);
+unsigned svgdoc_utf8_decode(const unsigned char *bytes, size_t available, int *length);

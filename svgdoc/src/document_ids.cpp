@@ -1,0 +1,89 @@
+#include "svgdoc/document.h"
+
+#include "svgdoc/elemref.h"
+#include "svgdoc/load.h"
+#include "svgdoc/uri.h"
+#include "svgdoc/xml_tree.h"
+
+#include <cstdlib>
+#include <cstring>
+
+svgdoc_status_t svgdoc_register_id(svgdoc_t *doc, svgdoc_element_t *element) {
+    // Ids inside use clones never clash with the elements they were cloned from.
+    if (element->node && element->node->shared) return SVGDOC_STATUS_SUCCESS;
+    if (!element->id) return SVGDOC_STATUS_SUCCESS;
+    switch (svgdoc_idmap_insert(doc->ids, element->id, element)) {
+    case 0:
+        return SVGDOC_STATUS_SUCCESS;
+    case 2:
+        return SVGDOC_STATUS_DUPLICATE_ID;
+    default:
+        return SVGDOC_STATUS_NO_MEMORY;
+    }
+}
+
+svgdoc_element_t *svgdoc_lookup_id(const svgdoc_t *doc, const char *id) {
+    return svgdoc_idmap_lookup(doc->ids, id);
+}
+
+namespace {
+
+using parse_fn = svgdoc_status_t (*)(const char *, const svgdoc_uri_t *, const svgdoc_uri_t *,
+                                     svgdoc_elemref_t **);
+
+svgdoc_status_t resolve_with(parse_fn parse, svgdoc_t *doc, const svgdoc_uri_t *document_uri,
+                             const svgdoc_uri_t *base_uri, const char *text,
+                             svgdoc_element_t **element) {
+    *element = nullptr;
+    svgdoc_elemref_t *ref = nullptr;
+    svgdoc_status_t s = parse(text, base_uri, document_uri, &ref);
+    if (s != SVGDOC_STATUS_SUCCESS) return s;
+    if (!ref->id)
+        s = SVGDOC_STATUS_MISSING_REFERENCE_ID;
+    else
+        s = svgdoc_find_referenced_element(doc, doc, ref, element);
+    svgdoc_elemref_free(ref);
+    return s;
+}
+
+} // namespace
+
+svgdoc_status_t svgdoc_resolve_reference(svgdoc_t *doc, const svgdoc_uri_t *document_uri,
+                                         const svgdoc_uri_t *base_uri, const char *reference,
+                                         svgdoc_element_t **element) {
+    return resolve_with(svgdoc_elemref_parse, doc, document_uri, base_uri, reference, element);
+}
+
+svgdoc_status_t svgdoc_resolve_url_reference(svgdoc_t *doc, const svgdoc_uri_t *document_uri,
+                                             const svgdoc_uri_t *base_uri, const char *reference,
+                                             svgdoc_element_t **element) {
+    return resolve_with(svgdoc_elemref_parse_url, doc, document_uri, base_uri, reference, element);
+}
+
+svgdoc_status_t svgdoc_intern_uri(svgdoc_t *doc, const svgdoc_uri_t *uri, int *index) {
+    char *text = nullptr;
+    svgdoc_status_t s = svgdoc_uri_to_string(uri, &text);
+    if (s != SVGDOC_STATUS_SUCCESS) return s;
+    for (int i = 0; i < doc->interned_count; ++i) {
+        if (std::strcmp(doc->interned[i], text) == 0) {
+            std::free(text);
+            *index = i;
+            return SVGDOC_STATUS_SUCCESS;
+        }
+    }
+    auto **grown = static_cast<char **>(
+        std::realloc(doc->interned, sizeof(char *) * static_cast<size_t>(doc->interned_count + 1)));
+    if (!grown) {
+        std::free(text);
+        return SVGDOC_STATUS_NO_MEMORY;
+    }
+    doc->interned = grown;
+    grown[doc->interned_count] = text;
+    *index = doc->interned_count++;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+const char *svgdoc_interned_string(const svgdoc_t *doc, int index) {
+    if (index < 0 || index >= doc->interned_count) return nullptr;
+    return doc->interned[index];
+}

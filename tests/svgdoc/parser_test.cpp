@@ -1,0 +1,447 @@
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+#define NS "xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'"
+
+struct failure_case {
+    const char *name;
+    std::string text;
+    svgdoc_status_t status;
+    long line;
+    const char *element;  // null: none recorded
+    const char *property; // null: none recorded
+};
+
+void expect_failure(const failure_case &c) {
+    svgdoc_status_t s;
+    doc_ptr d = parse_text(c.text, &s);
+    ASSERT_TRUE(d) << c.name;
+    EXPECT_EQ(s, c.status) << c.name << ": " << svgdoc_status_text(s);
+    EXPECT_EQ(svgdoc_get_status(d.get()), c.status) << c.name;
+    EXPECT_EQ(svgdoc_get_error_line(d.get()), c.line) << c.name;
+    if (c.element)
+        EXPECT_STREQ(svgdoc_get_error_element(d.get()), c.element) << c.name;
+    else
+        EXPECT_EQ(svgdoc_get_error_element(d.get()), nullptr) << c.name;
+    if (c.property)
+        EXPECT_STREQ(svgdoc_get_error_property(d.get()), c.property) << c.name;
+    else
+        EXPECT_EQ(svgdoc_get_error_property(d.get()), nullptr) << c.name;
+}
+
+TEST(ParseErrors, XmlErrorsMapToStatusesWithTheirLines) {
+    const failure_case cases[] = {
+        {"empty input", "", SVGDOC_STATUS_EMPTY_DOCUMENT, 1, nullptr, nullptr},
+        {"blanks only", "\n\n  ", SVGDOC_STATUS_EMPTY_DOCUMENT, 3, nullptr, nullptr},
+        {"mismatched tag", "<svg " NS ">\n<g>\n</svg>", SVGDOC_STATUS_XML_TAG_MISMATCH, 3, nullptr,
+         nullptr},
+        {"unbound prefix", "<svg " NS ">\n\n<foo:bar/></svg>", SVGDOC_STATUS_XML_UNBOUND_PREFIX, 3,
+         nullptr, nullptr},
+        {"invalid token", "<svg " NS ">\n<g \x01/></svg>", SVGDOC_STATUS_XML_INVALID_TOKEN, 2,
+         nullptr, nullptr},
+        {"invalid utf-8", "<svg " NS ">\n<text>\xff</text></svg>", SVGDOC_STATUS_XML_INVALID_TOKEN,
+         2, nullptr, nullptr},
+        {"junk after root", "<svg " NS "/>\n<svg " NS "/>", SVGDOC_STATUS_XML_PARSE_ERROR, 2,
+         nullptr, nullptr},
+        // expat reports an unclosed root as "no element found".
+        {"unclosed", "<svg " NS ">\n<g>", SVGDOC_STATUS_EMPTY_DOCUMENT, 2, nullptr, nullptr},
+        {"unclosed tag", "<svg " NS ">\n<g", SVGDOC_STATUS_XML_PARSE_ERROR, 2, nullptr, nullptr},
+        {"root without namespace", "<svg>\n<rect/></svg>", SVGDOC_STATUS_MISSING_SVG_NAMESPACE, 0,
+         nullptr, nullptr},
+        {"html root", "<html xmlns='http://www.w3.org/1999/xhtml'/>", SVGDOC_STATUS_ROOT_NOT_SVG, 0,
+         nullptr, nullptr},
+        {"svg in another namespace", "<svg xmlns='urn:other'/>", SVGDOC_STATUS_ROOT_NOT_SVG, 0,
+         nullptr, nullptr},
+        {"bare rect root", "<rect/>", SVGDOC_STATUS_ROOT_NOT_SVG, 0, nullptr, nullptr},
+    };
+    for (const auto &c : cases)
+        expect_failure(c);
+}
+
+TEST(ParseErrors, BuildFailuresNameTheElement) {
+    const failure_case cases[] = {
+        {"duplicate id", "<svg " NS ">\n<g id='a'/>\n<rect id='a'/></svg>",
+         SVGDOC_STATUS_DUPLICATE_ID, 3, "rect", nullptr},
+        {"duplicate xml:id", "<svg " NS ">\n<g id='a'/>\n<rect xml:id=' a '/></svg>",
+         SVGDOC_STATUS_DUPLICATE_ID, 3, "rect", nullptr},
+        {"missing reference", "<svg " NS ">\n<g/>\n<use xlink:href='#nothing'/></svg>",
+         SVGDOC_STATUS_UNKNOWN_REFERENCE, 3, "use", nullptr},
+        {"self reference", "<svg " NS ">\n<use id='u' xlink:href='#u'/></svg>",
+         SVGDOC_STATUS_UNKNOWN_REFERENCE, 2, "use", nullptr},
+        {"use without href", "<svg " NS ">\n<use/></svg>", SVGDOC_STATUS_INVALID_VALUE, 2, "use",
+         "href"},
+        {"reference without id", "<svg " NS ">\n<use xlink:href='other.svg'/></svg>",
+         SVGDOC_STATUS_MISSING_REFERENCE_ID, 2, "use", "href"},
+        {"circular use",
+         "<svg " NS ">\n<g id='a'><use xlink:href='#b'/></g>\n"
+         "<g id='b'>\n<use xlink:href='#a'/></g></svg>",
+         SVGDOC_STATUS_PARSE_ERROR, 2, "use", "href"},
+        {"use of its own ancestor",
+         "<svg " NS ">\n<g id='a'>\n<g><use xlink:href='#a'/></g></g></svg>",
+         SVGDOC_STATUS_PARSE_ERROR, 3, "use", "href"},
+        {"tspan outside text", "<svg " NS ">\n<g>\n<tspan>x</tspan></g></svg>",
+         SVGDOC_STATUS_PARSE_ERROR, 3, "tspan", nullptr},
+        {"stop outside gradient", "<svg " NS ">\n<stop/></svg>", SVGDOC_STATUS_PARSE_ERROR, 2,
+         "stop", nullptr},
+        {"bad transform", "<svg " NS ">\n<rect transform='scale(2'/></svg>",
+         SVGDOC_STATUS_PARSE_ERROR, 2, "rect", "transform"},
+        {"bad xml:base", "<svg " NS ">\n<g xml:base='http://[bad'/></svg>",
+         SVGDOC_STATUS_PARSE_ERROR, 2, "g", nullptr},
+    };
+    for (const auto &c : cases)
+        expect_failure(c);
+}
+
+std::string nested(int depth, const char *leaf) {
+    std::string s = "<svg " NS ">\n";
+    for (int i = 1; i < depth; ++i)
+        s += "<g>\n";
+    s += leaf;
+    for (int i = 1; i < depth; ++i)
+        s += "</g>";
+    return s + "</svg>";
+}
+
+TEST(Nesting, ThousandLevelsBuildOneMoreFails) {
+    svgdoc_status_t s;
+    doc_ptr ok = parse_text(nested(1000, ""), &s);
+    EXPECT_EQ(s, 0);
+    int depth = 0;
+    for (svgdoc_element_t *e = ok->root; e; ++depth) {
+        svgdoc_element_list_t *c = svgdoc_element_children(e);
+        e = c && c->count ? c->items[0] : nullptr;
+    }
+    EXPECT_EQ(depth, 1000);
+
+    const failure_case deeper = {"1001 levels", nested(1001, ""), SVGDOC_STATUS_PARSE_ERROR, 1001,
+                                 "g",           nullptr};
+    expect_failure(deeper);
+    const failure_case way_deeper = {
+        "100000 levels", nested(100000, ""), SVGDOC_STATUS_PARSE_ERROR, 1001, "g", nullptr};
+    expect_failure(way_deeper);
+}
+
+TEST(Nesting, UseClonesCannotNestBeyondTheBound) {
+    // Each use clones a chain that ends in the next use: the built tree grows with every
+    // level until the bound stops it.
+    std::string s = "<svg " NS ">\n";
+    for (int i = 0; i < 40; ++i) {
+        s += "<g id='c" + std::to_string(i) + "'>";
+        for (int k = 0; k < 30; ++k)
+            s += "<g>";
+        s += "<use xlink:href='#c" + std::to_string(i + 1) + "'/>";
+        for (int k = 0; k < 30; ++k)
+            s += "</g>";
+        s += "</g>\n";
+    }
+    s += "<g id='c40'/></svg>";
+    svgdoc_status_t st;
+    doc_ptr d = parse_text(s, &st);
+    EXPECT_EQ(st, SVGDOC_STATUS_PARSE_ERROR);
+}
+
+TEST(Deferral, ForwardReferencesAreRetriedAndBuiltOnce) {
+    const struct {
+        const char *name;
+        std::string body;
+        const char *tree;
+    } cases[] = {
+        {"forward use", "<use xlink:href='#later'/><g id='later'><rect id='in'/></g>",
+         "0(3(1#later(9#in)) 1#later(9#in))"},
+        {"backward use", "<g id='early'><circle/></g><use xlink:href='#early'/>",
+         "0(1#early(6) 3(1#early(6)))"},
+        {"chain of forward uses",
+         "<use xlink:href='#g1'/><g id='g1'><use xlink:href='#g2'/></g><g id='g2'><rect "
+         "id='r'/></g>",
+         "0(3(1#g1(3(1#g2(9#r)))) 1#g1(3(1#g2(9#r))) 1#g2(9#r))"},
+        {"deferred use inside a deferred use",
+         "<use xlink:href='#a'/><g id='a'><use xlink:href='#b'/><rect id='x'/></g><g id='b'/>",
+         "0(3(1#a(3(1#b()) 9#x)) 1#a(3(1#b()) 9#x) 1#b())"},
+        {"use of content holding a use",
+         "<g id='inner'><rect/></g><g id='outer'><use "
+         "xlink:href='#inner'/></g><use xlink:href='#outer'/>",
+         "0(1#inner(9) 1#outer(3(1#inner(9))) 3(1#outer(3(1#inner(9)))))"},
+        {"two uses of content with ids",
+         "<g id='a'><rect id='b'/></g><use xlink:href='#a'/><use "
+         "xlink:href='#a'/>",
+         "0(1#a(9#b) 3(1#a(9#b)) 3(1#a(9#b)))"},
+        {"use of a symbol", "<symbol id='s'><circle/></symbol><use xlink:href='#s' width='50'/>",
+         "0(4#s(6) 3(0#s(6)))"},
+    };
+    for (const auto &c : cases) {
+        svgdoc_status_t s;
+        doc_ptr d = parse_text("<svg " NS ">" + c.body + "</svg>", &s);
+        ASSERT_EQ(s, 0) << c.name << ": " << svgdoc_status_text(s);
+        EXPECT_EQ(dump_tree(d.get()), c.tree) << c.name;
+        EXPECT_EQ(d->parser.deferred, nullptr) << c.name;
+        EXPECT_EQ(d->parser.frames, nullptr) << c.name;
+    }
+}
+
+TEST(Deferral, ReferencesFindTheOriginalNotTheClone) {
+    svgdoc_status_t s;
+    doc_ptr d =
+        parse_text("<svg " NS "><use xlink:href='#a'/><g id='a'><rect id='b'/></g></svg>", &s);
+    ASSERT_EQ(s, 0);
+    svgdoc_element_t *b = svgdoc_lookup_id(d.get(), "b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->node->shared, 0);
+}
+
+TEST(Deferral, SymbolCloneBecomesSvgWithUseSize) {
+    svgdoc_status_t s;
+    doc_ptr d = parse_text("<svg " NS "><symbol id='s' viewBox='0 0 1 1'/>"
+                           "<use xlink:href='#s' width='50'/></svg>",
+                           &s);
+    ASSERT_EQ(s, 0);
+    svgdoc_element_t *use = d->root->data.children.items[1];
+    ASSERT_EQ(use->kind, SVGDOC_ELEMENT_USE);
+    svgdoc_element_t *inner = use->data.children.items[0];
+    EXPECT_EQ(inner->kind, SVGDOC_ELEMENT_SVG);
+    EXPECT_EQ(inner->node->use_root, 1);
+    EXPECT_STREQ(svgdoc_xml_node_attribute(inner->node, "width"), "50");
+    EXPECT_STREQ(svgdoc_xml_node_attribute(inner->node, "height"), "100%");
+    EXPECT_STREQ(svgdoc_xml_node_attribute(inner->node, "viewBox"), "0 0 1 1");
+    EXPECT_EQ(inner->data.width.value, 50);
+    // The symbol itself is unchanged.
+    svgdoc_xml_node_t *symbol = d->root->data.children.items[0]->node;
+    EXPECT_EQ(svgdoc_xml_node_attribute(symbol, "width"), nullptr);
+    EXPECT_STREQ(svgdoc_xml_node_local_name(symbol), "symbol");
+}
+
+TEST(Build, ElementPlacementAndText) {
+    const struct {
+        const char *name;
+        std::string body;
+        const char *tree;
+    } cases[] = {
+        {"circle inside rect", "<g><rect><circle/></rect><line/></g>", "0(1(9 6 8))"},
+        {"element kinds",
+         "<a/><defs/><path/><polygon/><polyline/><ellipse/><image/><linearGradient><stop/>"
+         "</linearGradient><radialGradient/><pattern/><clipPath/><mask/><marker/><svg/>",
+         "0(1() 2() 5 5 5 7 15 12(13) 12() 14() 16() 17() 18() 0())"},
+        {"foreign and unknown elements are skipped",
+         "<x:g xmlns:x='urn:x'><rect/></x:g><desc>words<rect/></desc><foo><rect/></foo>", "0()"},
+        {"text runs", "<text> Hello  <tspan>w</tspan> </text>", "0(10(11'Hello ' 11'w'))"},
+        {"nested tspans", "<text><tspan>a<tspan>b</tspan>c</tspan></text>", "0(10(11'ac' 11'b'))"},
+        {"skipped element still separates runs", "<text>a <foo>x</foo> b</text>",
+         "0(10(11'a ' 11' b'))"},
+        {"preserved spaces", "<text xml:space='preserve'> a\tb\n</text>", "0(10(11' a b '))"},
+        {"text in a group is dropped", "<g>loose text</g>", "0(1())"},
+    };
+    for (const auto &c : cases) {
+        svgdoc_status_t s;
+        doc_ptr d = parse_text("<svg " NS ">" + c.body + "</svg>", &s);
+        ASSERT_EQ(s, 0) << c.name << ": " << svgdoc_status_text(s);
+        EXPECT_EQ(dump_tree(d.get()), c.tree) << c.name;
+    }
+}
+
+TEST(Build, CharacterDataIsStoredOnlyWhereItIsUsed) {
+    svgdoc_status_t s;
+    doc_ptr d = parse_text("<svg " NS ">root text<g>group text</g><desc>about</desc>"
+                           "<style>rect {}</style><text>kept</text></svg>",
+                           &s);
+    ASSERT_EQ(s, 0);
+    int text_nodes = 0;
+    std::string kept;
+    for (svgdoc_xml_node_t *n = d->parser.tree.root->first_child; n; n = n->next) {
+        EXPECT_EQ(n->kind, SVGDOC_XML_ELEMENT);
+        for (svgdoc_xml_node_t *c = n->first_child; c; c = c->next)
+            if (c->kind == SVGDOC_XML_TEXT) {
+                ++text_nodes;
+                kept += std::string(c->text, c->text_size) + ";";
+            }
+    }
+    EXPECT_EQ(text_nodes, 2);
+    EXPECT_EQ(kept, "rect {};kept;");
+}
+
+TEST(Build, NamesAttributesAndLinesFromTheParser) {
+    svgdoc_status_t s;
+    doc_ptr d = parse_text("<svg " NS " xmlns:x='urn:x' xmlns:y='urn:y'>\n"
+                           "<rect x='1' xlink:href='#a' xml:space='preserve'/>\n"
+                           "<y:e a='1'/><x:e/><y:f/></svg>",
+                           &s);
+    ASSERT_EQ(s, 0);
+    svgdoc_xml_node_t *rect = d->parser.tree.root->first_child;
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->line, 2);
+    ASSERT_EQ(rect->attributes->count, 3);
+    EXPECT_EQ(rect->attributes->items[0].ns, SVGDOC_NS_SVG);
+    EXPECT_EQ(rect->attributes->items[1].ns, SVGDOC_NS_XLINK);
+    EXPECT_EQ(rect->attributes->items[2].ns, SVGDOC_NS_XML);
+    svgdoc_xml_node_t *ye = rect->next;
+    // Namespaces get ids in order of first use, not of declaration.
+    EXPECT_EQ(ye->name->ns, 4);
+    EXPECT_EQ(ye->attributes->items[0].ns, 4);
+    EXPECT_EQ(ye->next->name->ns, 5);
+    EXPECT_EQ(ye->next->next->name->ns, 4);
+    EXPECT_EQ(d->parser.tree.root->attributes, nullptr); // only namespace declarations
+}
+
+TEST(Build, StyleSheetInstructionsNeverFail) {
+    const char *instructions[] = {
+        "<?xml-stylesheet type='text/xsl' href='a.xsl'?>",
+        "<?xml-stylesheet type='text/css' href=''?>",
+        "<?xml-stylesheet type='text/css'?>",
+        "<?xml-stylesheet bogus?>",
+        "<?xml-stylesheet href=\"x.css\" type=\"text/css\"?>",
+        "<?xml-stylesheet type='text/css' href='http://[broken'?>",
+        "<?other-instruction data?>",
+    };
+    for (const char *pi : instructions) {
+        svgdoc_status_t s;
+        doc_ptr d = parse_text(
+            std::string(pi) + "\n<svg " NS "><style type='text/xsl'>x</style></svg>", &s);
+        EXPECT_EQ(s, 0) << pi;
+    }
+}
+
+std::string rich_document() {
+    return "<?xml version='1.0' encoding='UTF-8'?>\n"
+           "<!-- comment -->\n"
+           "<svg " NS " width='10cm' height='5cm'>\n"
+           "  <use xlink:href='#later' x='1'/>\n"
+           "  <text> caf\xC3\xA9  <tspan>n\xC3\xA9</tspan> \xE2\x82\xAC </text>\n"
+           "  <g id='later'><rect id='r' width='1' height='2'/><circle/></g>\n"
+           "  <defs><linearGradient id='lg'><stop offset='0'/></linearGradient></defs>\n"
+           "  <symbol id='s'><ellipse/></symbol><use xlink:href='#s'/>\n"
+           "</svg>\n";
+}
+
+TEST(Chunks, OneByteAtATimeBuildsTheSameTree) {
+    const std::string text = rich_document();
+    svgdoc_status_t s;
+    doc_ptr whole = parse_text(text, &s);
+    ASSERT_EQ(s, 0);
+    const std::string expected = dump_tree(whole.get());
+    EXPECT_EQ(expected, "0(3(1#later(9#r 6)) 10(11'caf\xC3\xA9 ' 11'n\xC3\xA9' 11' \xE2\x82\xAC') "
+                        "1#later(9#r 6) 2(12#lg(13)) 4#s(7) 3(0#s(7)))");
+    for (size_t step : {1, 2, 3, 7}) {
+        doc_ptr d = new_document();
+        ASSERT_EQ(svgdoc_parse_begin(d.get()), 0);
+        for (size_t i = 0; i < text.size(); i += step)
+            ASSERT_EQ(svgdoc_parse_chunk(d.get(), text.data() + i, std::min(step, text.size() - i)),
+                      0);
+        ASSERT_EQ(svgdoc_parse_end(d.get()), 0);
+        EXPECT_EQ(dump_tree(d.get()), expected) << step;
+        svgdoc_length_t w, h;
+        svgdoc_get_size(d.get(), &w, &h);
+        EXPECT_EQ(w.value, 10);
+        EXPECT_EQ(h.unit, SVGDOC_LENGTH_UNIT_CM);
+    }
+}
+
+TEST(Chunks, EmptyChunksAreHarmless) {
+    const std::string text = rich_document();
+    doc_ptr d = new_document();
+    ASSERT_EQ(svgdoc_parse_begin(d.get()), 0);
+    ASSERT_EQ(svgdoc_parse_chunk(d.get(), "", 0), 0);
+    ASSERT_EQ(svgdoc_parse_chunk(d.get(), text.data(), text.size()), 0);
+    ASSERT_EQ(svgdoc_parse_chunk(d.get(), nullptr, 0), 0);
+    ASSERT_EQ(svgdoc_parse_end(d.get()), 0);
+}
+
+TEST(ExpatMapping, Table) {
+    const struct {
+        int code;
+        svgdoc_status_t status;
+    } cases[] = {{0, 0},  {1, 1},  {2, 18}, {3, 14},  {4, 21},
+                 {5, 18}, {7, 19}, {9, 18}, {27, 20}, {99, 18}};
+    for (const auto &c : cases)
+        EXPECT_EQ(svgdoc_parser_status_from_expat(c.code), c.status) << c.code;
+}
+
+} // namespace
+
+namespace {
+
+TEST(Nesting, ExponentialUseExpansionIsBounded) {
+    // Each level uses the previous one ten times: ten million clones unless bounded.
+    std::string s = "<svg " NS "><g id='l0'><rect/></g>\n";
+    for (int level = 1; level <= 7; ++level) {
+        s += "<g id='l" + std::to_string(level) + "'>";
+        for (int k = 0; k < 10; ++k)
+            s += "<use xlink:href='#l" + std::to_string(level - 1) + "'/>";
+        s += "</g>\n";
+    }
+    s += "</svg>";
+    svgdoc_status_t st;
+    doc_ptr d = parse_text(s, &st);
+    EXPECT_EQ(st, SVGDOC_STATUS_PARSE_ERROR);
+    EXPECT_STREQ(svgdoc_get_error_property(d.get()), "href");
+}
+
+} // namespace
+
+namespace {
+
+TEST(PseudoElement, ReadsPseudoAttributesOrRefuses) {
+    const struct {
+        const char *data;
+        svgdoc_status_t status;
+        const char *type;
+        const char *href;
+    } cases[] = {
+        {"type='text/css' href='a.css'", 0, "text/css", "a.css"},
+        {"href=\"b.css\"", 0, nullptr, "b.css"},
+        {"", 0, nullptr, nullptr},
+        {"type='text/css", SVGDOC_STATUS_PARSE_ERROR, nullptr, nullptr},
+        {"a:b='1'", 0, nullptr, nullptr}, // no namespaces in this parser: just a name
+    };
+    for (const auto &c : cases) {
+        svgdoc_xml_tree_t tree;
+        ASSERT_EQ(svgdoc_xml_tree_init(&tree), 0);
+        std::string text = std::string("<?xml version=\"1.0\"?>\n<tmp ") + c.data + " />";
+        EXPECT_EQ(
+            svgdoc_parser_parse_pseudo_element(&tree, text.data(), static_cast<int>(text.size())),
+            c.status)
+            << c.data;
+        if (c.status == 0) {
+            ASSERT_NE(tree.root, nullptr) << c.data;
+            const char *type = svgdoc_xml_node_attribute(tree.root, "type");
+            const char *href = svgdoc_xml_node_attribute(tree.root, "href");
+            EXPECT_STREQ(type ? type : "", c.type ? c.type : "") << c.data;
+            EXPECT_STREQ(href ? href : "", c.href ? c.href : "") << c.data;
+        }
+        svgdoc_xml_tree_deinit(&tree);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Build, RootXmlBaseResolvesAgainstTheDocumentBase) {
+    doc_ptr d = new_document();
+    ASSERT_EQ(svgdoc_set_base_uri(d.get(), "http://example.com/dir/doc.svg"), 0);
+    const std::string text =
+        "<svg " NS " xml:base='assets/'><g xml:base='../up/'><rect/></g></svg>";
+    ASSERT_EQ(svgdoc_parse_buffer(d.get(), text.data(), text.size()), 0);
+    svgdoc_xml_node_t *root = d->parser.tree.root;
+    svgdoc_xml_node_t *g = root->first_child;
+    svgdoc_xml_node_t *rect = g->first_child;
+    const struct {
+        const svgdoc_xml_node_t *node;
+        const char *base;
+    } cases[] = {{root, "http://example.com/dir/assets/"},
+                 {g, "http://example.com/dir/up/"},
+                 {rect, "http://example.com/dir/up/"}};
+    for (const auto &c : cases) {
+        char *t = nullptr;
+        ASSERT_EQ(svgdoc_uri_to_string(c.node->base_uri, &t), 0);
+        EXPECT_STREQ(t, c.base);
+        std::free(t);
+        EXPECT_EQ(c.node->document_uri, nullptr);
+    }
+    EXPECT_EQ(rect->owns_base_uri, 0);
+}
+
+} // namespace

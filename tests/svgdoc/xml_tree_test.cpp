@@ -1,0 +1,304 @@
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct tree_fixture : ::testing::Test {
+    svgdoc_xml_tree_t tree{};
+    void SetUp() override { ASSERT_EQ(svgdoc_xml_tree_init(&tree), 0); }
+    void TearDown() override { svgdoc_xml_tree_deinit(&tree); }
+
+    svgdoc_xml_node_t *
+    start(int ns, const char *local,
+          std::initializer_list<std::pair<int, std::pair<const char *, const char *>>> attrs = {}) {
+        svgdoc_xml_qname_t *name = nullptr;
+        svgdoc_xml_qname_new(&name, ns, local);
+        svgdoc_xml_attr_list_t *list = nullptr;
+        if (attrs.size()) {
+            svgdoc_xml_attr_list_new(&list, static_cast<int>(attrs.size()));
+            int i = 0;
+            for (const auto &[ans, nv] : attrs)
+                svgdoc_xml_attr_init(&list->items[i++], ans, nv.first, nv.second);
+        }
+        svgdoc_xml_node_t *node = nullptr;
+        svgdoc_status_t s = svgdoc_xml_tree_start_element(&tree, name, list, &node);
+        if (s != 0) {
+            svgdoc_xml_qname_free(name);
+            svgdoc_xml_attr_list_free(list);
+        }
+        return node;
+    }
+    void end() { EXPECT_EQ(svgdoc_xml_tree_end_element(&tree, nullptr), 0); }
+    svgdoc_xml_node_t *text(const std::string &bytes) {
+        svgdoc_xml_node_t *node = nullptr;
+        EXPECT_EQ(
+            svgdoc_xml_tree_append_text(&tree, bytes.data(), static_cast<int>(bytes.size()), &node),
+            0);
+        return node;
+    }
+    static std::string normalised(const svgdoc_xml_node_t *node, svgdoc_status_t expect = 0) {
+        char *buf = nullptr;
+        int len = -1;
+        EXPECT_EQ(svgdoc_xml_node_text(node, &buf, &len), expect);
+        std::string out = buf ? std::string(buf, static_cast<size_t>(len)) : "<none>";
+        std::free(buf);
+        return out;
+    }
+};
+
+TEST_F(tree_fixture, BuiltInAndForeignNamespaceIds) {
+    ASSERT_EQ(tree.namespace_count, 3);
+    const struct {
+        const char *uri;
+        int id;
+    } cases[] = {{nullptr, 0},           {SVGDOC_NS_SVG_URI, 1},
+                 {SVGDOC_NS_XML_URI, 2}, {SVGDOC_NS_XLINK_URI, 3},
+                 {"urn:first", 4},       {"urn:second", 5},
+                 {"urn:first", 4},       {"http://www.w3.org/2000/svg/", 6}};
+    for (const auto &c : cases) {
+        int id = -1;
+        EXPECT_EQ(svgdoc_xml_tree_namespace_id(&tree, c.uri, &id), 0);
+        EXPECT_EQ(id, c.id) << (c.uri ? c.uri : "none");
+    }
+}
+
+// Text between children, as in the text element examples of the model.
+TEST_F(tree_fixture, NormalisationOfTextRuns) {
+    const struct {
+        const char *space;  // xml:space on the text element, or null
+        const char *before; // first run
+        const char *inner;  // text inside a child element
+        const char *after;  // last run
+        const char *first, *middle, *last;
+    } cases[] = {
+        {nullptr, " Hello  ", "w", " ", "Hello ", "w", "<none>"},
+        {"preserve", " Hello \t\n", "w", " ", " Hello   ", "w", " "},
+        {nullptr, " \xC3\xA9 ", "x", "", "\xC3\xA9 ", "x", "<none>"},
+        {nullptr, "a\nb", " x ", "\n\n", "ab", "x", "<none>"},
+        {nullptr, "\t\r a \r", "y", "  z  ", "a ", "y", " z"},
+        {"default", "  ", "   ", "q", "<none>", "<none>", "q"},
+        {"default", "a ", " \xC3\xA9 ", " b", "a ", "\xC3\xA9", " b"},
+    };
+    for (const auto &c : cases) {
+        svgdoc_xml_tree_deinit(&tree);
+        ASSERT_EQ(svgdoc_xml_tree_init(&tree), 0);
+        if (c.space)
+            start(SVGDOC_NS_SVG, "text", {{SVGDOC_NS_XML, {"space", c.space}}});
+        else
+            start(SVGDOC_NS_SVG, "text");
+        svgdoc_xml_node_t *first = text(c.before);
+        start(SVGDOC_NS_SVG, "tspan");
+        svgdoc_xml_node_t *middle = text(c.inner);
+        end();
+        svgdoc_xml_node_t *last = text(c.after);
+        end();
+        EXPECT_EQ(normalised(first), c.first) << c.before;
+        EXPECT_EQ(normalised(middle), c.middle) << c.inner;
+        EXPECT_EQ(normalised(last), c.last) << c.after;
+    }
+}
+
+TEST_F(tree_fixture, InvalidUtf8FailsNormalisation) {
+    start(SVGDOC_NS_SVG, "text");
+    svgdoc_xml_node_t *t = text("ok\xC3");
+    end();
+    EXPECT_EQ(normalised(t, SVGDOC_STATUS_XML_INVALID_TOKEN), "<none>");
+}
+
+TEST(Utf8, SequenceLengthsAndDecoding) {
+    const struct {
+        const char *bytes;
+        size_t available;
+        int length;
+        unsigned code;
+    } cases[] = {
+        {"A", 1, 1, 'A'},
+        {"\xC3\xA9", 2, 2, 0xE9},
+        {"\xC3\xA9", 1, 0, 0xD800},
+        {"\xC3(", 2, 0, 0xD800},
+        {"\xE2\x82\xAC", 3, 3, 0x20AC},
+        {"\xE2\x82", 2, 0, 0xD800},
+        {"\xF0\x9F\x98\x80", 4, 4, 0x1F600},
+        {"\xF8\x80\x80\x80", 4, 0, 0xD800},
+        {"\x80", 1, 0, 0xD800},
+        {"\xC0\x80", 2, 2, 0},          // overlong forms are not refused
+        {"\xED\xA0\x80", 3, 3, 0xD800}, // a surrogate decodes as itself
+    };
+    for (const auto &c : cases) {
+        const auto *b = reinterpret_cast<const unsigned char *>(c.bytes);
+        EXPECT_EQ(svgdoc_utf8_sequence_length(b, c.available), c.length) << c.bytes;
+        int len = -1;
+        EXPECT_EQ(svgdoc_utf8_decode(b, c.available, &len), c.code) << c.bytes;
+        EXPECT_EQ(len, c.length);
+    }
+}
+
+TEST_F(tree_fixture, TextCollectsAcrossCallsAndAChildSplitsIt) {
+    start(SVGDOC_NS_SVG, "text");
+    svgdoc_xml_node_t *a = text("ab");
+    EXPECT_EQ(text("cd"), a);
+    EXPECT_EQ(svgdoc_xml_tree_current_text(&tree), a);
+    EXPECT_EQ(svgdoc_xml_tree_current_element(&tree), a->parent);
+    start(SVGDOC_NS_SVG, "tspan");
+    end();
+    svgdoc_xml_node_t *b = text(""); // an empty call still makes the node
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b, a);
+    EXPECT_EQ(b->text_size, 0);
+    end();
+    EXPECT_EQ(std::string(a->text, a->text_size), "abcd");
+    EXPECT_EQ(tree.current, nullptr);
+}
+
+TEST_F(tree_fixture, StructuralMisuseFails) {
+    EXPECT_EQ(svgdoc_xml_tree_end_element(&tree, nullptr), SVGDOC_STATUS_PARSE_ERROR);
+    EXPECT_EQ(svgdoc_xml_tree_append_text(&tree, "x", 1, nullptr), SVGDOC_STATUS_PARSE_ERROR);
+    ASSERT_NE(start(SVGDOC_NS_SVG, "svg"), nullptr);
+    end();
+    EXPECT_EQ(start(SVGDOC_NS_SVG, "svg"), nullptr); // a second root
+    EXPECT_EQ(tree.root->next, nullptr);
+}
+
+TEST_F(tree_fixture, XmlSpaceIsInheritedUntilReset) {
+    svgdoc_xml_node_t *root =
+        start(SVGDOC_NS_SVG, "svg", {{SVGDOC_NS_XML, {"space", " preserve "}}});
+    svgdoc_xml_node_t *g = start(SVGDOC_NS_SVG, "g");
+    svgdoc_xml_node_t *off = start(SVGDOC_NS_SVG, "g", {{SVGDOC_NS_XML, {"space", "default"}}});
+    svgdoc_xml_node_t *inner = start(SVGDOC_NS_SVG, "g", {{SVGDOC_NS_XML, {"space", "bogus"}}});
+    EXPECT_EQ(root->preserve_space, 1);
+    EXPECT_EQ(g->preserve_space, 1);
+    EXPECT_EQ(off->preserve_space, 0);
+    EXPECT_EQ(inner->preserve_space, 0);
+}
+
+TEST_F(tree_fixture, XmlBaseResolvesAgainstInheritedBase) {
+    svgdoc_uri_t *doc_base = nullptr;
+    ASSERT_EQ(svgdoc_uri_parse("http://example.com/a/doc.svg", &doc_base), 0);
+    tree.base_uri = doc_base;
+    svgdoc_xml_node_t *root = start(SVGDOC_NS_SVG, "svg", {{SVGDOC_NS_XML, {"base", "sub/"}}});
+    svgdoc_xml_node_t *child =
+        start(SVGDOC_NS_SVG, "g", {{SVGDOC_NS_XML, {"base", "deeper/x.svg"}}});
+    svgdoc_xml_node_t *plain = start(SVGDOC_NS_SVG, "g");
+    ASSERT_TRUE(root && child && plain);
+    char *text = nullptr;
+    ASSERT_EQ(svgdoc_uri_to_string(root->base_uri, &text), 0);
+    EXPECT_STREQ(text, "http://example.com/a/sub/");
+    std::free(text);
+    ASSERT_EQ(svgdoc_uri_to_string(child->base_uri, &text), 0);
+    EXPECT_STREQ(text, "http://example.com/a/sub/deeper/x.svg");
+    std::free(text);
+    EXPECT_EQ(plain->base_uri, child->base_uri);
+    EXPECT_EQ(plain->owns_base_uri, 0);
+    svgdoc_xml_tree_deinit(&tree);
+    svgdoc_uri_free(doc_base);
+    svgdoc_xml_tree_init(&tree);
+}
+
+TEST_F(tree_fixture, FailedStartLeavesTreeAsBefore) {
+    svgdoc_xml_node_t *root = start(SVGDOC_NS_SVG, "svg");
+    svgdoc_xml_node_t *t = text("abc");
+    svgdoc_xml_qname_t *name = nullptr;
+    svgdoc_xml_qname_new(&name, SVGDOC_NS_SVG, "g");
+    svgdoc_xml_attr_list_t *list = nullptr;
+    svgdoc_xml_attr_list_new(&list, 1);
+    svgdoc_xml_attr_init(&list->items[0], SVGDOC_NS_XML, "base", "::not a uri::");
+    // No base to resolve against, and not a URI either: the call fails.
+    EXPECT_NE(svgdoc_xml_tree_start_element(&tree, name, list, nullptr), 0);
+    EXPECT_EQ(tree.current, t);
+    EXPECT_EQ(root->first_child, t);
+    EXPECT_EQ(t->next, nullptr);
+    EXPECT_STREQ(name->local, "g"); // still the caller's
+    svgdoc_xml_qname_free(name);
+    svgdoc_xml_attr_list_free(list);
+}
+
+TEST_F(tree_fixture, SetAttributeOnOwnAndBorrowedLists) {
+    svgdoc_xml_node_t *root = start(SVGDOC_NS_SVG, "svg");
+    svgdoc_xml_node_t *only = start(SVGDOC_NS_SVG, "g", {{SVGDOC_NS_SVG, {"id", "a"}}});
+    end();
+    svgdoc_xml_node_t *src = start(
+        SVGDOC_NS_SVG, "symbol",
+        {{SVGDOC_NS_SVG, {"a", "1"}}, {SVGDOC_NS_SVG, {"b", "2"}}, {SVGDOC_NS_SVG, {"c", "3"}}});
+    end();
+    ASSERT_TRUE(root && only && src);
+
+    EXPECT_EQ(svgdoc_xml_node_set_attribute(only, SVGDOC_NS_SVG, "id", nullptr), 0);
+    EXPECT_EQ(only->attributes, nullptr);
+    EXPECT_EQ(svgdoc_xml_node_set_attribute(only, SVGDOC_NS_SVG, "gone", nullptr), 0);
+    EXPECT_EQ(svgdoc_xml_node_set_attribute(only, SVGDOC_NS_SVG, "x", "0"), 0);
+    EXPECT_STREQ(svgdoc_xml_node_attribute(only, "x"), "0");
+
+    svgdoc_xml_node_t *copy = nullptr;
+    ASSERT_EQ(svgdoc_xml_node_clone(&copy, root, src), 0);
+    EXPECT_EQ(copy->attributes, src->attributes);
+    EXPECT_EQ(svgdoc_xml_node_set_attribute(copy, SVGDOC_NS_SVG, "a", nullptr), 0);
+    EXPECT_EQ(svgdoc_xml_node_set_attribute(copy, SVGDOC_NS_SVG, "b", "20"), 0);
+    EXPECT_EQ(svgdoc_xml_node_set_name(copy, SVGDOC_NS_SVG, "svg"), 0);
+    // The copy moved the last attribute into the removed one's place.
+    ASSERT_EQ(copy->attributes->count, 2);
+    EXPECT_STREQ(copy->attributes->items[0].local, "c");
+    EXPECT_STREQ(svgdoc_xml_node_attribute(copy, "b"), "20");
+    EXPECT_STREQ(svgdoc_xml_node_local_name(copy), "svg");
+    // The source is untouched.
+    ASSERT_EQ(src->attributes->count, 3);
+    EXPECT_STREQ(svgdoc_xml_node_attribute(src, "a"), "1");
+    EXPECT_STREQ(svgdoc_xml_node_attribute(src, "b"), "2");
+    EXPECT_STREQ(svgdoc_xml_node_local_name(src), "symbol");
+}
+
+TEST_F(tree_fixture, CloneBorrowsAndKeepsShape) {
+    svgdoc_xml_node_t *root = start(SVGDOC_NS_SVG, "svg");
+    svgdoc_xml_node_t *g = start(SVGDOC_NS_SVG, "g", {{SVGDOC_NS_SVG, {"id", "g"}}});
+    svgdoc_xml_node_set_line(g, 3);
+    start(SVGDOC_NS_SVG, "text");
+    text("hi");
+    end();
+    start(SVGDOC_NS_SVG, "rect");
+    end();
+    end();
+    end();
+    svgdoc_xml_node_t *copy = nullptr;
+    ASSERT_EQ(svgdoc_xml_node_clone(&copy, root, g), 0);
+    EXPECT_EQ(g->next, copy);
+    EXPECT_EQ(copy->parent, root);
+    EXPECT_EQ(copy->shared, 1);
+    EXPECT_EQ(copy->owns_name, 0);
+    EXPECT_EQ(copy->name, g->name);
+    EXPECT_EQ(copy->line, 3);
+    const svgdoc_xml_node_t *t = copy->first_child;
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(svgdoc_xml_node_local_name(t), "text");
+    ASSERT_NE(t->first_child, nullptr);
+    EXPECT_EQ(t->first_child->text, g->first_child->first_child->text);
+    ASSERT_NE(t->next, nullptr);
+    EXPECT_STREQ(svgdoc_xml_node_local_name(t->next), "rect");
+    EXPECT_EQ(svgdoc_xml_node_previous_sibling(t->next), t);
+}
+
+TEST(XmlTree, VeryDeepTreesFreeAndCloneWithoutRecursion) {
+    // Far deeper than the parser accepts: freeing and cloning must not use the stack per level.
+    svgdoc_xml_node_t *top = nullptr;
+    ASSERT_EQ(svgdoc_xml_node_new(&top, SVGDOC_XML_ELEMENT), 0);
+    svgdoc_xml_node_t *n = top;
+    for (int i = 0; i < 200000; ++i) {
+        svgdoc_xml_node_t *c = nullptr;
+        ASSERT_EQ(svgdoc_xml_node_new(&c, i % 2 ? SVGDOC_XML_TEXT : SVGDOC_XML_ELEMENT), 0);
+        if (n->kind == SVGDOC_XML_TEXT) n = n->parent;
+        svgdoc_xml_node_append_child(n, c);
+        n = c;
+    }
+    svgdoc_xml_node_t *copy = nullptr;
+    ASSERT_EQ(svgdoc_xml_node_clone(&copy, nullptr, top), 0);
+    int depth = 0;
+    for (const svgdoc_xml_node_t *c = copy; c; c = c->last_child)
+        ++depth;
+    EXPECT_EQ(depth, 100002); // the top, 100000 elements and the last text
+    svgdoc_xml_node_free(copy);
+    svgdoc_xml_node_free(top);
+}
+
+} // namespace
