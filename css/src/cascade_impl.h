@@ -1,0 +1,23 @@
+#pragma once
+
+#include "css/css.h"
+
+namespace css {
+
+enum class Origin { UserAgent, User, Author };
+
+struct Cascade {
+    StyleSheet *sheets[3] = {nullptr, nullptr, nullptr}; // indexed by Origin
+};
+
+struct PropList {
+    Declaration *decl = nullptr;
+    PropList *next = nullptr;
+};
+
+struct SelEng {
+    NodeInterface iface{};
+    bool has_iface = false;
+};
+
+} // namespace css

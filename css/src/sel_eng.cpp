@@ -1,0 +1,194 @@
+#include "cascade_impl.h"
+#include "selector_match.h"
+#include "sheet_impl.h"
+#include "string_impl.h"
+
+#include <algorithm>
+#include <new>
+#include <string_view>
+#include <unordered_map>
+
+namespace css {
+
+namespace {
+
+struct Winner {
+    Declaration *decl;
+    int rank;                  // origin and importance, CSS 2.1 order
+    int origin;                // for the list order
+    unsigned long specificity; // of the ruleset for this node
+    unsigned long long order;  // position in its sheet
+};
+
+int rank_of(Origin origin, bool important) {
+    switch (origin) {
+    case Origin::UserAgent:
+        return 0;
+    case Origin::User:
+        return important ? 4 : 1;
+    case Origin::Author:
+        return important ? 3 : 2;
+    }
+    return 0;
+}
+
+void add_refs(std::vector<RuleRef> &out, const std::vector<RuleRef> *refs) {
+    if (refs) out.insert(out.end(), refs->begin(), refs->end());
+}
+
+const std::vector<RuleRef> *find(const std::unordered_map<std::string, std::vector<RuleRef>> &m,
+                                 const std::string &key) {
+    auto it = m.find(key);
+    return it == m.end() ? nullptr : &it->second;
+}
+
+bool is_ws(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+class AttrText {
+  public:
+    AttrText(const NodeInterface &ni, XmlNode node, const char *name) {
+        char *v = ni.get_attribute(node, name);
+        if (!v) return;
+        present = true;
+        try {
+            text = v;
+        } catch (...) {
+            if (ni.free_attribute) ni.free_attribute(v);
+            throw;
+        }
+        if (ni.free_attribute) ni.free_attribute(v);
+    }
+    bool present = false;
+    std::string text;
+};
+
+// The rulesets of one sheet that may match the node: those filed under its id, its classes,
+// its type, and the universal ones, in sheet order.
+std::vector<RuleRef> candidates(const RuleIndex &index, const NodeInterface &ni, XmlNode node) {
+    std::vector<RuleRef> out;
+    AttrText id(ni, node, "id");
+    if (id.present) add_refs(out, find(index.by_id, id.text));
+    AttrText cls(ni, node, "class");
+    if (cls.present) {
+        const std::string &s = cls.text;
+        std::size_t i = 0;
+        while (i < s.size()) {
+            while (i < s.size() && is_ws(s[i]))
+                ++i;
+            std::size_t j = i;
+            while (j < s.size() && !is_ws(s[j]))
+                ++j;
+            if (j > i) add_refs(out, find(index.by_class, s.substr(i, j - i)));
+            i = j;
+        }
+    }
+    if (const char *name = ni.local_name(node)) add_refs(out, find(index.by_type, name));
+    add_refs(out, &index.universal);
+    std::sort(out.begin(), out.end(), [](const RuleRef &a, const RuleRef &b) {
+        return a.rule != b.rule ? a.rule < b.rule : a.selector < b.selector;
+    });
+    out.erase(std::unique(out.begin(), out.end(),
+                          [](const RuleRef &a, const RuleRef &b) {
+                              return a.rule == b.rule && a.selector == b.selector;
+                          }),
+              out.end());
+    return out;
+}
+
+void select_from_sheet(StyleSheet &sheet, Origin origin, SelectorMatcher &matcher,
+                       const NodeInterface &ni, XmlNode node,
+                       std::unordered_map<std::string_view, Winner> &winners) {
+    const RuleIndex &index = stylesheet_index(sheet);
+    std::vector<RuleRef> refs = candidates(index, ni, node);
+    for (std::size_t i = 0; i < refs.size();) {
+        unsigned rule = refs[i].rule;
+        const Statement *st = index.rules[rule];
+        // A ruleset matching through several of its selectors takes the highest.
+        bool matched = false;
+        unsigned long spec = 0;
+        for (; i < refs.size() && refs[i].rule == rule; ++i) {
+            const ComplexSelector &sel = st->selectors->list[refs[i].selector];
+            if (matcher.matches(sel, node)) {
+                matched = true;
+                spec = std::max(spec, sel.specificity);
+            }
+        }
+        if (!matched) continue;
+        unsigned long long position = static_cast<unsigned long long>(rule) << 32;
+        for (Declaration *d = st->decls; d; d = d->next, ++position) {
+            if (!d->property) continue;
+            Winner w{d, rank_of(origin, d->important), static_cast<int>(origin), spec, position};
+            std::string_view name(d->property->text);
+            auto [it, fresh] = winners.try_emplace(name, w);
+            if (!fresh && (w.rank > it->second.rank ||
+                           (w.rank == it->second.rank && w.specificity >= it->second.specificity)))
+                it->second = w;
+        }
+    }
+}
+
+} // namespace
+
+SelEng *sel_eng_new() noexcept {
+    return new (std::nothrow) SelEng;
+}
+
+void sel_eng_set_node_iface(SelEng *e, const NodeInterface *ni) noexcept {
+    if (!e) return;
+    if (ni) {
+        e->iface = *ni;
+        e->has_iface = true;
+    } else {
+        e->has_iface = false;
+    }
+}
+
+void sel_eng_destroy(SelEng *e) noexcept {
+    delete e;
+}
+
+Status sel_eng_get_matched_properties_from_cascade(SelEng *e, Cascade *c, XmlNode node,
+                                                   PropList **out) noexcept {
+    if (!out) return Status::BadParam;
+    *out = nullptr;
+    if (!e || !c || !node || !e->has_iface) return Status::BadParam;
+    const NodeInterface &ni = e->iface;
+    if (!ni.parent || !ni.previous_sibling || !ni.local_name || !ni.get_attribute ||
+        !ni.free_attribute || !ni.is_element)
+        return Status::BadParam;
+    try {
+        if (!ni.is_element(node)) return Status::Ok;
+        SelectorMatcher matcher(ni);
+        std::unordered_map<std::string_view, Winner> winners;
+        for (Origin o : {Origin::UserAgent, Origin::User, Origin::Author})
+            if (StyleSheet *s = c->sheets[static_cast<int>(o)])
+                select_from_sheet(*s, o, matcher, ni, node, winners);
+        std::vector<Winner> list;
+        list.reserve(winners.size());
+        for (auto &kv : winners)
+            list.push_back(kv.second);
+        std::sort(list.begin(), list.end(), [](const Winner &a, const Winner &b) {
+            if (a.origin != b.origin) return a.origin < b.origin;
+            if (a.specificity != b.specificity) return a.specificity < b.specificity;
+            return a.order < b.order;
+        });
+        PropList *head = nullptr, *tail = nullptr;
+        for (const Winner &w : list) {
+            PropList *p = new (std::nothrow) PropList{w.decl, nullptr};
+            if (!p) {
+                prop_list_destroy(head);
+                return Status::NoMemory;
+            }
+            (tail ? tail->next : head) = p;
+            tail = p;
+        }
+        *out = head;
+        return Status::Ok;
+    } catch (const std::bad_alloc &) {
+        return Status::NoMemory;
+    }
+}
+
+} // namespace css

@@ -1,0 +1,206 @@
+#include "selector_match.h"
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace css {
+
+namespace {
+
+// An attribute copy from the node interface, released on scope exit.
+class AttrCopy {
+  public:
+    AttrCopy(const NodeInterface &ni, XmlNode node, const char *name)
+        : ni_(ni), value_(ni.get_attribute(node, name)) {}
+    ~AttrCopy() {
+        if (value_ && ni_.free_attribute) ni_.free_attribute(value_);
+    }
+    AttrCopy(const AttrCopy &) = delete;
+    AttrCopy &operator=(const AttrCopy &) = delete;
+    const char *get() const { return value_; }
+
+  private:
+    const NodeInterface &ni_;
+    char *value_;
+};
+
+bool is_ws(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool has_word(const char *list, const std::string &word) {
+    if (word.empty()) return false;
+    for (char c : word)
+        if (is_ws(c)) return false;
+    std::string_view s(list);
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && is_ws(s[i]))
+            ++i;
+        std::size_t j = i;
+        while (j < s.size() && !is_ws(s[j]))
+            ++j;
+        if (j > i && s.substr(i, j - i) == word) return true;
+        i = j;
+    }
+    return false;
+}
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// value equals prefix, or begins with prefix followed by '-'.
+bool dash_match(std::string_view value, std::string_view prefix, bool fold) {
+    if (value.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char a = value[i], b = prefix[i];
+        if (fold ? lower(a) != lower(b) : a != b) return false;
+    }
+    return value.size() == prefix.size() || value[prefix.size()] == '-';
+}
+
+} // namespace
+
+bool SelectorMatcher::is_element(XmlNode n) const {
+    return n && ni_.is_element(n) != 0;
+}
+
+XmlNode SelectorMatcher::previous_element(XmlNode node) const {
+    for (XmlNode s = ni_.previous_sibling(node); s; s = ni_.previous_sibling(s))
+        if (is_element(s)) return s;
+    return nullptr;
+}
+
+bool SelectorMatcher::simple_matches(const SimpleSelector &s, XmlNode node) {
+    switch (s.kind) {
+    case SimpleKind::Id: {
+        const IdClass &ic = id_class(node);
+        return ic.has_id && s.name == ic.id;
+    }
+    case SimpleKind::Class: {
+        const IdClass &ic = id_class(node);
+        return ic.has_class && has_word(ic.cls.c_str(), s.name);
+    }
+    case SimpleKind::AttrExists: {
+        AttrCopy v(ni_, node, s.name.c_str());
+        return v.get() != nullptr;
+    }
+    case SimpleKind::AttrEquals: {
+        AttrCopy v(ni_, node, s.name.c_str());
+        return v.get() && s.value == v.get();
+    }
+    case SimpleKind::AttrIncludes: {
+        AttrCopy v(ni_, node, s.name.c_str());
+        return v.get() && has_word(v.get(), s.value);
+    }
+    case SimpleKind::AttrDashMatch: {
+        AttrCopy v(ni_, node, s.name.c_str());
+        return v.get() && dash_match(v.get(), s.value, false);
+    }
+    case SimpleKind::FirstChild:
+        return !previous_element(node);
+    case SimpleKind::Lang:
+        for (XmlNode n = node; n; n = ni_.parent(n)) {
+            AttrCopy v(ni_, n, "lang");
+            if (v.get()) return dash_match(v.get(), s.value, true);
+        }
+        return false;
+    case SimpleKind::NeverClass:
+    case SimpleKind::PseudoElement:
+        return false;
+    }
+    return false;
+}
+
+const SelectorMatcher::IdClass &SelectorMatcher::id_class(XmlNode node) {
+    auto [it, fresh] = id_class_.try_emplace(node);
+    if (fresh) {
+        try {
+            AttrCopy id(ni_, node, "id");
+            if (id.get()) {
+                it->second.has_id = true;
+                it->second.id = id.get();
+            }
+            AttrCopy cls(ni_, node, "class");
+            if (cls.get()) {
+                it->second.has_class = true;
+                it->second.cls = cls.get();
+            }
+        } catch (...) {
+            id_class_.erase(it);
+            throw;
+        }
+    }
+    return it->second;
+}
+
+bool SelectorMatcher::compound_matches(const Compound &k, XmlNode node) {
+    if (!is_element(node)) return false;
+    if (!k.type.empty()) {
+        const char *name = ni_.local_name(node);
+        if (!name || k.type != name) return false;
+    }
+    for (const SimpleSelector &s : k.simples)
+        if (!simple_matches(s, node)) return false;
+    return true;
+}
+
+// Whether a proper ancestor of node matches the selector up to compound i.
+bool SelectorMatcher::any_ancestor(const ComplexSelector &sel, std::size_t i, XmlNode node) {
+    // The nearest few ancestors are cheaper to test again than to remember; beyond them,
+    // chains known to hold no match are recorded, which bounds deep trees.
+    constexpr std::size_t kNear = 8;
+    const Compound *k = &sel.compounds[i];
+    std::vector<XmlNode> path;
+    std::size_t steps = 0;
+    for (XmlNode p = ni_.parent(node); p; p = ni_.parent(p), ++steps) {
+        if (steps >= kNear && no_ancestor_.count(Key{k, p})) break;
+        if (match_at(sel, i, p)) return true;
+        if (steps >= kNear) path.push_back(p);
+    }
+    // Neither these nodes nor anything above them match.
+    for (XmlNode p : path)
+        no_ancestor_.insert(Key{k, p});
+    return false;
+}
+
+bool SelectorMatcher::match_at(const ComplexSelector &sel, std::size_t i, XmlNode node) {
+    const Compound &k = sel.compounds[i];
+    Key key{&k, node};
+    // The rightmost compound is tried once per selector and the leftmost is a plain test:
+    // only those in between can be reached again through other paths.
+    bool inner = i > 0 && i + 1 < sel.compounds.size();
+    if (inner && failed_.count(key)) return false;
+    bool ok = compound_matches(k, node);
+    if (ok && i > 0) {
+        ok = false;
+        switch (k.combinator) {
+        case Combinator::Child: {
+            XmlNode p = ni_.parent(node);
+            ok = p && match_at(sel, i - 1, p);
+            break;
+        }
+        case Combinator::Descendant:
+            ok = any_ancestor(sel, i - 1, node);
+            break;
+        case Combinator::Adjacent: {
+            XmlNode s = previous_element(node);
+            ok = s && match_at(sel, i - 1, s);
+            break;
+        }
+        case Combinator::None:
+            break;
+        }
+    }
+    if (!ok && inner) failed_.insert(key);
+    return ok;
+}
+
+bool SelectorMatcher::matches(const ComplexSelector &sel, XmlNode node) {
+    if (sel.compounds.empty()) return false;
+    return match_at(sel, sel.compounds.size() - 1, node);
+}
+
+} // namespace css

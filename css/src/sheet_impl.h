@@ -1,0 +1,48 @@
+#pragma once
+
+#include "css/css.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace css {
+
+struct Statement {
+    StatementType type = StatementType::Ruleset;
+    StyleSheet *sheet = nullptr;
+    Statement *next = nullptr;
+    Statement *prev = nullptr;
+    Statement *tail = nullptr; // on a list head: a hint to its last statement
+    Selector *selectors = nullptr;
+    Declaration *decls = nullptr;
+    Statement *media = nullptr;
+};
+
+// One selector of one ruleset, as the index files it.
+struct RuleRef {
+    unsigned rule;     // position of the ruleset in the sheet
+    unsigned selector; // index in its selector list
+};
+
+// Rulesets filed by the rightmost compound's id, else its first class, else its type, else
+// among the universal ones; rebuilt whenever the sheet's statements change.
+struct RuleIndex {
+    std::vector<const Statement *> rules;
+    std::unordered_map<std::string, std::vector<RuleRef>> by_id, by_class, by_type;
+    std::vector<RuleRef> universal;
+};
+
+struct StyleSheet {
+    int refs = 1;
+    Statement *statements = nullptr;
+    unsigned long generation = 0;
+    unsigned long index_generation = ~0ul;
+    std::unique_ptr<RuleIndex> index;
+};
+
+// The sheet's index, built when missing or stale. Throws std::bad_alloc.
+const RuleIndex &stylesheet_index(StyleSheet &);
+
+} // namespace css
