@@ -69,10 +69,20 @@ TEST_F(MovieFixture, RegistryKeepsNewestFirstAndReleasesEverything) {
     swf::Shape *b = square(movie, 20);
     swf::MovieClip *clip = pel_movie_new_clip(movie);
     ASSERT_NE(clip, nullptr);
-    EXPECT_EQ(movie->cleanup.object, clip);
-    ASSERT_NE(movie->cleanup.next, nullptr);
-    EXPECT_EQ(movie->cleanup.next->object, b);
-    EXPECT_EQ(movie->cleanup.next->next->object, a);
+    // Newest first: the clip, then b's fill style and b, then a's fill style and a.
+    std::vector<pel_object_type_t> types;
+    std::vector<void *> objects;
+    for (const pel_cleanup_node_t *n = &movie->cleanup; n; n = n->next) {
+        types.push_back(n->type);
+        objects.push_back(n->object);
+    }
+    ASSERT_EQ(objects.size(), 5u);
+    EXPECT_EQ(objects[0], clip);
+    EXPECT_EQ(objects[2], b);
+    EXPECT_EQ(objects[4], a);
+    EXPECT_EQ(types, (std::vector<pel_object_type_t>{PEL_OBJECT_MOVIE_CLIP, PEL_OBJECT_FILL_STYLE,
+                                                     PEL_OBJECT_SHAPE, PEL_OBJECT_FILL_STYLE,
+                                                     PEL_OBJECT_SHAPE}));
     clip->add(a);
     clip->next_frame();
     pel_movie_add_to_root(movie, clip);
