@@ -1,0 +1,100 @@
+#pragma once
+
+#include "swf/object.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace swf {
+
+class Filter;
+
+// One placement of a character in a movie or movie clip, owned by its
+// container. Its PlaceObject is written at output with its final values.
+class DisplayItem {
+  public:
+    struct Matrix {
+        double a = 1, b = 0, c = 0, d = 1;
+        double x = 0, y = 0; // twips
+    };
+    struct ColorMult {
+        float r = 1, g = 1, b = 1, a = 1;
+    };
+
+    // a..d plain factors; x, y in user units.
+    void set_matrix(double a, double b, double c, double d, double x, double y) noexcept;
+    void set_name(const char *name) noexcept;
+    int depth() const noexcept { return depth_; }
+    // Makes this item a clip layer up to depth n.
+    void set_mask_level(int n) noexcept;
+    void set_color_mult(float r, float g, float b, float a) noexcept;
+    // SWF blend-mode number 0..14.
+    void set_blend_mode(int mode) noexcept;
+    void cache_as_bitmap(bool on) noexcept;
+    // Copies the filter's values into the item's list.
+    void add_filter(Filter *filter) noexcept;
+
+    const Character *character() const noexcept { return character_; }
+    const std::optional<Matrix> &matrix() const noexcept { return matrix_; }
+    const std::optional<std::string> &name() const noexcept { return name_; }
+    int clip_depth() const noexcept { return clip_depth_; }
+    const std::optional<ColorMult> &color_mult() const noexcept { return cxform_; }
+    int blend_mode() const noexcept { return blend_; }
+    bool cached() const noexcept { return cache_; }
+    struct FilterCopy {
+        std::uint8_t id;
+        std::vector<float> values;
+    };
+    const std::vector<FilterCopy> &filters() const noexcept { return filters_; }
+
+    DisplayItem(const Character *character, int depth) : character_(character), depth_(depth) {}
+
+  private:
+    const Character *character_;
+    int depth_;
+    std::optional<Matrix> matrix_;
+    std::optional<std::string> name_;
+    int clip_depth_ = 0;
+    std::optional<ColorMult> cxform_;
+    int blend_ = 0;
+    bool cache_ = false;
+    std::vector<FilterCopy> filters_;
+};
+
+// Display list of a movie or a clip: depths 1, 2, ... in placement order.
+class DisplayList {
+  public:
+    // Null (after the error handler) when full or given no character.
+    DisplayItem *add(const Character *character) noexcept;
+    void next_frame() noexcept;
+    // Frames ended so far, and the items placed in each frame.
+    int frames_ended() const noexcept { return frames_ended_; }
+    const std::vector<std::unique_ptr<DisplayItem>> &items() const noexcept { return items_; }
+    // Index into items() of the first item of each frame after the first.
+    const std::vector<std::size_t> &frame_starts() const noexcept { return frame_starts_; }
+
+  private:
+    std::vector<std::unique_ptr<DisplayItem>> items_;
+    std::vector<std::size_t> frame_starts_;
+    int frames_ended_ = 0;
+};
+
+// A sprite; the same clip may be placed many times.
+class MovieClip : public Character {
+  public:
+    static MovieClip *create() noexcept;
+    DisplayItem *add(Character *character) noexcept;
+    void next_frame() noexcept;
+    const DisplayList &list() const noexcept { return list_; }
+
+    bool visit(detail::Output &out) const override;
+    int define(detail::Output &out) const override;
+
+  private:
+    MovieClip() = default;
+    DisplayList list_;
+};
+
+} // namespace swf

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "swf/display.h"
+#include "swf/object.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace swf {
+
+class Action;
+
+// An SWF 8 movie. It owns its display items and actions, never the
+// characters placed in it.
+class Movie : public Object {
+  public:
+    static Movie *create() noexcept;
+    ~Movie() override;
+
+    // Header frame count: at least this many.
+    void set_number_of_frames(int frames) noexcept;
+    void set_rate(float fps) noexcept;
+    // Stage size in user units.
+    void set_dimension(float width, float height) noexcept;
+    void set_background(Rgba color) noexcept;
+
+    DisplayItem *add(Character *character) noexcept;
+    // Takes the action over (also on failure); runs in the open frame.
+    bool add(Action *action) noexcept;
+    void next_frame() noexcept;
+
+    // The whole movie, uncompressed, in one write. Bytes written or -1.
+    long output(std::FILE *stream) noexcept;
+    // The same into memory; false on failure.
+    bool serialize(std::vector<std::uint8_t> &bytes) noexcept;
+
+  private:
+    Movie() = default;
+    struct Entry {
+        bool is_action;
+        std::size_t index; // into actions_ or the list's items
+    };
+    DisplayList list_;
+    std::vector<std::unique_ptr<Action>> actions_;
+    // Per frame, in call order.
+    std::vector<std::vector<Entry>> frames_{1};
+    int declared_frames_ = 1;
+    std::uint16_t rate_ = 12 * 256;
+    std::int32_t width_ = 0, height_ = 0; // twips
+    std::optional<Rgba> background_;
+};
+
+} // namespace swf

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+namespace swf {
+
+struct Rgba {
+    std::uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+
+namespace detail {
+class Output;
+}
+
+// Common base of every object a maker returns; release with swf::destroy.
+// No destructor touches another library object, so any release order is safe.
+class Object {
+  public:
+    virtual ~Object();
+    Object(const Object &) = delete;
+    Object &operator=(const Object &) = delete;
+
+  protected:
+    Object();
+};
+
+void destroy(Object *object) noexcept;
+
+// Anything that can be placed: shape, bitmap, movie clip (and later texts).
+class Character : public Object {
+  public:
+    // Size in user units.
+    float width() const noexcept;
+    float height() const noexcept;
+
+    // Writer hooks: check what this character reaches (false on a cycle),
+    // then write its definitions and return the id to place, or -1.
+    virtual bool visit(detail::Output &out) const;
+    virtual int define(detail::Output &out) const = 0;
+
+  protected:
+    Character() = default;
+    virtual double width_twips() const noexcept { return 0; }
+    virtual double height_twips() const noexcept { return 0; }
+};
+
+} // namespace swf

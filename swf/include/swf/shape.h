@@ -1,0 +1,103 @@
+#pragma once
+
+#include "swf/object.h"
+
+#include <vector>
+
+namespace swf {
+
+class FillStyle;
+
+// A vector shape. Coordinates and widths are user units (times the scale);
+// fill styles are borrowed. Style selections and pen moves wait for the next
+// edge, which starts one style-change record holding all of them.
+class Shape : public Character {
+  public:
+    // A line style; LINESTYLE2 carries flags, miter and an optional fill.
+    struct LineStyle {
+        std::uint16_t width = 0; // twips
+        Rgba color;
+        std::uint16_t flags = 0; // LINESTYLE2 word in file bit order
+        float miter = 0;
+        const FillStyle *fill = nullptr;
+        bool line2 = false;
+    };
+    // One shape record. Change: a, b move target (when has_move), c fill
+    // index, d line index. Line: a, b deltas. Curve: a, b control delta,
+    // c, d anchor delta. All twips.
+    struct Record {
+        enum Kind : std::uint8_t { change, line, curve };
+        Kind kind;
+        std::uint8_t has_move = 0, has_fill = 0, has_line = 0;
+        std::int32_t a = 0, b = 0, c = 0, d = 0;
+    };
+    struct Box {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty = true;
+        void add(double x, double y) noexcept;
+    };
+
+    static Shape *create() noexcept;
+    // 4 forces DefineShape4; lower values keep the automatic choice.
+    void use_version(int version) noexcept;
+
+    FillStyle *add_solid_fill_style(Rgba color) noexcept;
+    void set_left_fill_style(FillStyle *style) noexcept;
+    void hide_line() noexcept;
+    void set_line(float width, Rgba color) noexcept;
+    void set_line2(float width, Rgba color, std::uint16_t flags, float miter) noexcept;
+    void set_line2_filled(float width, FillStyle *fill, std::uint16_t flags, float miter) noexcept;
+
+    void move_pen_to(double x, double y) noexcept;
+    void move_pen(double dx, double dy) noexcept;
+    void draw_line_to(double x, double y) noexcept;
+    void draw_curve_to(double cx, double cy, double x, double y) noexcept;
+    void draw_cubic_to(double x1, double y1, double x2, double y2, double x, double y) noexcept;
+
+    // The same in twips, for the writer's own shapes.
+    void move_to_twips(double x, double y) noexcept;
+    void line_to_twips(double x, double y) noexcept;
+    void curve_to_twips(double cx, double cy, double x, double y) noexcept;
+    void cubic_to_twips(double x1, double y1, double x2, double y2, double x, double y) noexcept;
+    void add_fill_style(const FillStyle *style) noexcept;
+
+    const std::vector<const FillStyle *> &fill_styles() const noexcept { return fills_; }
+    const std::vector<LineStyle> &line_styles() const noexcept { return lines_; }
+    const std::vector<Record> &records() const noexcept { return records_; }
+    // Points the caller gave, unrounded twips: gradients are mapped onto it.
+    const Box &reference_box() const noexcept { return ref_; }
+    // Every edge, control points included, in rounded twips.
+    const Box &edge_box() const noexcept { return edges_; }
+    bool needs_version4() const noexcept;
+    bool has_failed() const noexcept { return failed_; }
+
+    bool visit(detail::Output &out) const override;
+    int define(detail::Output &out) const override;
+    // Writes this shape's definition under the given key (its own id).
+    int define_keyed(detail::Output &out, const void *key) const;
+
+  protected:
+    double width_twips() const noexcept override;
+    double height_twips() const noexcept override;
+
+  private:
+    Shape() = default;
+    void select_line(const LineStyle &style) noexcept;
+    void begin_edge();
+    void push_line(double x, double y);
+    void push_curve(double cx, double cy, double x, double y, int depth);
+    bool take_point(double &x, double &y, double ux, double uy) noexcept;
+
+    std::vector<const FillStyle *> fills_;
+    std::vector<LineStyle> lines_;
+    std::vector<Record> records_;
+    Box ref_, edges_;
+    double pen_x_ = 0, pen_y_ = 0;     // unrounded twips
+    std::int32_t at_x_ = 0, at_y_ = 0; // rounded pen after the last record
+    int pending_fill_ = -1, pending_line_ = -1;
+    bool pending_move_ = false;
+    bool force4_ = false;
+    bool failed_ = false;
+};
+
+} // namespace swf

@@ -1,0 +1,81 @@
+// Cubic curves as quadratic edges. With d = P3 - 3 P2 + 3 P1 - P0, the
+// quadratic with control (3 (P1 + P2) - (P0 + P3)) / 4 stays within
+// (sqrt 3 / 36) |d| of the cubic; n equal pieces divide d by n^3, so n
+// follows in closed form from the tolerance (threshold / 20 twips).
+
+#include "swf/settings.h"
+#include "swf/shape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace swf {
+namespace {
+
+struct P {
+    double x, y;
+};
+
+P at(const P p[4], double t) {
+    double u = 1 - t;
+    double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    return {a * p[0].x + b * p[1].x + c * p[2].x + d * p[3].x,
+            a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y};
+}
+
+P slope(const P p[4], double t) {
+    double u = 1 - t;
+    double a = 3 * u * u, b = 6 * u * t, c = 3 * t * t;
+    return {a * (p[1].x - p[0].x) + b * (p[2].x - p[1].x) + c * (p[3].x - p[2].x),
+            a * (p[1].y - p[0].y) + b * (p[2].y - p[1].y) + c * (p[3].y - p[2].y)};
+}
+
+// Distance from q to the segment a-b.
+double chord_distance(P q, P a, P b) {
+    double vx = b.x - a.x, vy = b.y - a.y, len2 = vx * vx + vy * vy;
+    double t = len2 > 0 ? std::clamp(((q.x - a.x) * vx + (q.y - a.y) * vy) / len2, 0.0, 1.0) : 0;
+    return std::hypot(q.x - (a.x + t * vx), q.y - (a.y + t * vy));
+}
+
+int cubic_piece_count(double dx, double dy, int threshold) noexcept {
+    double tolerance = std::max(threshold, 1) / 20.0;
+    double error = std::sqrt(3.0) / 36.0 * std::hypot(dx, dy);
+    double n = std::ceil(std::cbrt(error / tolerance));
+    if (!(n >= 1)) return 1;
+    return n > 1024 ? 1024 : static_cast<int>(n);
+}
+
+} // namespace
+
+void Shape::cubic_to_twips(double x1, double y1, double x2, double y2, double x,
+                           double y) noexcept {
+    try {
+        ref_.add(x1, y1);
+        ref_.add(x2, y2);
+        ref_.add(x, y);
+        begin_edge();
+        const P p[4] = {{pen_x_, pen_y_}, {x1, y1}, {x2, y2}, {x, y}};
+        int n = cubic_piece_count(p[3].x - 3 * p[2].x + 3 * p[1].x - p[0].x,
+                                  p[3].y - 3 * p[2].y + 3 * p[1].y - p[0].y, cubic_threshold());
+        P start = p[0];
+        for (int i = 0; i < n; ++i) {
+            double t0 = static_cast<double>(i) / n, t1 = static_cast<double>(i + 1) / n;
+            P end = i + 1 == n ? p[3] : at(p, t1);
+            double k = (t1 - t0) / 3;
+            P s0 = slope(p, t0), s1 = slope(p, t1);
+            P c1{start.x + k * s0.x, start.y + k * s0.y}, c2{end.x - k * s1.x, end.y - k * s1.y};
+            P control{(3 * (c1.x + c2.x) - (start.x + end.x)) / 4,
+                      (3 * (c1.y + c2.y) - (start.y + end.y)) / 4};
+            if (chord_distance(control, start, end) < 0.5)
+                push_line(end.x, end.y);
+            else
+                push_curve(control.x, control.y, end.x, end.y, 0);
+            start = end;
+        }
+    } catch (const std::bad_alloc &) {
+        failed_ = true;
+    }
+}
+
+} // namespace swf

@@ -1,0 +1,191 @@
+#include "swf/display.h"
+
+#include "geom.h"
+#include "output.h"
+#include "place.h"
+#include "report.h"
+#include "swf/filter.h"
+#include "swf/settings.h"
+
+#include <cmath>
+#include <new>
+
+namespace swf {
+
+void DisplayItem::set_matrix(double a, double b, double c, double d, double x, double y) noexcept {
+    double s = scale();
+    matrix_ = Matrix{a, b, c, d, x * s, y * s};
+}
+
+void DisplayItem::set_name(const char *name) noexcept {
+    if (!name) return;
+    try {
+        name_ = name;
+    } catch (const std::bad_alloc &) {
+    }
+}
+
+void DisplayItem::set_mask_level(int n) noexcept {
+    if (n < 0 || n > 65535) {
+        detail::warn("clip depth %d out of range", n);
+        return;
+    }
+    clip_depth_ = n;
+}
+
+void DisplayItem::set_color_mult(float r, float g, float b, float a) noexcept {
+    cxform_ = ColorMult{r, g, b, a};
+}
+
+void DisplayItem::set_blend_mode(int mode) noexcept {
+    if (mode < 0 || mode > 14) {
+        detail::warn("unknown blend mode %d", mode);
+        return;
+    }
+    blend_ = mode;
+}
+
+void DisplayItem::cache_as_bitmap(bool on) noexcept {
+    cache_ = on;
+}
+
+void DisplayItem::add_filter(Filter *filter) noexcept {
+    if (!filter) {
+        detail::error("no filter to add");
+        return;
+    }
+    if (filters_.size() >= 255) {
+        detail::warn("more than 255 filters on one item");
+        return;
+    }
+    try {
+        filters_.push_back({filter->id(), filter->values()});
+    } catch (const std::bad_alloc &) {
+    }
+}
+
+DisplayItem *DisplayList::add(const Character *character) noexcept {
+    if (!character) {
+        detail::error("no character to place");
+        return nullptr;
+    }
+    if (items_.size() >= 65535) {
+        detail::error("more than 65535 items in one movie clip");
+        return nullptr;
+    }
+    try {
+        items_.push_back(
+            std::make_unique<DisplayItem>(character, static_cast<int>(items_.size()) + 1));
+        return items_.back().get();
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+void DisplayList::next_frame() noexcept {
+    try {
+        frame_starts_.push_back(items_.size());
+        ++frames_ended_;
+    } catch (const std::bad_alloc &) {
+    }
+}
+
+MovieClip *MovieClip::create() noexcept {
+    return new (std::nothrow) MovieClip;
+}
+
+DisplayItem *MovieClip::add(Character *character) noexcept {
+    return list_.add(character);
+}
+
+void MovieClip::next_frame() noexcept {
+    list_.next_frame();
+}
+
+bool MovieClip::visit(detail::Output &out) const {
+    if (out.seen(this)) return true;
+    if (!out.enter(this)) {
+        if (!out.failed) detail::error("a movie clip contains itself");
+        out.failed = true;
+        return false;
+    }
+    for (const auto &item : list_.items())
+        if (!item->character()->visit(out)) return false;
+    out.leave(this);
+    return true;
+}
+
+int MovieClip::define(detail::Output &out) const {
+    if (int id = out.id_of(this)) return id;
+    // Children first: definitions never go inside a sprite.
+    std::vector<int> ids;
+    ids.reserve(list_.items().size());
+    for (const auto &item : list_.items()) {
+        int id = item->character()->define(out);
+        if (id < 0) return -1;
+        ids.push_back(id);
+    }
+    int id = out.new_id(this);
+    if (id < 0) return -1;
+
+    const auto &items = list_.items();
+    const auto &starts = list_.frame_starts();
+    std::size_t frames = starts.size() + ((starts.empty() ? 0 : starts.back()) < items.size());
+    if (frames == 0) frames = 1;
+    detail::Bytes body;
+    detail::put_u16(body, static_cast<std::uint16_t>(id));
+    detail::put_u16(body, static_cast<std::uint16_t>(std::min<std::size_t>(frames, 65535)));
+    std::size_t next = 0;
+    for (std::size_t f = 0; f < frames; ++f) {
+        std::size_t end = f < starts.size() ? starts[f] : items.size();
+        for (; next < end; ++next)
+            detail::put_place(body, *items[next], ids[next]);
+        detail::put_tag(body, 1, detail::Bytes{});
+    }
+    detail::put_tag(body, 0, detail::Bytes{});
+    detail::put_tag(out, 39, body);
+    return id;
+}
+
+namespace detail {
+
+void put_place(Bytes &tags, const DisplayItem &item, int character_id) {
+    bool v3 = !item.filters().empty() || item.blend_mode() != 0 || item.cached();
+    Bytes body;
+    std::uint8_t flags = 0x02 | 0x04; // character, matrix
+    if (item.clip_depth() > 0) flags |= 0x40;
+    if (item.name()) flags |= 0x20;
+    if (item.color_mult()) flags |= 0x08;
+    put_u8(body, flags);
+    if (v3) {
+        std::uint8_t more = 0;
+        if (item.cached()) more |= 0x04;
+        if (item.blend_mode() != 0) more |= 0x02;
+        if (!item.filters().empty()) more |= 0x01;
+        put_u8(body, more);
+    }
+    put_u16(body, static_cast<std::uint16_t>(item.depth()));
+    put_u16(body, static_cast<std::uint16_t>(character_id));
+    DisplayItem::Matrix m = item.matrix().value_or(DisplayItem::Matrix{});
+    put_matrix(body, Matrix{m.a, m.b, m.c, m.d, m.x, m.y});
+    if (const auto &c = item.color_mult()) put_color_mult(body, c->r, c->g, c->b, c->a);
+    if (const auto &n = item.name()) put_string(body, *n);
+    if (item.clip_depth() > 0) put_u16(body, static_cast<std::uint16_t>(item.clip_depth()));
+    if (v3) {
+        if (!item.filters().empty()) {
+            put_u8(body, static_cast<std::uint8_t>(item.filters().size()));
+            for (const auto &f : item.filters()) {
+                put_u8(body, f.id);
+                for (float v : f.values)
+                    put_f32(body, v);
+            }
+        }
+        if (item.blend_mode() != 0) put_u8(body, static_cast<std::uint8_t>(item.blend_mode()));
+        // Readers expect this byte whenever its flag is set.
+        if (item.cached()) put_u8(body, 1);
+    }
+    put_tag(tags, v3 ? 70 : 26, body);
+}
+
+} // namespace detail
+} // namespace swf

@@ -1,0 +1,155 @@
+#include "swf/movie.h"
+
+#include "geom.h"
+#include "output.h"
+#include "place.h"
+#include "report.h"
+#include "swf/action.h"
+#include "swf/settings.h"
+
+#include <cmath>
+#include <new>
+
+namespace swf {
+namespace {
+
+std::int32_t stage_twips(float v) {
+    double t = static_cast<double>(v) * scale();
+    if (!(t >= 0)) {
+        detail::warn("stage size %g clamped to 0", static_cast<double>(v));
+        return 0;
+    }
+    return detail::to_twips(t);
+}
+
+} // namespace
+
+Movie *Movie::create() noexcept {
+    return new (std::nothrow) Movie;
+}
+
+Movie::~Movie() = default;
+
+void Movie::set_number_of_frames(int frames) noexcept {
+    declared_frames_ = frames < 0 ? 0 : frames > 65535 ? 65535 : frames;
+}
+
+void Movie::set_rate(float fps) noexcept {
+    rate_ = detail::to_ufixed8(fps);
+}
+
+void Movie::set_dimension(float width, float height) noexcept {
+    width_ = stage_twips(width);
+    height_ = stage_twips(height);
+}
+
+void Movie::set_background(Rgba color) noexcept {
+    background_ = color;
+}
+
+DisplayItem *Movie::add(Character *character) noexcept {
+    DisplayItem *item = list_.add(character);
+    if (!item) return nullptr;
+    try {
+        frames_.back().push_back({false, list_.items().size() - 1});
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+    return item;
+}
+
+bool Movie::add(Action *action) noexcept {
+    std::unique_ptr<Action> owned(action);
+    if (!action) {
+        detail::error("no action to add");
+        return false;
+    }
+    try {
+        actions_.push_back(std::move(owned));
+        frames_.back().push_back({true, actions_.size() - 1});
+        return true;
+    } catch (const std::bad_alloc &) {
+        if (!actions_.empty() && actions_.back().get() == action) actions_.pop_back();
+        return false;
+    }
+}
+
+void Movie::next_frame() noexcept {
+    try {
+        frames_.emplace_back();
+    } catch (const std::bad_alloc &) {
+    }
+}
+
+bool Movie::serialize(std::vector<std::uint8_t> &bytes) noexcept {
+    try {
+        detail::Output out;
+        for (const auto &item : list_.items())
+            if (!item->character()->visit(out)) return false;
+
+        detail::put_tag(out, 69, detail::Bytes{0, 0, 0, 0});
+        if (background_)
+            detail::put_tag(out, 9, detail::Bytes{background_->r, background_->g, background_->b});
+        // The open frame counts when something was put into it.
+        std::size_t frames = frames_.size() - (frames_.back().empty() ? 1 : 0);
+        std::size_t shown = 0;
+        for (std::size_t f = 0; f < frames; ++f) {
+            for (const auto &e : frames_[f]) {
+                if (e.is_action) {
+                    detail::Bytes body = actions_[e.index]->bytes();
+                    body.push_back(0);
+                    detail::put_tag(out, 12, body);
+                } else {
+                    const DisplayItem &item = *list_.items()[e.index];
+                    int id = item.character()->define(out);
+                    if (id < 0 || out.failed) return false;
+                    detail::put_place(out.tags, item, id);
+                }
+            }
+            detail::put_tag(out, 1, detail::Bytes{});
+            ++shown;
+        }
+        for (; shown < static_cast<std::size_t>(declared_frames_); ++shown)
+            detail::put_tag(out, 1, detail::Bytes{});
+        detail::put_tag(out, 0, detail::Bytes{});
+        if (out.failed) return false;
+        if (shown > 65535) {
+            detail::error("more than 65535 frames");
+            return false;
+        }
+
+        detail::Bytes head{'F', 'W', 'S', 8, 0, 0, 0, 0};
+        detail::put_rect(head, detail::Rect{0, width_, 0, height_});
+        detail::put_u16(head, rate_);
+        detail::put_u16(head, static_cast<std::uint16_t>(shown));
+        std::size_t total = head.size() + out.tags.size();
+        if (total > 0xFFFFFFFFu) {
+            detail::error("movie larger than 4 GiB");
+            return false;
+        }
+        for (int i = 0; i < 4; ++i)
+            head[4 + i] = static_cast<std::uint8_t>(total >> (8 * i));
+        bytes.clear();
+        bytes.reserve(total);
+        bytes.insert(bytes.end(), head.begin(), head.end());
+        bytes.insert(bytes.end(), out.tags.begin(), out.tags.end());
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
+
+long Movie::output(std::FILE *stream) noexcept {
+    if (!stream) {
+        detail::error("no stream to write the movie to");
+        return -1;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!serialize(bytes)) return -1;
+    // One write, so a movie that failed to build leaves the file empty.
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) return -1;
+    if (std::fflush(stream) != 0) return -1;
+    return static_cast<long>(bytes.size());
+}
+
+} // namespace swf

@@ -1,0 +1,175 @@
+// DefineShape3 / DefineShape4 of a Shape.
+
+#include "geom.h"
+#include "output.h"
+#include "report.h"
+#include "style_write.h"
+#include "swf/bitmap.h"
+#include "swf/shape.h"
+#include "swf/style.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace swf {
+namespace {
+
+using detail::Bytes;
+
+constexpr std::size_t max_styles = 32767; // NumFillBits / NumLineBits are UB[4]
+
+void put_count(Bytes &body, std::size_t n) {
+    if (n < 0xFF) {
+        detail::put_u8(body, static_cast<std::uint8_t>(n));
+    } else {
+        detail::put_u8(body, 0xFF);
+        detail::put_u16(body, static_cast<std::uint16_t>(n));
+    }
+}
+
+detail::Rect to_rect(const Shape::Box &b, double pad) {
+    if (b.empty) return {};
+    return {detail::to_twips(std::floor(b.x0 - pad)), detail::to_twips(std::ceil(b.x1 + pad)),
+            detail::to_twips(std::floor(b.y0 - pad)), detail::to_twips(std::ceil(b.y1 + pad))};
+}
+
+int edge_bits(std::initializer_list<std::int32_t> values) {
+    int bits = 2;
+    for (auto v : values)
+        bits = std::max(bits, detail::signed_bits(v));
+    return bits;
+}
+
+void put_records(Bytes &body, const std::vector<Shape::Record> &records, int fill_bits,
+                 int line_bits) {
+    detail::BitWriter w(body);
+    w.ub(static_cast<std::uint32_t>(fill_bits), 4);
+    w.ub(static_cast<std::uint32_t>(line_bits), 4);
+    for (const auto &r : records) {
+        switch (r.kind) {
+        case Shape::Record::change: {
+            w.ub(0, 1); // non-edge
+            w.ub(0, 1); // StateNewStyles
+            w.ub(r.has_line, 1);
+            w.ub(0, 1); // FillStyle1 is never used
+            w.ub(r.has_fill, 1);
+            w.ub(r.has_move, 1);
+            if (r.has_move) {
+                int bits = std::max(detail::signed_bits(r.a), detail::signed_bits(r.b));
+                w.ub(static_cast<std::uint32_t>(bits), 5);
+                w.sb(r.a, bits);
+                w.sb(r.b, bits);
+            }
+            if (r.has_fill) w.ub(static_cast<std::uint32_t>(r.c), fill_bits);
+            if (r.has_line) w.ub(static_cast<std::uint32_t>(r.d), line_bits);
+            break;
+        }
+        case Shape::Record::line: {
+            int bits = edge_bits({r.a, r.b});
+            w.ub(1, 1);
+            w.ub(1, 1);
+            w.ub(static_cast<std::uint32_t>(bits - 2), 4);
+            if (r.a != 0 && r.b != 0) {
+                w.ub(1, 1);
+                w.sb(r.a, bits);
+                w.sb(r.b, bits);
+            } else if (r.a == 0) {
+                // Vertical; a zero-length edge is kept as a vertical 0.
+                w.ub(0, 1);
+                w.ub(1, 1);
+                w.sb(r.b, bits);
+            } else {
+                w.ub(0, 1);
+                w.ub(0, 1);
+                w.sb(r.a, bits);
+            }
+            break;
+        }
+        case Shape::Record::curve: {
+            int bits = edge_bits({r.a, r.b, r.c, r.d});
+            w.ub(1, 1);
+            w.ub(0, 1);
+            w.ub(static_cast<std::uint32_t>(bits - 2), 4);
+            w.sb(r.a, bits);
+            w.sb(r.b, bits);
+            w.sb(r.c, bits);
+            w.sb(r.d, bits);
+            break;
+        }
+        }
+    }
+    w.ub(0, 6); // end record
+}
+
+} // namespace
+
+bool Shape::visit(detail::Output &) const {
+    return true;
+}
+
+int Shape::define(detail::Output &out) const {
+    return define_keyed(out, this);
+}
+
+int Shape::define_keyed(detail::Output &out, const void *key) const {
+    if (int id = out.id_of(key)) return id;
+    if (failed_) {
+        if (!out.failed) detail::error("a shape ran out of memory while it was drawn");
+        out.failed = true;
+        return -1;
+    }
+    if (fills_.size() > max_styles || lines_.size() > max_styles) {
+        if (!out.failed) detail::error("more than %zu styles in one shape", max_styles);
+        out.failed = true;
+        return -1;
+    }
+    // Bitmaps come before the shapes that fill with them.
+    for (const auto *f : fills_)
+        if (f->is_bitmap() && f->bitmap()->define_bits(out) < 0) return -1;
+    for (const auto &l : lines_)
+        if (l.fill && l.fill->is_bitmap() && l.fill->bitmap()->define_bits(out) < 0) return -1;
+    int id = out.new_id(key);
+    if (id < 0) return -1;
+
+    bool v4 = needs_version4();
+    double pad = 0;
+    bool scaling = false;
+    for (const auto &l : lines_) {
+        pad = std::max(pad, l.width / 2.0);
+        scaling = scaling || l.width > 0;
+    }
+    Bytes body;
+    body.reserve(32 + records_.size() * 6);
+    detail::put_u16(body, static_cast<std::uint16_t>(id));
+    detail::put_rect(body, to_rect(edges_, pad));
+    if (v4) {
+        detail::put_rect(body, to_rect(edges_, 0));
+        detail::put_u8(body, scaling ? 0x01 : 0x00);
+    }
+    put_count(body, fills_.size());
+    for (const auto *f : fills_)
+        detail::put_fill_style(body, *f, ref_, out);
+    put_count(body, lines_.size());
+    for (const auto &l : lines_)
+        detail::put_line_style(body, l, v4, ref_, out);
+    put_records(body, records_, detail::unsigned_bits(fills_.size()),
+                detail::unsigned_bits(lines_.size()));
+    detail::put_tag(out, v4 ? 83 : 32, body);
+    return out.failed ? -1 : id;
+}
+
+double Shape::width_twips() const noexcept {
+    double pad = 0;
+    for (const auto &l : lines_)
+        pad = std::max(pad, l.width / 2.0);
+    return edges_.empty ? 0 : edges_.x1 - edges_.x0 + 2 * pad;
+}
+
+double Shape::height_twips() const noexcept {
+    double pad = 0;
+    for (const auto &l : lines_)
+        pad = std::max(pad, l.width / 2.0);
+    return edges_.empty ? 0 : edges_.y1 - edges_.y0 + 2 * pad;
+}
+
+} // namespace swf

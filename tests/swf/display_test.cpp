@@ -1,0 +1,186 @@
+// Display list: depths, clip layers, PlaceObject3 only when needed, filters,
+// blend modes, and definitions written once before their first use.
+
+#include "swf_test.h"
+
+#include <algorithm>
+
+namespace swftest {
+namespace {
+
+class DisplayList : public SwfTest {
+  protected:
+    static swf::Shape *square(double size) {
+        swf::Shape *s = swf::Shape::create();
+        s->move_pen_to(0, 0);
+        s->draw_line_to(size, 0);
+        s->draw_line_to(size, size);
+        s->draw_line_to(0, 0);
+        return s;
+    }
+    static std::vector<int> codes(const Bytes &file) {
+        std::vector<int> out;
+        for (const auto &t : raw_tags(file))
+            out.push_back(t.code);
+        return out;
+    }
+};
+
+TEST_F(DisplayList, PlacementsKeepTheirProperties) {
+    const float luminance[20] = {0, 0, 0, 0, 0, 0,       0,       0,       0, 0,
+                                 0, 0, 0, 0, 0, 0.2125f, 0.7154f, 0.0721f, 0, 0};
+    swf::FilterMatrix *fm = swf::FilterMatrix::create(5, 4, luminance);
+    swf::Filter *filter = swf::Filter::create_color_matrix(fm);
+    ASSERT_NE(filter, nullptr);
+    swf::Shape *a = square(10), *b = square(20);
+    swf::MovieClip *clip = swf::MovieClip::create();
+    swf::DisplayItem *layer = clip->add(a);
+    swf::DisplayItem *content = clip->add(b);
+    layer->set_mask_level(content->depth());
+    clip->next_frame();
+    swf::Movie *m = swf::Movie::create();
+    swf::DisplayItem *plain = m->add(a);
+    plain->set_name("plain");
+    swf::DisplayItem *masked = m->add(clip);
+    masked->add_filter(filter);
+    masked->cache_as_bitmap(true);
+    swf::DisplayItem *blended = m->add(b);
+    blended->set_blend_mode(11);
+    blended->set_color_mult(1, 1, 1, 0.25f);
+    EXPECT_EQ(plain->depth(), 1);
+    EXPECT_EQ(masked->depth(), 2);
+    EXPECT_EQ(blended->depth(), 3);
+    EXPECT_EQ(layer->depth(), 1);
+    EXPECT_EQ(content->depth(), 2);
+    m->next_frame();
+    Bytes file = movie_bytes(*m);
+    // Children come before the sprite; each shape is defined once.
+    EXPECT_EQ(codes(file), (std::vector<int>{69, 32, 26, 32, 39, 70, 70, 1, 0}));
+    auto place3 = tags_with_code(file, 70);
+    ASSERT_EQ(place3.size(), 2u);
+    // The cache byte closes the tag whenever its flag is set.
+    EXPECT_EQ(place3[0].body[1], 0x05);
+    EXPECT_EQ(place3[0].body.back(), 1);
+    EXPECT_EQ(place3[1].body[1], 0x02);
+    EXPECT_EQ(place3[1].body.back(), 11);
+    Dump d = dump_movie(*m, "display.swf");
+    swf::destroy(m);
+    swf::destroy(clip);
+    swf::destroy(b);
+    swf::destroy(a);
+    swf::destroy(filter);
+    swf::destroy(fm);
+    if (!tools_available()) GTEST_SKIP() << "swf-dump not found under " PEL_SHARED_TOOLS;
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.num("warning_count"), 0) << d.str("warnings.0");
+    std::string p1 = "tags.2.", p2 = "tags.5.", p3 = "tags.6.";
+    EXPECT_EQ(d.str(p1 + "name"), "plain");
+    EXPECT_EQ(d.num(p2 + "depth"), 2);
+    EXPECT_EQ(d.num(p2 + "cache_as_bitmap"), 1);
+    EXPECT_EQ(d.num(p2 + "filters.size"), 1);
+    EXPECT_NEAR(d.num(p2 + "filters.0.matrix.15"), 0.2125, 1e-6);
+    EXPECT_NEAR(d.num(p2 + "filters.0.matrix.16"), 0.7154, 1e-6);
+    EXPECT_NEAR(d.num(p2 + "filters.0.matrix.17"), 0.0721, 1e-6);
+    EXPECT_EQ(d.num(p3 + "blend_mode_code"), 11);
+    EXPECT_EQ(d.num(p3 + "cxform.mult.3"), 64);
+    // Inside the sprite: the clip layer reaches the content's depth.
+    bool found = false;
+    for (const auto &[key, value] : d.fields)
+        if (key.find("clip_depth") != std::string::npos) found = value == "2";
+    EXPECT_TRUE(found);
+}
+
+TEST_F(DisplayList, SharedCharactersAreDefinedOnce) {
+    // A marker clip placed three times, and a bitmap shared by two shapes
+    // and also placed on its own.
+    const std::uint8_t px[4 * 4] = {255, 255, 0, 0,   255, 0,  255, 0,
+                                    255, 0,   0, 255, 128, 64, 64,  64};
+    swf::Bitmap *bmp = swf::Bitmap::from_raw(px, 0, 3, 2, 2);
+    ASSERT_NE(bmp, nullptr);
+    swf::FillStyle *pattern = swf::FillStyle::create_bitmap(bmp, 0x40);
+    swf::Fill *fill = swf::Fill::create(pattern);
+    fill->set_matrix(20, 0, 0, 20, 0, 0);
+    swf::Shape *s1 = square(10), *s2 = square(30);
+    for (swf::Shape *s : {s1, s2}) {
+        s->set_left_fill_style(pattern);
+        s->draw_line_to(5, 5);
+    }
+    swf::MovieClip *marker = swf::MovieClip::create();
+    marker->add(s1);
+    marker->next_frame();
+    swf::Movie *m = swf::Movie::create();
+    for (int i = 0; i < 3; ++i)
+        m->add(marker)->set_matrix(1, 0, 0, 1, 10.0 * i, 0);
+    m->add(s2);
+    m->add(bmp);
+    m->add(bmp);
+    Bytes file = movie_bytes(*m);
+    EXPECT_EQ(codes(file),
+              (std::vector<int>{69, 36, 32, 39, 26, 26, 26, 32, 26, 32, 26, 26, 1, 0}));
+    Dump d = dump_movie(*m, "shared.swf");
+    swf::destroy(m);
+    swf::destroy(marker);
+    swf::destroy(s2);
+    swf::destroy(s1);
+    swf::destroy(fill);
+    swf::destroy(pattern);
+    swf::destroy(bmp);
+    if (!tools_available()) GTEST_SKIP() << "swf-dump not found under " PEL_SHARED_TOOLS;
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.num("warning_count"), 0) << d.str("warnings.0");
+    // The placed bitmap is a rectangle of its size with a clipped fill.
+    std::string implicit = "tags.9.";
+    EXPECT_EQ(d.num(implicit + "fill_styles.0.type"), 0x41);
+    EXPECT_EQ(d.num(implicit + "bounds.xmax"), 40);
+    EXPECT_EQ(d.num(implicit + "fill_styles.0.matrix.a"), 20);
+    EXPECT_EQ(d.num("tags.10.id"), d.num("tags.11.id"));
+}
+
+TEST_F(DisplayList, FramesActionsAndHeaderCount) {
+    const std::uint8_t stop[] = {0x07};
+    swf::Movie *m = swf::Movie::create();
+    m->set_number_of_frames(3);
+    swf::Shape *s = square(5);
+    EXPECT_TRUE(m->add(swf::Action::from_bytes(stop, 1)));
+    m->add(s);
+    EXPECT_TRUE(m->add(swf::Action::from_bytes(stop, 1)));
+    m->next_frame();
+    Bytes file = movie_bytes(*m);
+    swf::destroy(m);
+    swf::destroy(s);
+    // Actions and placements in call order, then padding to three frames.
+    EXPECT_EQ(codes(file), (std::vector<int>{69, 12, 32, 26, 12, 1, 1, 1, 0}));
+    ASSERT_GE(file.size(), 21u);
+    int nbits = file[8] >> 3;
+    std::size_t at = 8 + (5 + 4 * nbits + 7) / 8;
+    EXPECT_EQ(file[at + 2] | file[at + 3] << 8, 3);
+}
+
+TEST_F(DisplayList, ContainerLimitsAndCycles) {
+    swf::MovieClip *a = swf::MovieClip::create(), *b = swf::MovieClip::create();
+    a->add(b);
+    b->add(a);
+    swf::Movie *m = swf::Movie::create();
+    m->add(a);
+    Bytes out;
+    EXPECT_FALSE(m->serialize(out));
+    EXPECT_EQ(errors.size(), 1u);
+    swf::destroy(m);
+    swf::destroy(b);
+    swf::destroy(a);
+
+    errors.clear();
+    swf::Shape *s = square(1);
+    swf::MovieClip *full = swf::MovieClip::create();
+    for (int i = 0; i < 65535; ++i)
+        ASSERT_NE(full->add(s), nullptr);
+    EXPECT_EQ(full->add(s), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "more than 65535 items in one movie clip");
+    EXPECT_EQ(full->list().items().back()->depth(), 65535);
+    swf::destroy(full);
+    swf::destroy(s);
+}
+
+} // namespace
+} // namespace swftest

@@ -1,0 +1,168 @@
+// Drawing scripts against the edge lists the shared dumper reads back.
+
+#include "swf_test.h"
+
+#include <functional>
+
+namespace swftest {
+namespace {
+
+class ShapeRoundTrip : public SwfTest {};
+
+struct Script {
+    const char *name;
+    std::function<void(swf::Shape &)> draw;
+    std::vector<Edge> expected;
+};
+
+std::vector<int> shape_tags(const Dump &d) {
+    std::vector<int> out;
+    int n = static_cast<int>(d.num("tags.size"));
+    for (int i = 0; i < n; ++i) {
+        double code = d.num("tags." + std::to_string(i) + ".code");
+        if (code == 32 || code == 83) out.push_back(i);
+    }
+    return out;
+}
+
+TEST_F(ShapeRoundTrip, ScriptsGiveTheirEdges) {
+    const Script scripts[] = {
+        {"negative coordinates",
+         [](swf::Shape &s) {
+             s.move_pen_to(-10, -5);
+             s.draw_line_to(10, -5);
+             s.draw_line_to(0, 5);
+         },
+         {{'m', -200, -100}, {'l', 200, -100}, {'l', 0, 100}}},
+        {"line beyond 17 bits is split",
+         [](swf::Shape &s) {
+             s.move_pen_to(0, 0);
+             s.draw_line_to(4000, -4000);
+         },
+         {{'m', 0, 0}, {'l', 40000, -40000}, {'l', 80000, -80000}}},
+        {"curve beyond 17 bits is halved",
+         [](swf::Shape &s) {
+             s.move_pen_to(0, 0);
+             s.draw_curve_to(4000, 0, 4000, 4000);
+         },
+         {{'m', 0, 0}, {'c', 60000, 20000, 40000, 0}, {'c', 80000, 80000, 80000, 40000}}},
+        {"zero-length edge is kept",
+         [](swf::Shape &s) {
+             s.move_pen_to(5, 5);
+             s.draw_line_to(5, 5);
+         },
+         {{'m', 100, 100}, {'l', 100, 100}}},
+        {"a shape that only moves has no records",
+         [](swf::Shape &s) {
+             s.move_pen_to(1, 1);
+             s.move_pen(2, 2);
+         },
+         {}},
+        {"first record moves even to the origin",
+         [](swf::Shape &s) { s.draw_curve_to(10, 0, 10, 10); },
+         {{'m', 0, 0}, {'c', 200, 200, 200, 0}}},
+        {"relative moves start at the origin",
+         [](swf::Shape &s) {
+             s.move_pen(3, 4);
+             s.draw_line_to(0, 0);
+             s.move_pen(1, 1);
+             s.draw_line_to(2, 2);
+         },
+         {{'m', 60, 80}, {'l', 0, 0}, {'m', 20, 20}, {'l', 40, 40}}},
+        {"rounding does not add up along a path",
+         [](swf::Shape &s) {
+             s.move_pen_to(0, 0);
+             for (int i = 1; i <= 10; ++i)
+                 s.draw_line_to(0.026 * i, 0); // 0.52 twip steps
+         },
+         {{'m', 0, 0},
+          {'l', 1, 0},
+          {'l', 1, 0},
+          {'l', 2, 0},
+          {'l', 2, 0},
+          {'l', 3, 0},
+          {'l', 3, 0},
+          {'l', 4, 0},
+          {'l', 4, 0},
+          {'l', 5, 0},
+          {'l', 5, 0}}},
+        {"pen moves and styles wait for the next edge",
+         [](swf::Shape &s) {
+             s.move_pen_to(1, 1);
+             s.move_pen_to(2, 2);
+             s.hide_line();
+             s.draw_line_to(3, 2);
+             s.draw_line_to(3, 3);
+         },
+         {{'m', 40, 40}, {'l', 60, 40}, {'l', 60, 60}}},
+    };
+    swf::Movie *m = swf::Movie::create();
+    std::vector<swf::Shape *> shapes;
+    for (const auto &script : scripts) {
+        shapes.push_back(swf::Shape::create());
+        script.draw(*shapes.back());
+        m->add(shapes.back());
+    }
+    Dump d = dump_movie(*m, "scripts.swf");
+    swf::destroy(m);
+    for (auto *s : shapes)
+        swf::destroy(s);
+    if (!tools_available()) GTEST_SKIP() << "swf-dump not found under " PEL_SHARED_TOOLS;
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.num("warning_count"), 0) << d.str("warnings.0");
+    auto tags = shape_tags(d);
+    ASSERT_EQ(tags.size(), std::size(scripts));
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        SCOPED_TRACE(scripts[i].name);
+        EXPECT_EQ(dumped_edges(d, tags[i]), scripts[i].expected);
+    }
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(ShapeRoundTrip, InvisibleClosingEdgeSwitchesStyleAndBack) {
+    const swf::Rgba blue{0, 0, 255, 255}, clear{0, 0, 0, 0};
+    swf::Shape *s = swf::Shape::create();
+    s->set_line2(2, blue, 0x0104, 4);
+    swf::FillStyle *fill = s->add_solid_fill_style({255, 0, 0, 255});
+    s->set_left_fill_style(fill);
+    for (int k = 0; k < 3; ++k) { // three open subpaths, each closed invisibly
+        double o = 20.0 * k;
+        s->move_pen_to(o, o);
+        s->draw_line_to(o + 10, o);
+        s->draw_line_to(o + 10, o + 10);
+        s->set_line2(2, clear, 0x0104, 4);
+        s->draw_line_to(o, o);
+        s->set_line2(2, blue, 0x0104, 4);
+    }
+    swf::Movie *m = swf::Movie::create();
+    m->add(s);
+    Dump d = dump_movie(*m, "closing.swf");
+    swf::destroy(m);
+    swf::destroy(fill);
+    swf::destroy(s);
+    if (!tools_available()) GTEST_SKIP() << "swf-dump not found under " PEL_SHARED_TOOLS;
+    ASSERT_TRUE(d.ok);
+    int t = d.tag_index(83);
+    ASSERT_GE(t, 0);
+    std::string tag = "tags." + std::to_string(t) + ".";
+    EXPECT_EQ(d.num(tag + "line_styles.size"), 2); // reused, not grown
+    EXPECT_EQ(d.str(tag + "line_styles.1.color"), "#00000000");
+    // Line index in force before each edge: 1, 1, 2 per subpath.
+    std::vector<int> lines;
+    int current = 0;
+    int n = static_cast<int>(d.num(tag + "records.size"));
+    for (int i = 0; i < n; ++i) {
+        std::string r = tag + "records." + std::to_string(i) + ".";
+        if (d.str(r + "type") == "style") {
+            if (d.has(r + "line")) current = static_cast<int>(d.num(r + "line"));
+        } else {
+            lines.push_back(current);
+        }
+    }
+    EXPECT_EQ(lines, (std::vector<int>{1, 1, 2, 1, 1, 2, 1, 1, 2}));
+    // One change per subpath plus one per switch to the transparent line.
+    EXPECT_EQ(d.num(tag + "style_changes"), 6);
+}
+
+} // namespace
+} // namespace swftest
