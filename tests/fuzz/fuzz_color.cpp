@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string text(reinterpret_cast<const char *>(data), size);
     svgdoc_color_t color = {};
     svgdoc_color_parse(&color, text.c_str());
-    if (color.rgb > 0xffffffu || (color.is_current_color && color.rgb != 0))
-        __builtin_trap();
+    if (color.rgb > 0xffffffu || (color.is_current_color && color.rgb != 0)) __builtin_trap();
     // References need a document; everything else is parsed without one.
     if (std::strncmp(text.c_str(), "url(", 4) != 0) {
         svgdoc_paint_t paint = {};

@@ -1,0 +1,49 @@
+#pragma once
+
+// The list of absolute path operations that render_path receives, and the elliptical arc
+// in its end-point and centre forms. Built from path data and points lists.
+
+enum svgdoc_path_op_kind_t : int {
+    SVGDOC_PATH_OP_MOVE_TO = 0,
+    SVGDOC_PATH_OP_LINE_TO = 1,
+    SVGDOC_PATH_OP_CURVE_TO = 2,
+    SVGDOC_PATH_OP_QUADRATIC_CURVE_TO = 3,
+    SVGDOC_PATH_OP_ARC_TO = 4,
+    SVGDOC_PATH_OP_CLOSE_PATH = 5,
+};
+
+// An elliptical arc in end-point form, radii as written (possibly negative or zero).
+struct svgdoc_arc_t {
+    double rx;
+    double ry;
+    double x_axis_rotation; // degrees
+    int large_arc;
+    int sweep;
+    double x;
+    double y;
+};
+
+// The same arc in centre form; all zero when the conversion fails.
+struct svgdoc_arc_center_t {
+    double cx;
+    double cy;
+    double rx;
+    double ry;
+    double start_angle; // degrees
+    double sweep_angle; // degrees
+};
+
+// One operation; all coordinates absolute. The start point of a segment is the end point
+// of the operation before it, so no node stores it.
+struct svgdoc_path_op_t {
+    svgdoc_path_op_t *next;
+    svgdoc_path_op_kind_t kind;
+    // move to, line to: x, y; cubic: x1, y1, x2, y2, x, y; quadratic: x1, y1, x, y.
+    double x1;
+    double y1;
+    double x2;
+    double y2;
+    double x;
+    double y;
+    svgdoc_arc_t arc; // arc to
+};

@@ -1,0 +1,169 @@
+// trace_dump: parses one SVG document (a file name, a URI, or "-" for standard input) and
+// renders it with tracing on, through an engine that implements every operation and
+// answers with simple fixed rules, so that tests can compare trace output as text.
+//
+//   trace_dump (- | <svg uri or filename>)
+//
+// Exit status 0 when the document parsed and rendered, 1 otherwise (status text on
+// standard error).
+
+#include "svgdoc/document.h"
+#include "svgdoc/load.h"
+#include "svgdoc/render_ops.h"
+#include "svgdoc/status.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr double kDpi = 90.0;
+constexpr double kFontSize = 16.0;  // em base for positions
+constexpr double kViewport = 100.0; // percentage base for positions
+constexpr double kAdvance = 10.0;   // per character
+
+// Lengths in user units by the common rules, against fixed font size and viewport.
+double resolve(const svgdoc_length_t *l, double font_size, double percent_base) {
+    if (!l) return 0.0;
+    switch (l->unit) {
+    case SVGDOC_LENGTH_UNIT_CM:
+        return l->value * kDpi / 2.54;
+    case SVGDOC_LENGTH_UNIT_MM:
+        return l->value * kDpi / 25.4;
+    case SVGDOC_LENGTH_UNIT_IN:
+        return l->value * kDpi;
+    case SVGDOC_LENGTH_UNIT_PT:
+        return l->value * kDpi / 72.0;
+    case SVGDOC_LENGTH_UNIT_PC:
+        return l->value * kDpi / 6.0;
+    case SVGDOC_LENGTH_UNIT_EM:
+        return l->value * font_size;
+    case SVGDOC_LENGTH_UNIT_EX:
+        return l->value * font_size / 2.0;
+    case SVGDOC_LENGTH_UNIT_PERCENT:
+        return l->value * percent_base / 100.0;
+    default:
+        return l->value;
+    }
+}
+
+using L = const svgdoc_length_t *;
+
+svgdoc_status_t ok0(void *) {
+    return 0;
+}
+svgdoc_status_t ok_d(void *, double) {
+    return 0;
+}
+svgdoc_status_t ok_i(void *, int) {
+    return 0;
+}
+svgdoc_status_t ok_s(void *, const char *) {
+    return 0;
+}
+svgdoc_status_t ok_l(void *, L) {
+    return 0;
+}
+svgdoc_status_t ok_ll(void *, L, L) {
+    return 0;
+}
+svgdoc_status_t ok_lll(void *, L, L, L) {
+    return 0;
+}
+svgdoc_status_t ok_llll(void *, L, L, L, L) {
+    return 0;
+}
+
+const svgdoc_render_ops_t neutral_ops = {
+    [](void *, double, const char *, const char *) { return 0; },
+    [](void *, const char *, const char *) { return 0; },
+    ok0,
+    ok_d,
+    ok_llll,
+    [](void *, const svgdoc_view_box_t *, L, L) { return 0; },
+    ok_llll,
+    [](void *, const svgdoc_matrix_t *) { return 0; },
+    ok0,
+    [](void *, const svgdoc_clip_path_ref_t *) { return 0; },
+    ok_i,
+    [](void *, const svgdoc_color_t *) { return 0; },
+    ok_d,
+    [](void *, const svgdoc_paint_t *) { return 0; },
+    ok_i,
+    ok_s,
+    ok_d,
+    ok_i,
+    ok_i,
+    [](void *, const svgdoc_marker_ref_t *) { return 0; },
+    [](void *, const svgdoc_marker_ref_t *) { return 0; },
+    [](void *, const svgdoc_marker_ref_t *) { return 0; },
+    [](void *, const svgdoc_mask_ref_t *) { return 0; },
+    ok_d,
+    [](void *, const double *, int) { return 0; },
+    ok_l,
+    ok_i,
+    ok_i,
+    ok_d,
+    ok_d,
+    [](void *, const svgdoc_paint_t *) { return 0; },
+    ok_l,
+    ok_i,
+    ok_i,
+    ok0,
+    [](void *, const char *text, double *advance) {
+        int characters = 0;
+        for (const char *p = text ? text : ""; *p; ++p)
+            if ((static_cast<unsigned char>(*p) & 0xc0) != 0x80) ++characters;
+        *advance = characters * kAdvance;
+        return 0;
+    },
+    ok_l,
+    ok_l,
+    ok_ll,
+    ok_d,
+    ok_llll,
+    [](void *, const svgdoc_path_op_t *) { return 0; },
+    ok_lll,
+    ok_llll,
+    [](void *, L, L, L, L, L, L) { return 0; },
+    ok_s,
+    [](void *, const char *, int, const svgdoc_view_box_t *, L, L, L, L) { return 0; },
+    [](void *, L x, L y, double *ox, double *oy) {
+        *ox = resolve(x, kFontSize, kViewport);
+        *oy = resolve(y, kFontSize, kViewport);
+        return 0;
+    },
+    [](void *, const char *, double parent, L size, double *out) {
+        *out = resolve(size, parent, parent);
+        return 0;
+    },
+};
+
+int fail(svgdoc_t *doc, const char *what, svgdoc_status_t status) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "trace_dump: %s: %s\n", what, svgdoc_status_text(status));
+    svgdoc_destroy(doc);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "Usage: %s (- | <svg uri or filename>)\n", argv[0]);
+        return 1;
+    }
+    svgdoc_t *doc = nullptr;
+    svgdoc_status_t s = svgdoc_create(&doc);
+    if (s != SVGDOC_STATUS_SUCCESS) return fail(nullptr, "create", s);
+    s = std::strcmp(argv[1], "-") == 0 ? svgdoc_parse_file(doc, stdin)
+                                       : svgdoc_parse_uri(doc, argv[1]);
+    if (s != SVGDOC_STATUS_SUCCESS) return fail(doc, "parse", s);
+    s = svgdoc_enable_trace(doc);
+    if (s != SVGDOC_STATUS_SUCCESS) return fail(doc, "trace", s);
+    s = svgdoc_render(doc, &neutral_ops, nullptr);
+    if (s != SVGDOC_STATUS_SUCCESS) return fail(doc, "render", s);
+    svgdoc_destroy(doc);
+    return 0;
+}
