@@ -57,9 +57,16 @@ svgdoc_status_t svgdoc_fetch_append(void *sink, const char *bytes, size_t length
     if (length == 0) return SVGDOC_STATUS_SUCCESS;
     size_t total = buffer->size + length;
     if (total < buffer->size || total > buffer->limit) return SVGDOC_STATUS_NO_MEMORY;
-    void *grown = std::realloc(buffer->data, total);
-    if (!grown) return SVGDOC_STATUS_NO_MEMORY;
-    buffer->data = static_cast<unsigned char *>(grown);
+    if (total > buffer->capacity) {
+        // Grow geometrically so that a large resource costs linear time.
+        size_t capacity = buffer->capacity ? buffer->capacity : 8192;
+        while (capacity < total) capacity = capacity > SIZE_MAX / 2 ? total : capacity * 2;
+        if (capacity > buffer->limit) capacity = buffer->limit;
+        void *grown = std::realloc(buffer->data, capacity);
+        if (!grown) return SVGDOC_STATUS_NO_MEMORY;
+        buffer->data = static_cast<unsigned char *>(grown);
+        buffer->capacity = capacity;
+    }
     std::memcpy(buffer->data + buffer->size, bytes, length);
     buffer->size = total;
     return SVGDOC_STATUS_SUCCESS;
@@ -70,7 +77,7 @@ svgdoc_status_t svgdoc_fetch_all(const svgdoc_uri_t *uri, unsigned char **bytes,
     if (!bytes || !size) return SVGDOC_STATUS_INVALID_CALL;
     *bytes = nullptr;
     *size = 0;
-    svgdoc_fetch_buffer_t buffer{nullptr, 0, limit};
+    svgdoc_fetch_buffer_t buffer{nullptr, 0, limit, 0};
     svgdoc_status_t status = svgdoc_fetch(uri, &buffer, svgdoc_fetch_append);
     if (status != SVGDOC_STATUS_SUCCESS) {
         std::free(buffer.data);

@@ -18,6 +18,7 @@ struct svgdoc_fetch_buffer_t {
     unsigned char *data; // malloc'd
     size_t size;
     size_t limit;
+    size_t capacity; // bytes allocated at data
 };
 
 constexpr size_t SVGDOC_FETCH_NO_LIMIT = SIZE_MAX;
