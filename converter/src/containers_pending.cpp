@@ -31,3 +31,20 @@ svgdoc_status_t pel_clip_push_rect(pel_movie_t *, pel_gstate_t *, const pel_matr
                                    double, double, double) {
     return 0;
 }
+
+int pel_clip_any_drawing(const pel_movie_t *) { return 0; }
+
+svgdoc_status_t pel_render_line_markers(pel_engine_t *, pel_gstate_t *, const pel_vertex_t *,
+                                        int) {
+    return 0;
+}
+svgdoc_status_t pel_render_path_markers(pel_engine_t *, pel_gstate_t *, const svgdoc_path_op_t *,
+                                        double) {
+    return 0;
+}
+
+// Patterns are not drawn yet: a pattern paint gives no fill and a transparent line.
+swf::FillStyle *pel_paint_pattern_fill(pel_engine_t *, pel_gstate_t *,
+                                       const svgdoc_pattern_ref_t *, const pel_bbox_t *) {
+    return nullptr;
+}

@@ -1,5 +1,6 @@
 #include "converter/engine.h"
 #include "converter/handlers.h"
+#include "converter/shapes.h"
 
 // Slots left null are operations the engine does not draw yet: the library then skips the
 // call, and skips an element whose drawing operation is missing.
@@ -44,11 +45,11 @@ const svgdoc_render_ops_t pel_render_ops = {
     nullptr, // set_text_position_y
     nullptr, // adjust_text_position
     nullptr, // set_text_chunk_width
-    nullptr, // render_line
-    nullptr, // render_path
-    nullptr, // render_circle
-    nullptr, // render_ellipse
-    nullptr, // render_rect
+    pel_render_line,
+    pel_render_path,
+    pel_render_circle,
+    pel_render_ellipse,
+    pel_render_rect,
     nullptr, // render_text
     nullptr, // render_image
     pel_measure_position,

@@ -43,5 +43,8 @@ svgdoc_status_t svgdoc_render(svgdoc_t *doc, const svgdoc_render_ops_t *ops, voi
     }
     svgdoc_status_t s = svgdoc_element_render(doc->root, ops, closure);
     if (trace) svgdoc_trace_pop_frame(trace);
+    // An engine may have tolerated a nested failure (a pattern tile) that is recorded all
+    // the same: the render as a whole has failed then.
+    if (s == SVGDOC_STATUS_SUCCESS) return doc->status;
     return svgdoc_fail(doc, s);
 }

@@ -1,12 +1,15 @@
 #include "svgdoc/element.h"
 
 #include "svgdoc/attr.h"
+#include "svgdoc/basic_shapes.h"
 #include "svgdoc/document.h"
+#include "svgdoc/render_ops.h"
 #include "svgdoc/structure.h"
 #include "svgdoc/style.h"
 #include "svgdoc/trace.h"
 #include "svgdoc/xml_tree.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,13 +22,87 @@ char *copy_text(const char *text) {
     return c;
 }
 
+bool is_definition(svgdoc_element_kind_t kind) {
+    return kind == SVGDOC_ELEMENT_PATTERN || kind == SVGDOC_ELEMENT_CLIP_PATH ||
+           kind == SVGDOC_ELEMENT_MASK || kind == SVGDOC_ELEMENT_MARKER;
+}
+
+svgdoc_status_t kind_init(svgdoc_element_t *element) {
+    svgdoc_element_data_t *d = &element->data;
+    switch (element->kind) {
+    case SVGDOC_ELEMENT_SVG:
+        return svgdoc_svg_init(d);
+    case SVGDOC_ELEMENT_GROUP:
+    case SVGDOC_ELEMENT_DEFS:
+        return svgdoc_group_init(d);
+    case SVGDOC_ELEMENT_USE:
+        return svgdoc_use_init(d);
+    case SVGDOC_ELEMENT_SYMBOL:
+        return svgdoc_symbol_init(d);
+    default:
+        svgdoc_element_list_init(&d->children);
+        if (is_definition(element->kind)) return svgdoc_element_handle_create(&d->handle, element);
+        return SVGDOC_STATUS_SUCCESS;
+    }
+}
+
+svgdoc_status_t kind_copy(svgdoc_element_t *destination, const svgdoc_element_t *source) {
+    svgdoc_element_data_t *d = &destination->data;
+    const svgdoc_element_data_t *from = &source->data;
+    switch (source->kind) {
+    case SVGDOC_ELEMENT_SVG:
+        return svgdoc_svg_copy(d, from);
+    case SVGDOC_ELEMENT_GROUP:
+    case SVGDOC_ELEMENT_DEFS:
+        return svgdoc_group_copy(d, from);
+    case SVGDOC_ELEMENT_USE:
+        return svgdoc_use_copy(d, from);
+    case SVGDOC_ELEMENT_SYMBOL:
+        return svgdoc_symbol_copy(d, from);
+    default:
+        break;
+    }
+    d->subkind = from->subkind;
+    if (from->text_size > 0) {
+        d->text = static_cast<char *>(std::malloc(static_cast<size_t>(from->text_size) + 1));
+        if (!d->text) return SVGDOC_STATUS_NO_MEMORY;
+        std::memcpy(d->text, from->text, static_cast<size_t>(from->text_size) + 1);
+        d->text_size = from->text_size;
+    }
+    // A copy gets a handle of its own, naming the copy.
+    if (is_definition(source->kind)) {
+        svgdoc_status_t s = svgdoc_element_handle_create(&d->handle, destination);
+        if (s != SVGDOC_STATUS_SUCCESS) return s;
+    }
+    if (svgdoc_element_kind_is_container(source->kind))
+        return svgdoc_element_list_copy(&d->children, &from->children);
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+void kind_deinit(svgdoc_element_t *element) {
+    svgdoc_element_data_t *d = &element->data;
+    svgdoc_element_list_destroy(&d->children);
+    std::free(d->text);
+    d->text = nullptr;
+    d->text_size = 0;
+    if (d->run_node) {
+        svgdoc_xml_node_free(d->run_node);
+        d->run_node = nullptr;
+    }
+    svgdoc_element_handle_free(d->handle);
+    d->handle = nullptr;
+}
+
 svgdoc_status_t kind_apply(svgdoc_element_t *element) {
     switch (element->kind) {
     case SVGDOC_ELEMENT_SVG:
         return svgdoc_svg_apply(element);
+    case SVGDOC_ELEMENT_GROUP:
+        return svgdoc_group_apply(element);
     case SVGDOC_ELEMENT_USE:
         return svgdoc_use_apply(element);
     case SVGDOC_ELEMENT_SYMBOL:
+        return svgdoc_symbol_apply(element);
     case SVGDOC_ELEMENT_PATTERN:
     case SVGDOC_ELEMENT_CLIP_PATH:
     case SVGDOC_ELEMENT_MASK:
@@ -34,6 +111,28 @@ svgdoc_status_t kind_apply(svgdoc_element_t *element) {
         svgdoc_style_force_display(&element->node->style);
         return SVGDOC_STATUS_SUCCESS;
     default:
+        return SVGDOC_STATUS_SUCCESS;
+    }
+}
+
+svgdoc_status_t kind_render(svgdoc_element_t *element, const svgdoc_render_ops_t *ops,
+                            void *closure) {
+    switch (element->kind) {
+    case SVGDOC_ELEMENT_SVG:
+        return svgdoc_svg_render(element, ops, closure);
+    case SVGDOC_ELEMENT_GROUP:
+        return svgdoc_group_render(element, ops, closure);
+    case SVGDOC_ELEMENT_USE:
+        return svgdoc_use_render(element, ops, closure);
+    case SVGDOC_ELEMENT_RECT:
+        return svgdoc_rect_render(element, ops, closure);
+    case SVGDOC_ELEMENT_LINE:
+        return svgdoc_line_render(element, ops, closure);
+    case SVGDOC_ELEMENT_TEXT:
+        return svgdoc_text_render(element, ops, closure);
+    default:
+        // Definitions draw their content only while drawn on request; the other kinds draw
+        // nothing yet.
         return SVGDOC_STATUS_SUCCESS;
     }
 }
@@ -73,12 +172,7 @@ svgdoc_status_t svgdoc_element_init(svgdoc_element_t *element, svgdoc_element_ki
     element->parent = parent;
     element->document = document;
     svgdoc_matrix_init_identity(&element->transform);
-    svgdoc_element_list_init(&element->data.children);
-    svgdoc_length_init(&element->data.width, 100.0, SVGDOC_LENGTH_UNIT_PERCENT,
-                       SVGDOC_ORIENTATION_HORIZONTAL);
-    svgdoc_length_init(&element->data.height, 100.0, SVGDOC_LENGTH_UNIT_PERCENT,
-                       SVGDOC_ORIENTATION_VERTICAL);
-    return SVGDOC_STATUS_SUCCESS;
+    return kind_init(element);
 }
 
 svgdoc_status_t svgdoc_element_create(svgdoc_element_t **element, svgdoc_element_kind_t kind,
@@ -86,7 +180,37 @@ svgdoc_status_t svgdoc_element_create(svgdoc_element_t **element, svgdoc_element
                                       svgdoc_t *document) {
     *element = static_cast<svgdoc_element_t *>(std::malloc(sizeof(svgdoc_element_t)));
     if (!*element) return SVGDOC_STATUS_NO_MEMORY;
-    return svgdoc_element_init(*element, kind, node, parent, document);
+    svgdoc_status_t s = svgdoc_element_init(*element, kind, node, parent, document);
+    if (s != SVGDOC_STATUS_SUCCESS) {
+        svgdoc_element_free(*element);
+        *element = nullptr;
+    }
+    return s;
+}
+
+svgdoc_status_t svgdoc_element_copy_into(svgdoc_element_t *destination,
+                                         const svgdoc_element_t *source) {
+    std::memset(destination, 0, sizeof *destination);
+    destination->parent = source->parent;
+    destination->kind = source->kind;
+    destination->document = source->document;
+    destination->node = source->node;
+    destination->transform = source->transform;
+    if (source->id && !(destination->id = copy_text(source->id))) return SVGDOC_STATUS_NO_MEMORY;
+    if (source->class_name && !(destination->class_name = copy_text(source->class_name)))
+        return SVGDOC_STATUS_NO_MEMORY;
+    return kind_copy(destination, source);
+}
+
+svgdoc_status_t svgdoc_element_clone(svgdoc_element_t **element, const svgdoc_element_t *source) {
+    *element = static_cast<svgdoc_element_t *>(std::malloc(sizeof(svgdoc_element_t)));
+    if (!*element) return SVGDOC_STATUS_NO_MEMORY;
+    svgdoc_status_t s = svgdoc_element_copy_into(*element, source);
+    if (s != SVGDOC_STATUS_SUCCESS) {
+        svgdoc_element_free(*element);
+        *element = nullptr;
+    }
+    return s;
 }
 
 svgdoc_status_t svgdoc_element_deinit(svgdoc_element_t *element) {
@@ -94,14 +218,7 @@ svgdoc_status_t svgdoc_element_deinit(svgdoc_element_t *element) {
     std::free(element->id);
     std::free(element->class_name);
     element->id = element->class_name = nullptr;
-    svgdoc_element_list_destroy(&element->data.children);
-    std::free(element->data.text);
-    element->data.text = nullptr;
-    element->data.text_size = 0;
-    if (element->data.run_node) {
-        svgdoc_xml_node_free(element->data.run_node);
-        element->data.run_node = nullptr;
-    }
+    kind_deinit(element);
     return SVGDOC_STATUS_SUCCESS;
 }
 
@@ -166,11 +283,44 @@ svgdoc_status_t svgdoc_element_fail_attribute(svgdoc_element_t *element, const c
     return status;
 }
 
+int svgdoc_element_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
+    const svgdoc_element_list_t *children = &element->data.children;
+    switch (element->kind) {
+    case SVGDOC_ELEMENT_SVG:
+        return svgdoc_svg_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_GROUP:
+        return svgdoc_group_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_USE:
+        return svgdoc_use_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_RECT:
+        return svgdoc_rect_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_LINE:
+        return svgdoc_line_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_CIRCLE:
+        return svgdoc_circle_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_ELLIPSE:
+        return svgdoc_ellipse_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_TEXT:
+        return svgdoc_text_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_TSPAN:
+        return svgdoc_tspan_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_PATTERN:
+    case SVGDOC_ELEMENT_CLIP_PATH:
+    case SVGDOC_ELEMENT_MASK:
+    case SVGDOC_ELEMENT_MARKER:
+        return svgdoc_element_list_any_renderable(children, ops);
+    default:
+        // defs, symbol, gradients and stops never draw; paths and images have no operations
+        // or size yet.
+        return 0;
+    }
+}
+
 svgdoc_status_t svgdoc_element_render(svgdoc_element_t *element, const svgdoc_render_ops_t *ops,
                                       void *closure) {
-    // The walk only; the kinds' engine calls come with the render-engine interface.
     svgdoc_t *doc = element->document;
     if (doc->status != SVGDOC_STATUS_SUCCESS) return SVGDOC_STATUS_INVALID_CALL;
+    if (!svgdoc_element_is_renderable(element, ops)) return SVGDOC_STATUS_SUCCESS;
     svgdoc_xml_node_t *node = element->node;
     svgdoc_trace_t *trace = doc->trace;
     if (trace) {
@@ -180,23 +330,76 @@ svgdoc_status_t svgdoc_element_render(svgdoc_element_t *element, const svgdoc_re
         svgdoc_trace_set_element(trace, svgdoc_xml_node_local_name(node), node->line);
     }
     svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
-    if (svgdoc_style_is_displayed(&node->style)) {
-        switch (element->kind) {
-        case SVGDOC_ELEMENT_SVG:
-        case SVGDOC_ELEMENT_GROUP:
-        case SVGDOC_ELEMENT_USE:
-        case SVGDOC_ELEMENT_TEXT:
-            s = svgdoc_element_list_render(&element->data.children, ops, closure);
-            break;
-        default:
-            break;
-        }
-    }
+    if (svgdoc_style_is_displayed(&node->style)) s = kind_render(element, ops, closure);
     if (s != SVGDOC_STATUS_SUCCESS) {
         svgdoc_set_status(doc, s);
         svgdoc_set_error_line(doc, node->line);
         svgdoc_set_error_element(doc, node->name);
     }
+    if (trace) svgdoc_trace_pop_frame(trace);
+    return s;
+}
+
+svgdoc_status_t svgdoc_element_render_drawing(
+    svgdoc_element_t *element, const svgdoc_render_ops_t *ops, void *closure,
+    svgdoc_status_t (*draw)(svgdoc_element_t *, const svgdoc_render_ops_t *, void *)) {
+    svgdoc_status_t s = svgdoc_ops_begin_element(ops, closure, element->id, element->class_name);
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_emit_transform(&element->transform, ops, closure);
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_ops_begin_style(ops, closure);
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_emit(element->node, ops, closure);
+    if (s == SVGDOC_STATUS_SUCCESS && draw) s = draw(element, ops, closure);
+    if (s != SVGDOC_STATUS_SUCCESS) return s;
+    return svgdoc_ops_end_element(ops, closure);
+}
+
+svgdoc_status_t svgdoc_element_handle_create(svgdoc_element_handle_t **handle,
+                                             svgdoc_element_t *element) {
+    *handle = static_cast<svgdoc_element_handle_t *>(std::malloc(sizeof(svgdoc_element_handle_t)));
+    if (!*handle) return SVGDOC_STATUS_NO_MEMORY;
+    (*handle)->element = element;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+void svgdoc_element_handle_free(svgdoc_element_handle_t *handle) {
+    std::free(handle);
+}
+
+svgdoc_status_t svgdoc_element_handle_copy(svgdoc_element_handle_t **handle,
+                                           const svgdoc_element_handle_t *source) {
+    return svgdoc_element_handle_create(handle, source->element);
+}
+
+svgdoc_status_t svgdoc_render_definition(const svgdoc_element_handle_t *handle,
+                                         const svgdoc_render_ops_t *ops, void *closure) {
+    if (!handle || !handle->element) return SVGDOC_STATUS_INVALID_CALL;
+    svgdoc_element_t *element = handle->element;
+    svgdoc_t *doc = element->document;
+    if (doc->status != SVGDOC_STATUS_SUCCESS) return SVGDOC_STATUS_INVALID_CALL;
+    svgdoc_xml_node_t *node = element->node;
+    // A definition that draws itself, directly or through others, would nest without end.
+    if (doc->definition_depth >= SVGDOC_DEFINITION_MAX_DEPTH ||
+        doc->definition_renders >= SVGDOC_DEFINITION_MAX_RENDERS) {
+        svgdoc_set_status(doc, SVGDOC_STATUS_INTERNAL_ERROR);
+        svgdoc_set_error_line(doc, node->line);
+        svgdoc_set_error_element(doc, node->name);
+        return SVGDOC_STATUS_INTERNAL_ERROR;
+    }
+    svgdoc_trace_t *trace = doc->trace;
+    if (trace) {
+        svgdoc_status_t pushed = svgdoc_trace_push_frame(trace, node->document_uri, ops, closure);
+        if (pushed != SVGDOC_STATUS_SUCCESS) return pushed;
+        svgdoc_trace_get_ops(trace, &ops, &closure);
+    }
+    ++doc->definition_depth;
+    ++doc->definition_renders;
+    int was_rendering = element->data.rendering;
+    element->data.rendering = 1;
+    uint64_t saved = node->style.flags;
+    node->style.flags = ~uint64_t{0};
+    svgdoc_status_t s = svgdoc_element_render(element, ops, closure);
+    node->style.flags = saved;
+    element->data.rendering = was_rendering;
+    --doc->definition_depth;
     if (trace) svgdoc_trace_pop_frame(trace);
     return s;
 }
@@ -228,6 +431,28 @@ svgdoc_status_t svgdoc_element_list_push(svgdoc_element_list_t *list, svgdoc_ele
     }
     list->items[list->count++] = element;
     return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_element_list_copy(svgdoc_element_list_t *destination,
+                                         const svgdoc_element_list_t *source) {
+    svgdoc_element_list_init(destination);
+    for (int i = 0; i < source->count; ++i) {
+        svgdoc_element_t *copy = nullptr;
+        svgdoc_status_t s = svgdoc_element_clone(&copy, source->items[i]);
+        if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_element_list_push(destination, copy);
+        if (s != SVGDOC_STATUS_SUCCESS) {
+            svgdoc_element_free(copy);
+            return s;
+        }
+    }
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+int svgdoc_element_list_any_renderable(const svgdoc_element_list_t *list,
+                                       const svgdoc_render_ops_t *ops) {
+    for (int i = 0; i < list->count; ++i)
+        if (svgdoc_element_is_renderable(list->items[i], ops)) return 1;
+    return 0;
 }
 
 svgdoc_status_t svgdoc_element_list_destroy(svgdoc_element_list_t *list) {

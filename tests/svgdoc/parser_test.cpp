@@ -375,7 +375,7 @@ TEST(Nesting, ExponentialUseExpansionIsBounded) {
     s += "</svg>";
     svgdoc_status_t st;
     doc_ptr d = parse_text(s, &st);
-    EXPECT_EQ(st, SVGDOC_STATUS_PARSE_ERROR);
+    EXPECT_EQ(st, SVGDOC_STATUS_INVALID_VALUE);
     EXPECT_STREQ(svgdoc_get_error_property(d.get()), "href");
 }
 

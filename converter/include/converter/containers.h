@@ -21,6 +21,22 @@ struct pel_clip_node_t;
 struct pel_mask_node_t;
 struct pel_marker_node_t;
 struct pel_opacity_node_t;
+struct svgdoc_path_op_t;
+struct svgdoc_pattern_ref_t;
+
+namespace swf {
+class FillStyle;
+} // namespace swf
+
+// One segment as markers see it; angles in degrees as atan2 gives them.
+struct pel_vertex_t {
+    double start_x;
+    double start_y;
+    double start_angle;
+    double end_x;
+    double end_y;
+    double end_angle;
+};
 
 // Who decides where an item goes.
 int pel_marker_is_drawing_for(const pel_movie_t *movie, const pel_gstate_t *state);
@@ -53,5 +69,18 @@ svgdoc_status_t pel_apply_clip_path(pel_engine_t *engine, pel_gstate_t *state);
 svgdoc_status_t pel_clip_push_rect(pel_movie_t *movie, pel_gstate_t *state,
                                    const pel_matrix_t *matrix, double x, double y, double width,
                                    double height);
+
+// 1 while any clip path is being drawn: shapes are then filled opaque black without a line.
+int pel_clip_any_drawing(const pel_movie_t *movie);
+
+// Marker placement at the end of render_line and render_path.
+svgdoc_status_t pel_render_line_markers(pel_engine_t *engine, pel_gstate_t *state,
+                                        const pel_vertex_t *records, int count);
+svgdoc_status_t pel_render_path_markers(pel_engine_t *engine, pel_gstate_t *state,
+                                        const svgdoc_path_op_t *path, double factor);
+
+// The tiled bitmap fill of a pattern paint, or none.
+swf::FillStyle *pel_paint_pattern_fill(pel_engine_t *engine, pel_gstate_t *state,
+                                       const svgdoc_pattern_ref_t *pattern, const pel_bbox_t *box);
 
 #endif

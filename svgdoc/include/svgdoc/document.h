@@ -36,6 +36,8 @@ struct svgdoc_t {
     svgdoc_t *parent;
     svgdoc_t *first_external; // owned chain, newest first
     svgdoc_t *next_external;
+    int definition_depth;    // definition renders under way, one inside the other
+    long definition_renders; // definition renders made so far
 };
 
 // Lifecycle and tracing.

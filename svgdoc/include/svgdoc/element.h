@@ -3,10 +3,10 @@
 #include "svgdoc/length.h"
 #include "svgdoc/status.h"
 #include "svgdoc/transform.h"
+#include "svgdoc/view_box.h"
 
-// Element objects: the drawable form of one SVG element. This version carries the fields
-// that the document build needs (kind, XML node, parent and children, id, class); the data
-// of each kind grows with the element kinds themselves.
+// Element objects: the drawable form of one SVG element, the dispatch of the per-kind
+// operations, and the render walk.
 
 struct svgdoc_t;
 struct svgdoc_xml_node_t;
@@ -46,16 +46,26 @@ struct svgdoc_element_handle_t {
     svgdoc_element_t *element;
 };
 
-// Kind data shared by every kind until each kind gets its own record.
+// Kind data. The structure kinds use children and the viewport fields; the later kinds
+// keep what they need here until each gets a record of its own.
 struct svgdoc_element_data_t {
     svgdoc_element_list_t children; // container kinds
     int subkind;                    // path kind or gradient kind
+    svgdoc_length_t x;              // svg, use
+    svgdoc_length_t y;              // svg, use
     svgdoc_length_t width;          // svg
     svgdoc_length_t height;         // svg
+    svgdoc_view_box_t view_box;     // svg, symbol
     char *text;                     // tspan and text runs: collected character data
     int text_size;
-    svgdoc_xml_node_t *run_node; // text runs: the synthetic node, owned
+    svgdoc_xml_node_t *run_node;     // text runs: the synthetic node, owned
+    svgdoc_element_handle_t *handle; // pattern, clip path, mask, marker: names the element
+    int rendering;                   // definitions: 1 while drawn on an engine's request
 };
+
+using svgdoc_svg_data_t = svgdoc_element_data_t;
+using svgdoc_use_data_t = svgdoc_element_data_t;
+using svgdoc_symbol_data_t = svgdoc_element_data_t;
 
 struct svgdoc_element_t {
     svgdoc_element_t *parent;
@@ -79,6 +89,9 @@ svgdoc_status_t svgdoc_element_init(svgdoc_element_t *element, svgdoc_element_ki
                                     svgdoc_xml_node_t *node, svgdoc_element_t *parent,
                                     svgdoc_t *document);
 svgdoc_status_t svgdoc_element_deinit(svgdoc_element_t *element);
+svgdoc_status_t svgdoc_element_copy_into(svgdoc_element_t *destination,
+                                         const svgdoc_element_t *source);
+svgdoc_status_t svgdoc_element_clone(svgdoc_element_t **element, const svgdoc_element_t *source);
 svgdoc_status_t svgdoc_element_free(svgdoc_element_t *element);
 svgdoc_status_t svgdoc_element_create_text_run(svgdoc_element_t **element,
                                                svgdoc_element_kind_t kind, svgdoc_xml_node_t *owner,
@@ -87,15 +100,45 @@ svgdoc_status_t svgdoc_element_create_text_run(svgdoc_element_t **element,
 svgdoc_status_t svgdoc_element_apply_attributes(svgdoc_element_t *element);
 svgdoc_status_t svgdoc_element_fail_attribute(svgdoc_element_t *element, const char *name,
                                               svgdoc_status_t status);
+// 1 when the element would draw anything with this engine table.
+int svgdoc_element_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
 svgdoc_status_t svgdoc_element_render(svgdoc_element_t *element, const svgdoc_render_ops_t *ops,
                                       void *closure);
+// The frame of a drawing element: begin_element, transform, style, draw(), end_element.
+svgdoc_status_t svgdoc_element_render_drawing(
+    svgdoc_element_t *element, const svgdoc_render_ops_t *ops, void *closure,
+    svgdoc_status_t (*draw)(svgdoc_element_t *, const svgdoc_render_ops_t *, void *));
+
+svgdoc_status_t svgdoc_element_handle_create(svgdoc_element_handle_t **handle,
+                                             svgdoc_element_t *element);
+void svgdoc_element_handle_free(svgdoc_element_handle_t *handle);
+svgdoc_status_t svgdoc_element_handle_copy(svgdoc_element_handle_t **handle,
+                                           const svgdoc_element_handle_t *source);
+
+// Most definition renders that nest inside one another, and that one document makes.
+constexpr int SVGDOC_DEFINITION_MAX_DEPTH = 32;
+constexpr long SVGDOC_DEFINITION_MAX_RENDERS = 1000000;
+// Draws a pattern, clip path, mask or marker on an engine's request, with its whole style.
+// 16 after a document failure; 25 past the bounds above.
+svgdoc_status_t svgdoc_render_definition(const svgdoc_element_handle_t *handle,
+                                         const svgdoc_render_ops_t *ops, void *closure);
 
 svgdoc_status_t svgdoc_element_list_init(svgdoc_element_list_t *list);
 svgdoc_status_t svgdoc_element_list_push(svgdoc_element_list_t *list, svgdoc_element_t *element);
 svgdoc_status_t svgdoc_element_list_reserve(svgdoc_element_list_t *list, int more);
 svgdoc_status_t svgdoc_element_list_destroy(svgdoc_element_list_t *list);
+svgdoc_status_t svgdoc_element_list_copy(svgdoc_element_list_t *destination,
+                                         const svgdoc_element_list_t *source);
+int svgdoc_element_list_any_renderable(const svgdoc_element_list_t *list,
+                                       const svgdoc_render_ops_t *ops);
 svgdoc_status_t svgdoc_element_list_render(svgdoc_element_list_t *list,
                                            const svgdoc_render_ops_t *ops, void *closure);
 
 // Text runs and tspans collect their character data.
 svgdoc_status_t svgdoc_tspan_append_text(svgdoc_element_t *tspan, const char *bytes, int length);
+
+// Text: drawn when the engine has render_text and a run has characters.
+int svgdoc_text_is_renderable(const svgdoc_element_t *text, const svgdoc_render_ops_t *ops);
+int svgdoc_tspan_is_renderable(const svgdoc_element_t *tspan, const svgdoc_render_ops_t *ops);
+svgdoc_status_t svgdoc_text_render(svgdoc_element_t *text, const svgdoc_render_ops_t *ops,
+                                   void *closure);

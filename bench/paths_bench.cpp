@@ -1,0 +1,114 @@
+// Cost of paths from their data to the written movie: parsing "d" texts of cubic and arc
+// segments, drawing them through the SWF engine with solid and gradient fills, and writing
+// the movie; against the floor of expat reading an SVG of the same paths. Reports peak
+// memory (maximum resident size) as a counter. The whole-document run through the element
+// tree is added once paths are built from documents.
+
+#include <benchmark/benchmark.h>
+
+#include "converter/engine.h"
+#include "converter/gstate.h"
+#include "converter/movie.h"
+#include "converter/shapes.h"
+#include "svgdoc/gradient.h"
+#include "svgdoc/path_data.h"
+#include "swf/movie.h"
+
+#include <expat.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string path_data(int i) {
+    char d[256];
+    const double x = (i * 37) % 900, y = (i * 53) % 700;
+    std::snprintf(d, sizeof d,
+                  "M%g %gc10-20 30-20 40 0s30 20 40 0a15 10 30 0 1 20 20"
+                  "A25 25 0 1 0 %g %gl-10 30z",
+                  x, y, x + 5, y + 40);
+    return d;
+}
+
+std::vector<std::string> make_paths(int n) {
+    std::vector<std::string> out;
+    out.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        out.push_back(path_data(i));
+    return out;
+}
+
+std::string make_svg(const std::vector<std::string> &paths) {
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"800\">\n";
+    for (size_t i = 0; i < paths.size(); ++i)
+        svg += "<path fill=\"" + std::string(i % 2 ? "url(#g)" : "#3366cc") + "\" d=\"" + paths[i] +
+               "\"/>\n";
+    return svg + "</svg>\n";
+}
+
+void report_memory(benchmark::State &state) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_kb"] = static_cast<double>(usage.ru_maxrss);
+}
+
+void BM_ExpatFloor(benchmark::State &state) {
+    const std::string svg = make_svg(make_paths(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        XML_Parser parser = XML_ParserCreateNS(nullptr, ' ');
+        XML_Parse(parser, svg.data(), static_cast<int>(svg.size()), 1);
+        XML_ParserFree(parser);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * svg.size()));
+    report_memory(state);
+}
+
+void BM_PathsToMovie(benchmark::State &state) {
+    const std::vector<std::string> paths = make_paths(static_cast<int>(state.range(0)));
+    svgdoc_gradient_stop_t stops[2] = {{{0, 0xff0000}, 0, 1}, {{0, 0x0000ff}, 1, 1}};
+    svgdoc_gradient_t gradient{};
+    gradient.kind = SVGDOC_GRADIENT_LINEAR;
+    gradient.units = SVGDOC_UNITS_OBJECT_BOUNDING_BOX;
+    gradient.geometry[2] = {1, SVGDOC_LENGTH_UNIT_PX, SVGDOC_ORIENTATION_HORIZONTAL};
+    gradient.transform = {1, 0, 0, 1, 0, 0};
+    gradient.stops = stops;
+    gradient.stop_count = 2;
+    for (auto _ : state) {
+        pel_engine_t *engine = nullptr;
+        pel_engine_create(&engine);
+        pel_movie_t *movie = pel_movie_create();
+        engine->movie = movie;
+        std::vector<svgdoc_path_data_t> lists(paths.size());
+        for (size_t i = 0; i < paths.size(); ++i) {
+            svgdoc_path_init(&lists[i]);
+            svgdoc_path_parse_data(&lists[i], paths[i].c_str());
+            pel_gstate_t *s = nullptr;
+            pel_gstate_push(engine, &s);
+            if (i % 2) {
+                s->fill_paint.kind = SVGDOC_PAINT_GRADIENT;
+                s->fill_paint.gradient = &gradient;
+            }
+            pel_render_path(engine, lists[i].head);
+            pel_gstate_pop(engine);
+        }
+        pel_movie_swf(movie)->next_frame();
+        std::vector<std::uint8_t> bytes;
+        pel_movie_swf(movie)->serialize(bytes);
+        benchmark::DoNotOptimize(bytes.data());
+        pel_movie_destroy(&movie);
+        pel_engine_destroy(&engine);
+        for (auto &l : lists)
+            svgdoc_path_deinit(&l);
+    }
+    report_memory(state);
+}
+
+} // namespace
+
+// A movie holds at most 65535 placed items, so the largest run stays below that.
+BENCHMARK(BM_ExpatFloor)->Arg(1000)->Arg(10000)->Arg(60000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathsToMovie)->Arg(1000)->Arg(10000)->Arg(60000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

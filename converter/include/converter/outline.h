@@ -1,0 +1,34 @@
+#ifndef PEL_OUTLINE_H
+#define PEL_OUTLINE_H
+
+// Elliptical arcs, ellipses and circles as quadratic segments of at most 45 degrees.
+
+#include "converter/bbox.h"
+
+namespace swf {
+class Shape;
+} // namespace swf
+
+// The centre form of an arc from (x0, y0), angles in radians; the result is that of
+// svgdoc_arc_to_center (0 converted, 1 same points, 2 a zero radius, 3 degenerate).
+int pel_arc_center_params(double x0, double y0, double rx, double ry, double rotation,
+                          int large_arc, int sweep, double x, double y, double *cx, double *cy,
+                          double *out_rx, double *out_ry, double *start_angle, double *sweep_angle);
+// Number of quadratic segments for a sweep in radians: one per 45 degrees begun.
+int pel_arc_segment_count(double sweep_angle);
+// One segment from angle t0 to t1 (radians): the control point where the end tangents
+// meet, and the end point, rotated by rotation (degrees) about the centre.
+void pel_arc_segment(double cx, double cy, double t0, double t1, double rx, double ry,
+                     double rotation, double *control_x, double *control_y, double *end_x,
+                     double *end_y);
+// Draws the arc from the pen position (x0, y0); a zero radius gives a straight edge.
+void pel_arc_draw_arc(swf::Shape *shape, double x0, double y0, double rx, double ry,
+                      double rotation, int large_arc, int sweep, double x, double y);
+// Extends the box by the control and end points of the arc's segments.
+void pel_arc_bounds(double x0, double y0, double rx, double ry, double rotation, int large_arc,
+                    int sweep, double x, double y, pel_bbox_t *box);
+// A whole ellipse on a fresh shape, from angle 0 towards growing angles.
+void pel_arc_draw_ellipse(swf::Shape *shape, double cx, double cy, double rx, double ry);
+void pel_arc_draw_circle(swf::Shape *shape, double cx, double cy, double r);
+
+#endif

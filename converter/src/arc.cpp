@@ -1,0 +1,127 @@
+#include "converter/outline.h"
+
+#include "svgdoc/path_data.h"
+
+#include "swf/shape.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+constexpr double quarter_pi = 0.7853981633974483;
+// No SWF coordinate field holds more (2^30 twips at 20 twips per unit); an arc reaching
+// further, which a tiny radius against a huge one can give, is drawn as its chord.
+constexpr double drawable_limit = 5e7;
+
+void rotate_about(double cx, double cy, double u, double v, double rotation, double *x, double *y) {
+    const double r = rotation * pi / 180;
+    const double c = std::cos(r), s = std::sin(r);
+    *x = cx + u * c - v * s;
+    *y = cy + u * s + v * c;
+}
+
+// Calls visit(control x, control y, end x, end y) for each segment of a converted arc.
+template <typename Visit>
+int for_each_segment(double x0, double y0, double rx, double ry, double rotation, int large_arc,
+                     int sweep, double x, double y, Visit visit) {
+    double cx, cy, crx, cry, start, extent;
+    const int result = pel_arc_center_params(x0, y0, rx, ry, rotation, large_arc, sweep, x, y, &cx,
+                                             &cy, &crx, &cry, &start, &extent);
+    if (result != SVGDOC_ARC_CONVERTED) return result;
+    const int n = pel_arc_segment_count(extent);
+    for (int i = 0; i < n; ++i) {
+        const double t0 = start + i * extent / n, t1 = start + (i + 1) * extent / n;
+        double qx, qy, ex, ey;
+        pel_arc_segment(cx, cy, t0, t1, crx, cry, rotation, &qx, &qy, &ex, &ey);
+        // The last segment lands exactly on the arc's end point.
+        if (i == n - 1) {
+            ex = x;
+            ey = y;
+        }
+        visit(qx, qy, ex, ey);
+    }
+    return result;
+}
+
+void add_finite(pel_bbox_t *box, double x, double y) {
+    if (std::isfinite(x) && std::isfinite(y)) pel_bbox_add_point(box, x, y);
+}
+
+} // namespace
+
+int pel_arc_center_params(double x0, double y0, double rx, double ry, double rotation,
+                          int large_arc, int sweep, double x, double y, double *cx, double *cy,
+                          double *out_rx, double *out_ry, double *start_angle,
+                          double *sweep_angle) {
+    const svgdoc_arc_t arc{rx, ry, rotation, large_arc, sweep, x, y};
+    svgdoc_arc_center_t c{};
+    int result = svgdoc_arc_to_center(x0, y0, &arc, &c);
+    if (result == SVGDOC_ARC_CONVERTED &&
+        (std::fabs(c.cx) + c.rx > drawable_limit || std::fabs(c.cy) + c.ry > drawable_limit)) {
+        c = svgdoc_arc_center_t{};
+        result = SVGDOC_ARC_DEGENERATE;
+    }
+    *cx = c.cx;
+    *cy = c.cy;
+    *out_rx = c.rx;
+    *out_ry = c.ry;
+    *start_angle = c.start_angle * pi / 180;
+    *sweep_angle = c.sweep_angle * pi / 180;
+    return result;
+}
+
+int pel_arc_segment_count(double sweep_angle) {
+    const double n = std::ceil(std::fabs(sweep_angle) / quarter_pi);
+    // A full turn needs 8; anything else (rounding, a stray value) stays in 1..8.
+    if (!(n >= 1)) return 1;
+    if (n > 8) return 8;
+    return static_cast<int>(n);
+}
+
+void pel_arc_segment(double cx, double cy, double t0, double t1, double rx, double ry,
+                     double rotation, double *control_x, double *control_y, double *end_x,
+                     double *end_y) {
+    const double h = (t1 - t0) / 2;
+    const double middle = t1 - h;
+    const double k = 1 / std::cos(h);
+    rotate_about(cx, cy, std::cos(middle) * rx * k, std::sin(middle) * ry * k, rotation, control_x,
+                 control_y);
+    rotate_about(cx, cy, rx * std::cos(t1), ry * std::sin(t1), rotation, end_x, end_y);
+}
+
+void pel_arc_draw_arc(swf::Shape *shape, double x0, double y0, double rx, double ry,
+                      double rotation, int large_arc, int sweep, double x, double y) {
+    const int result = for_each_segment(
+        x0, y0, rx, ry, rotation, large_arc, sweep, x, y,
+        [&](double qx, double qy, double ex, double ey) { shape->draw_curve_to(qx, qy, ex, ey); });
+    if (result == SVGDOC_ARC_ZERO_RADIUS || result == SVGDOC_ARC_DEGENERATE)
+        shape->draw_line_to(x, y);
+}
+
+void pel_arc_bounds(double x0, double y0, double rx, double ry, double rotation, int large_arc,
+                    int sweep, double x, double y, pel_bbox_t *box) {
+    const int result = for_each_segment(x0, y0, rx, ry, rotation, large_arc, sweep, x, y,
+                                        [&](double qx, double qy, double ex, double ey) {
+                                            add_finite(box, qx, qy);
+                                            add_finite(box, ex, ey);
+                                        });
+    if (result == SVGDOC_ARC_ZERO_RADIUS || result == SVGDOC_ARC_DEGENERATE) add_finite(box, x, y);
+}
+
+void pel_arc_draw_ellipse(swf::Shape *shape, double cx, double cy, double rx, double ry) {
+    const double step = quarter_pi;
+    const double crx = rx / std::cos(step / 2), cry = ry / std::cos(step / 2);
+    // Relative move: the pen of a fresh shape is at the origin.
+    shape->move_pen(cx + rx, cy);
+    double a = 0;
+    for (int i = 0; i < 8; ++i) {
+        a += step;
+        shape->draw_curve_to(cx + std::cos(a - step / 2) * crx, cy + std::sin(a - step / 2) * cry,
+                             cx + rx * std::cos(a), cy + ry * std::sin(a));
+    }
+}
+
+void pel_arc_draw_circle(swf::Shape *shape, double cx, double cy, double r) {
+    pel_arc_draw_ellipse(shape, cx, cy, r, r);
+}

@@ -1,0 +1,113 @@
+#include "converter/fill_style.h"
+
+#include "converter/containers.h"
+#include "converter/engine.h"
+#include "converter/gstate.h"
+#include "converter/movie.h"
+#include "svgdoc/color.h"
+#include "svgdoc/gradient.h"
+#include "svgdoc/paint.h"
+
+#include "swf/shape.h"
+#include "swf/style.h"
+
+namespace {
+
+const svgdoc_color_t *channel_source(const pel_gstate_t *state, const svgdoc_color_t *color) {
+    return color->is_current_color ? &state->color : color;
+}
+
+std::uint8_t byte_of(int v) {
+    return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+} // namespace
+
+int pel_paint_alpha(const pel_gstate_t *state, double opacity) {
+    const double alpha = 255.0 * opacity * state->opacity * state->visibility;
+    // Opacities are clamped by the library; a stray value must still fit the byte.
+    if (!(alpha > 0.0)) return 0;
+    if (alpha >= 255.0) return 255;
+    return static_cast<int>(alpha);
+}
+
+int pel_color_red(const pel_gstate_t *state, const svgdoc_color_t *color) {
+    return static_cast<int>(svgdoc_color_red(channel_source(state, color)));
+}
+
+int pel_color_green(const pel_gstate_t *state, const svgdoc_color_t *color) {
+    return static_cast<int>(svgdoc_color_green(channel_source(state, color)));
+}
+
+int pel_color_blue(const pel_gstate_t *state, const svgdoc_color_t *color) {
+    return static_cast<int>(svgdoc_color_blue(channel_source(state, color)));
+}
+
+void pel_paint_set_fill(pel_engine_t *engine, pel_gstate_t *state, const pel_bbox_t *box,
+                        swf::Shape *shape) {
+    pel_movie_t *movie = engine->movie;
+    swf::FillStyle *style = nullptr;
+    if (pel_clip_any_drawing(movie)) {
+        style = shape->add_solid_fill_style(swf::Rgba{0, 0, 0, 255});
+        if (style) pel_movie_register(movie, style, PEL_OBJECT_FILL_STYLE);
+    } else {
+        const svgdoc_paint_t &paint = state->fill_paint;
+        switch (paint.kind) {
+        case SVGDOC_PAINT_COLOR: {
+            const swf::Rgba rgba{byte_of(pel_color_red(state, &paint.color)),
+                                 byte_of(pel_color_green(state, &paint.color)),
+                                 byte_of(pel_color_blue(state, &paint.color)),
+                                 byte_of(pel_paint_alpha(state, state->fill_opacity))};
+            style = shape->add_solid_fill_style(rgba);
+            if (style) pel_movie_register(movie, style, PEL_OBJECT_FILL_STYLE);
+            break;
+        }
+        case SVGDOC_PAINT_GRADIENT:
+            shape->use_version(4);
+            style = pel_paint_gradient_fill(engine, state, paint.gradient, box);
+            break;
+        case SVGDOC_PAINT_PATTERN:
+            style = pel_paint_pattern_fill(engine, state, paint.pattern, box);
+            break;
+        default:
+            break;
+        }
+    }
+    if (style) shape->set_left_fill_style(style);
+}
+
+int pel_paint_text_rgba(pel_engine_t *engine, const pel_gstate_t *state, swf::Rgba *out) {
+    if (pel_clip_any_drawing(engine->movie)) {
+        *out = swf::Rgba{0, 0, 0, 255};
+        return 1;
+    }
+    const svgdoc_paint_t &paint = state->fill_paint;
+    switch (paint.kind) {
+    case SVGDOC_PAINT_NONE:
+        *out = swf::Rgba{0, 0, 0, 0};
+        return 1;
+    case SVGDOC_PAINT_COLOR:
+        *out = swf::Rgba{byte_of(pel_color_red(state, &paint.color)),
+                         byte_of(pel_color_green(state, &paint.color)),
+                         byte_of(pel_color_blue(state, &paint.color)),
+                         byte_of(pel_paint_alpha(state, state->fill_opacity))};
+        return 1;
+    case SVGDOC_PAINT_GRADIENT:
+        if (paint.gradient && paint.gradient->stop_count > 0 && paint.gradient->stops) {
+            const svgdoc_gradient_stop_t &last =
+                paint.gradient->stops[paint.gradient->stop_count - 1];
+            *out = swf::Rgba{byte_of(pel_color_red(state, &last.color)),
+                             byte_of(pel_color_green(state, &last.color)),
+                             byte_of(pel_color_blue(state, &last.color)),
+                             byte_of(pel_paint_alpha(state, last.opacity))};
+            return 1;
+        }
+        *out = swf::Rgba{0, 0, 0, 255};
+        return 1;
+    case SVGDOC_PAINT_PATTERN:
+        *out = swf::Rgba{0, 0, 0, 255};
+        return 1;
+    default:
+        return 0;
+    }
+}

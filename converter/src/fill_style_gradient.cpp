@@ -1,0 +1,199 @@
+#include "converter/engine.h"
+#include "converter/fill_style.h"
+#include "converter/gstate.h"
+#include "converter/matrix.h"
+#include "converter/movie.h"
+#include "svgdoc/gradient.h"
+
+#include "swf/gradient.h"
+#include "swf/style.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+constexpr double square = 32768.0; // side of the SWF gradient square
+constexpr int max_entries = 15;    // an SWF 8 gradient holds no more
+
+std::uint8_t byte_of(int v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+}
+
+swf::Rgba stop_rgba(const pel_gstate_t *state, const svgdoc_gradient_stop_t &stop) {
+    return swf::Rgba{
+        byte_of(pel_color_red(state, &stop.color)), byte_of(pel_color_green(state, &stop.color)),
+        byte_of(pel_color_blue(state, &stop.color)), byte_of(pel_paint_alpha(state, stop.opacity))};
+}
+
+swf::FillStyle *solid_of_stop(pel_movie_t *movie, const pel_gstate_t *state,
+                              const svgdoc_gradient_stop_t &stop) {
+    swf::FillStyle *style = swf::FillStyle::create_solid(stop_rgba(state, stop));
+    if (style && !pel_movie_register(movie, style, PEL_OBJECT_FILL_STYLE)) {
+        swf::destroy(style);
+        return nullptr;
+    }
+    return style;
+}
+
+bool finite(const pel_matrix_t &m) {
+    return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
+           std::isfinite(m.e) && std::isfinite(m.f);
+}
+
+// The geometry of the gradient in the coordinates the matrix is built in.
+struct geometry {
+    double x1, y1, dx, dy, len;      // linear
+    double cx, cy, r, fx, fy, focal; // radial
+};
+
+geometry resolve_geometry(pel_gstate_t *state, const svgdoc_gradient_t *g) {
+    geometry out{};
+    double v[SVGDOC_GRADIENT_GEOMETRY_COUNT];
+    for (int i = 0; i < SVGDOC_GRADIENT_GEOMETRY_COUNT; ++i)
+        v[i] = pel_length_resolve(state, &g->geometry[i]);
+    if (g->kind == SVGDOC_GRADIENT_LINEAR) {
+        out.x1 = v[0];
+        out.y1 = v[1];
+        out.dx = v[2] - v[0];
+        out.dy = v[3] - v[1];
+        out.len = std::sqrt(out.dx * out.dx + out.dy * out.dy);
+    } else {
+        out.cx = v[0];
+        out.cy = v[1];
+        out.r = v[2];
+        out.fx = v[3];
+        out.fy = v[4];
+        double d = std::sqrt((out.fx - out.cx) * (out.fx - out.cx) +
+                             (out.fy - out.cy) * (out.fy - out.cy));
+        if (d > out.r) d = out.r;
+        out.focal = out.r != 0 ? d / out.r : 0;
+    }
+    return out;
+}
+
+// Maps the gradient square onto the shape, expressed relative to the shape box, which is
+// how the writer takes a gradient fill's matrix.
+pel_matrix_t gradient_matrix(const svgdoc_gradient_t *g, const geometry &geo,
+                             const pel_matrix_t &transform, const pel_bbox_t *box) {
+    const bool bbox_units = g->units == SVGDOC_UNITS_OBJECT_BOUNDING_BOX;
+    const double x0 = box->min_x, y0 = box->min_y;
+    const double bw = pel_bbox_width(box), bh = pel_bbox_height(box);
+    pel_matrix_t m;
+    pel_matrix_identity(&m);
+    if (bbox_units) {
+        pel_matrix_scale(&m, 1 / square, 1 / square);
+        pel_matrix_translate(&m, 0.5, 0.5);
+    } else {
+        pel_matrix_scale(&m, bw / square, bh / square);
+        pel_matrix_translate(&m, bw / 2 + x0, bh / 2 + y0);
+    }
+    if (g->kind == SVGDOC_GRADIENT_LINEAR) {
+        if (bbox_units) {
+            pel_matrix_scale(&m, geo.len, geo.len);
+        } else {
+            pel_matrix_translate(&m, -x0, -y0);
+            pel_matrix_scale(&m, geo.len / bw, geo.len / bw);
+        }
+        pel_matrix_rotate(&m, std::atan2(geo.dy, geo.dx) * 180 / pi);
+        pel_matrix_translate(&m, geo.x1, geo.y1);
+    } else {
+        if (bbox_units) {
+            pel_matrix_translate(&m, -0.5, -0.5);
+            pel_matrix_scale(&m, 2 * geo.r, 2 * geo.r);
+        } else {
+            pel_matrix_translate(&m, -(bw / 2 + x0), -(bh / 2 + y0));
+            pel_matrix_scale(&m, 2 * geo.r / bw, 2 * geo.r / bh);
+        }
+        pel_matrix_rotate(&m, std::atan2(geo.fy - geo.cy, geo.fx - geo.cx) * 180 / pi);
+        pel_matrix_translate(&m, geo.cx, geo.cy);
+    }
+    pel_matrix_multiply(&m, &m, &transform);
+    if (bbox_units) {
+        pel_matrix_scale(&m, bw, bh);
+        pel_matrix_translate(&m, x0, y0);
+    }
+    pel_matrix_translate(&m, -(bw / 2 + x0), -(bh / 2 + y0));
+    pel_matrix_scale(&m, square / bw, square / bh);
+    m.e *= bw / square;
+    m.f *= bh / square;
+    return m;
+}
+
+} // namespace
+
+swf::FillStyle *pel_paint_gradient_fill(pel_engine_t *engine, pel_gstate_t *state,
+                                        const svgdoc_gradient_t *gradient, const pel_bbox_t *box) {
+    pel_movie_t *movie = engine->movie;
+    if (!gradient || gradient->stop_count <= 0 || !gradient->stops) return nullptr;
+    const svgdoc_gradient_stop_t &last = gradient->stops[gradient->stop_count - 1];
+    if (gradient->stop_count == 1) return solid_of_stop(movie, state, gradient->stops[0]);
+    const double bw = pel_bbox_width(box), bh = pel_bbox_height(box);
+    // A flat or unmeasurable box cannot carry a gradient.
+    if (!pel_bbox_is_valid(box) || !(bw != 0) || !(bh != 0) || !std::isfinite(bw) ||
+        !std::isfinite(bh))
+        return solid_of_stop(movie, state, last);
+
+    const bool bbox_units = gradient->units == SVGDOC_UNITS_OBJECT_BOUNDING_BOX;
+    if (bbox_units) pel_gstate_enter_bbox_units(state, 1.0);
+    pel_matrix_t transform;
+    const pel_matrix_t given{gradient->transform.a, gradient->transform.b, gradient->transform.c,
+                             gradient->transform.d, gradient->transform.e, gradient->transform.f};
+    pel_gstate_scale_matrix(state, &given, &transform);
+    const geometry geo = resolve_geometry(state, gradient);
+    if (bbox_units) pel_gstate_leave_bbox_units(state);
+
+    if (gradient->kind == SVGDOC_GRADIENT_LINEAR ? (geo.dx == 0 && geo.dy == 0) : geo.r == 0)
+        return solid_of_stop(movie, state, last);
+    const pel_matrix_t m = gradient_matrix(gradient, geo, transform, box);
+    // Overflowing geometry or a singular transform would write a meaningless matrix.
+    if (!finite(m)) return solid_of_stop(movie, state, last);
+
+    swf::Gradient *g = swf::Gradient::create();
+    if (!g) return nullptr;
+    if (!pel_movie_register(movie, g, PEL_OBJECT_GRADIENT)) {
+        swf::destroy(g);
+        return nullptr;
+    }
+    switch (gradient->spread) {
+    case SVGDOC_SPREAD_PAD:
+        g->set_spread_mode(0);
+        break;
+    case SVGDOC_SPREAD_REPEAT:
+        g->set_spread_mode(2);
+        break;
+    case SVGDOC_SPREAD_REFLECT:
+        g->set_spread_mode(1);
+        break;
+    default:
+        break;
+    }
+    g->set_interpolation_mode(0);
+    const int count = std::min(gradient->stop_count, max_entries);
+    for (int i = 0; i < count; ++i) {
+        const svgdoc_gradient_stop_t &stop = gradient->stops[i];
+        const double ratio = std::clamp(stop.offset, 0.0, 1.0);
+        g->add_entry(static_cast<float>(std::isnan(ratio) ? 0.0 : ratio), stop_rgba(state, stop));
+    }
+    std::uint8_t type = swf::FillStyle::linear_gradient;
+    if (gradient->kind != SVGDOC_GRADIENT_LINEAR) {
+        g->set_focal_point(pel_to_float(geo.focal));
+        type = swf::FillStyle::focal_gradient;
+    }
+    swf::FillStyle *style = swf::FillStyle::create_gradient(g, type);
+    if (!style) return nullptr;
+    if (!pel_movie_register(movie, style, PEL_OBJECT_FILL_STYLE)) {
+        swf::destroy(style);
+        return nullptr;
+    }
+    swf::Fill *fill = swf::Fill::create(style);
+    if (!fill) return nullptr;
+    if (!pel_movie_register(movie, fill, PEL_OBJECT_FILL)) {
+        swf::destroy(fill);
+        return nullptr;
+    }
+    fill->set_matrix(pel_to_float(m.a), pel_to_float(m.b), pel_to_float(m.c), pel_to_float(m.d),
+                     pel_to_float(m.e), pel_to_float(m.f));
+    return style;
+}

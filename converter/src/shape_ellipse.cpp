@@ -1,0 +1,88 @@
+#include "converter/engine.h"
+#include "converter/fill_style.h"
+#include "converter/gstate.h"
+#include "converter/line_style.h"
+#include "converter/outline.h"
+#include "converter/shapes.h"
+
+#include "swf/shape.h"
+
+#include <cmath>
+
+namespace {
+
+// Shape, box from (cx - rx, cy - ry) to (cx + rx, cy + ry), closed line and fill.
+svgdoc_status_t begin_round(pel_engine_t *engine, pel_gstate_t *state, double cx, double cy,
+                            double rx, double ry, swf::Shape **shape, pel_bbox_t *box) {
+    svgdoc_status_t status = pel_shape_new(engine, shape);
+    if (status != SVGDOC_STATUS_SUCCESS) return status;
+    pel_bbox_init(box);
+    pel_shape_box_add(box, cx - rx, cy - ry);
+    pel_shape_box_add(box, cx + rx, cy + ry);
+    pel_paint_set_line(engine, state, box, 1, *shape);
+    pel_paint_set_fill(engine, state, box, *shape);
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t draw_circle(pel_engine_t *engine, pel_gstate_t *state, const svgdoc_length_t *lcx,
+                            const svgdoc_length_t *lcy, const svgdoc_length_t *lr) {
+    const double cx = pel_length_resolve(state, lcx), cy = pel_length_resolve(state, lcy);
+    const double r = std::fabs(pel_length_resolve(state, lr));
+    if (r == 0) return SVGDOC_STATUS_SUCCESS;
+    swf::Shape *shape = nullptr;
+    pel_bbox_t box;
+    svgdoc_status_t status = begin_round(engine, state, cx, cy, r, r, &shape, &box);
+    if (status != SVGDOC_STATUS_SUCCESS) return status;
+    pel_arc_draw_circle(shape, cx, cy, r);
+    return pel_shape_place(engine, state, shape, &box);
+}
+
+svgdoc_status_t draw_ellipse(pel_engine_t *engine, pel_gstate_t *state, const svgdoc_length_t *lcx,
+                             const svgdoc_length_t *lcy, const svgdoc_length_t *lrx,
+                             const svgdoc_length_t *lry) {
+    const double cx = pel_length_resolve(state, lcx), cy = pel_length_resolve(state, lcy);
+    const double rx = std::fabs(pel_length_resolve(state, lrx));
+    const double ry = std::fabs(pel_length_resolve(state, lry));
+    if (rx == 0 && ry == 0) return SVGDOC_STATUS_SUCCESS;
+    swf::Shape *shape = nullptr;
+    pel_bbox_t box;
+    svgdoc_status_t status = begin_round(engine, state, cx, cy, rx, ry, &shape, &box);
+    if (status != SVGDOC_STATUS_SUCCESS) return status;
+    if (rx == 0) {
+        shape->move_pen_to(cx, cy - ry);
+        shape->draw_line_to(cx, cy + ry);
+    } else if (ry == 0) {
+        shape->move_pen_to(cx - rx, cy);
+        shape->draw_line_to(cx + rx, cy);
+    } else if (rx != ry) {
+        pel_arc_draw_ellipse(shape, cx, cy, rx, ry);
+    } else {
+        pel_arc_draw_circle(shape, cx, cy, rx);
+    }
+    return pel_shape_place(engine, state, shape, &box);
+}
+
+} // namespace
+
+svgdoc_status_t pel_render_circle(void *closure, const svgdoc_length_t *cx,
+                                  const svgdoc_length_t *cy, const svgdoc_length_t *r) {
+    auto *engine = static_cast<pel_engine_t *>(closure);
+    const double k = pel_circle_extent_factor(engine->movie, engine->state, cx, cy, r);
+    pel_gstate_t *state = nullptr;
+    if (!pel_gstate_push_scaled(engine, k, &state)) return SVGDOC_STATUS_NO_MEMORY;
+    const svgdoc_status_t status = draw_circle(engine, state, cx, cy, r);
+    pel_gstate_pop_scaled(engine);
+    return status;
+}
+
+svgdoc_status_t pel_render_ellipse(void *closure, const svgdoc_length_t *cx,
+                                   const svgdoc_length_t *cy, const svgdoc_length_t *rx,
+                                   const svgdoc_length_t *ry) {
+    auto *engine = static_cast<pel_engine_t *>(closure);
+    const double k = pel_ellipse_extent_factor(engine->movie, engine->state, cx, cy, rx, ry);
+    pel_gstate_t *state = nullptr;
+    if (!pel_gstate_push_scaled(engine, k, &state)) return SVGDOC_STATUS_NO_MEMORY;
+    const svgdoc_status_t status = draw_ellipse(engine, state, cx, cy, rx, ry);
+    pel_gstate_pop_scaled(engine);
+    return status;
+}

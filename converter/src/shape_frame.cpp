@@ -1,0 +1,33 @@
+#include "converter/engine.h"
+#include "converter/movie.h"
+#include "converter/shapes.h"
+
+#include "swf/display.h"
+#include "swf/shape.h"
+
+#include <cmath>
+
+svgdoc_status_t pel_shape_new(pel_engine_t *engine, swf::Shape **shape) {
+    *shape = swf::Shape::create();
+    if (!*shape) return SVGDOC_STATUS_NO_MEMORY;
+    if (!pel_movie_register(engine->movie, *shape, PEL_OBJECT_SHAPE)) {
+        swf::destroy(*shape);
+        *shape = nullptr;
+        return SVGDOC_STATUS_NO_MEMORY;
+    }
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t pel_shape_place(pel_engine_t *engine, pel_gstate_t *state, swf::Shape *shape,
+                                const pel_bbox_t *box) {
+    swf::DisplayItem *item = pel_engine_add_element_item(engine, shape);
+    if (!item) return SVGDOC_STATUS_NO_MEMORY;
+    const pel_matrix_t &m = state->ctm;
+    item->set_matrix(m.a, m.b, m.c, m.d, m.e, m.f);
+    pel_movie_update_bounds(engine->movie, state, &state->ctm, box);
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+void pel_shape_box_add(pel_bbox_t *box, double x, double y) {
+    if (std::isfinite(x) && std::isfinite(y)) pel_bbox_add_point(box, x, y);
+}

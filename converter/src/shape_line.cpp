@@ -1,0 +1,49 @@
+#include "converter/containers.h"
+#include "converter/engine.h"
+#include "converter/gstate.h"
+#include "converter/line_style.h"
+#include "converter/shapes.h"
+
+#include "swf/shape.h"
+
+#include <cmath>
+
+namespace {
+
+svgdoc_status_t draw_line(pel_engine_t *engine, pel_gstate_t *state, const svgdoc_length_t *lx1,
+                          const svgdoc_length_t *ly1, const svgdoc_length_t *lx2,
+                          const svgdoc_length_t *ly2) {
+    const double x1 = pel_length_resolve(state, lx1), y1 = pel_length_resolve(state, ly1);
+    const double x2 = pel_length_resolve(state, lx2), y2 = pel_length_resolve(state, ly2);
+    swf::Shape *shape = nullptr;
+    svgdoc_status_t status = pel_shape_new(engine, &shape);
+    if (status != SVGDOC_STATUS_SUCCESS) return status;
+    pel_bbox_t box;
+    pel_bbox_init(&box);
+    pel_shape_box_add(&box, x1, y1);
+    pel_shape_box_add(&box, x2, y2);
+    // A line is open and has no fill.
+    pel_paint_set_line(engine, state, &box, 0, shape);
+    shape->move_pen_to(x1, y1);
+    shape->draw_line_to(x2, y2);
+    status = pel_shape_place(engine, state, shape, &box);
+    if (status != SVGDOC_STATUS_SUCCESS) return status;
+    if (!state->marker_start && !state->marker_mid && !state->marker_end)
+        return SVGDOC_STATUS_SUCCESS;
+    const double angle = std::atan2(y2 - y1, x2 - x1) * 180 / 3.141592653589793;
+    const pel_vertex_t vertex{x1, y1, angle, x2, y2, angle};
+    return pel_render_line_markers(engine, state, &vertex, 1);
+}
+
+} // namespace
+
+svgdoc_status_t pel_render_line(void *closure, const svgdoc_length_t *x1, const svgdoc_length_t *y1,
+                                const svgdoc_length_t *x2, const svgdoc_length_t *y2) {
+    auto *engine = static_cast<pel_engine_t *>(closure);
+    const double k = pel_line_extent_factor(engine->movie, engine->state, x1, y1, x2, y2);
+    pel_gstate_t *state = nullptr;
+    if (!pel_gstate_push_scaled(engine, k, &state)) return SVGDOC_STATUS_NO_MEMORY;
+    const svgdoc_status_t status = draw_line(engine, state, x1, y1, x2, y2);
+    pel_gstate_pop_scaled(engine);
+    return status;
+}

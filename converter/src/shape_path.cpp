@@ -1,0 +1,186 @@
+#include "converter/containers.h"
+#include "converter/engine.h"
+#include "converter/fill_style.h"
+#include "converter/gstate.h"
+#include "converter/line_style.h"
+#include "converter/movie.h"
+#include "converter/outline.h"
+#include "converter/shapes.h"
+
+#include "swf/shape.h"
+
+#include <new>
+
+void pel_path_segment_scaled(const svgdoc_path_op_t *node, double f, svgdoc_path_op_t *out) {
+    *out = *node;
+    switch (node->kind) {
+    case SVGDOC_PATH_OP_CURVE_TO:
+        out->x2 *= f;
+        out->y2 *= f;
+        [[fallthrough]];
+    case SVGDOC_PATH_OP_QUADRATIC_CURVE_TO:
+        out->x1 *= f;
+        out->y1 *= f;
+        [[fallthrough]];
+    case SVGDOC_PATH_OP_MOVE_TO:
+    case SVGDOC_PATH_OP_LINE_TO:
+        out->x *= f;
+        out->y *= f;
+        break;
+    case SVGDOC_PATH_OP_ARC_TO:
+        out->arc.rx *= f;
+        out->arc.ry *= f;
+        out->arc.x *= f;
+        out->arc.y *= f;
+        out->x = out->arc.x;
+        out->y = out->arc.y;
+        break;
+    case SVGDOC_PATH_OP_CLOSE_PATH:
+        break;
+    }
+}
+
+void pel_path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box) {
+    pel_bbox_init(box);
+    double px = 0, py = 0, sx = 0, sy = 0;
+    for (const svgdoc_path_op_t *node = path; node; node = node->next) {
+        svgdoc_path_op_t op;
+        pel_path_segment_scaled(node, f, &op);
+        switch (op.kind) {
+        case SVGDOC_PATH_OP_MOVE_TO:
+            sx = op.x;
+            sy = op.y;
+            [[fallthrough]];
+        case SVGDOC_PATH_OP_LINE_TO:
+            pel_shape_box_add(box, op.x, op.y);
+            break;
+        case SVGDOC_PATH_OP_CURVE_TO:
+            pel_shape_box_add(box, op.x1, op.y1);
+            pel_shape_box_add(box, op.x2, op.y2);
+            pel_shape_box_add(box, op.x, op.y);
+            break;
+        case SVGDOC_PATH_OP_QUADRATIC_CURVE_TO:
+            pel_shape_box_add(box, op.x1, op.y1);
+            pel_shape_box_add(box, op.x, op.y);
+            break;
+        case SVGDOC_PATH_OP_ARC_TO:
+            pel_arc_bounds(px, py, op.arc.rx, op.arc.ry, op.arc.x_axis_rotation, op.arc.large_arc,
+                           op.arc.sweep, op.arc.x, op.arc.y, box);
+            break;
+        case SVGDOC_PATH_OP_CLOSE_PATH:
+            op.x = sx;
+            op.y = sy;
+            break;
+        }
+        px = op.x;
+        py = op.y;
+    }
+}
+
+int pel_path_is_closed(const svgdoc_path_op_t *path) {
+    if (!path) return 1;
+    const svgdoc_path_op_t *op = path;
+    if (op->kind == SVGDOC_PATH_OP_MOVE_TO) op = op->next;
+    while (op && op->kind != SVGDOC_PATH_OP_MOVE_TO && op->kind != SVGDOC_PATH_OP_CLOSE_PATH)
+        op = op->next;
+    return op && op->kind == SVGDOC_PATH_OP_CLOSE_PATH;
+}
+
+void pel_close_subpath_invisibly(pel_engine_t *engine, pel_gstate_t *state, swf::Shape *shape,
+                                 const pel_bbox_t *box, double x, double y) {
+    const svgdoc_paint_kind_t kind = state->stroke_paint.kind;
+    state->stroke_paint.kind = SVGDOC_PAINT_NONE;
+    pel_paint_set_line(engine, state, box, 0, shape);
+    shape->draw_line_to(x, y);
+    state->stroke_paint.kind = kind;
+}
+
+namespace {
+
+svgdoc_status_t draw_path(pel_engine_t *engine, pel_gstate_t *state, const svgdoc_path_op_t *path,
+                          double f) {
+    swf::Shape *shape = nullptr;
+    svgdoc_status_t status = pel_shape_new(engine, &shape);
+    if (status != SVGDOC_STATUS_SUCCESS) return status;
+    pel_bbox_t box;
+    pel_path_bounds(path, f, &box);
+    pel_line_choice_t line;
+    pel_paint_choose_line(engine, state, &box, pel_path_is_closed(path), &line);
+    pel_paint_apply_line(shape, &line);
+    pel_paint_set_fill(engine, state, &box, shape);
+
+    // The fill of a clip path's child is forced, so its subpaths need closing as well.
+    const bool filled =
+        state->fill_paint.kind != SVGDOC_PAINT_NONE || pel_clip_any_drawing(engine->movie);
+    double px = 0, py = 0, sx = 0, sy = 0;
+    bool drawn = false;
+    auto close_invisibly = [&] {
+        if (!drawn || !filled) return;
+        pel_close_subpath_invisibly(engine, state, shape, &box, sx, sy);
+        // Later subpaths keep the path's own stroke.
+        pel_paint_apply_line(shape, &line);
+    };
+    for (const svgdoc_path_op_t *node = path; node; node = node->next) {
+        svgdoc_path_op_t op;
+        pel_path_segment_scaled(node, f, &op);
+        switch (op.kind) {
+        case SVGDOC_PATH_OP_MOVE_TO:
+            close_invisibly();
+            shape->move_pen_to(op.x, op.y);
+            sx = op.x;
+            sy = op.y;
+            break;
+        case SVGDOC_PATH_OP_LINE_TO:
+            shape->draw_line_to(op.x, op.y);
+            drawn = true;
+            break;
+        case SVGDOC_PATH_OP_CURVE_TO:
+            shape->draw_cubic_to(op.x1, op.y1, op.x2, op.y2, op.x, op.y);
+            drawn = true;
+            break;
+        case SVGDOC_PATH_OP_QUADRATIC_CURVE_TO:
+            shape->draw_curve_to(op.x1, op.y1, op.x, op.y);
+            drawn = true;
+            break;
+        case SVGDOC_PATH_OP_ARC_TO:
+            pel_arc_draw_arc(shape, px, py, op.arc.rx, op.arc.ry, op.arc.x_axis_rotation,
+                             op.arc.large_arc, op.arc.sweep, op.arc.x, op.arc.y);
+            drawn = true;
+            break;
+        case SVGDOC_PATH_OP_CLOSE_PATH:
+            shape->draw_line_to(sx, sy);
+            op.x = sx;
+            op.y = sy;
+            drawn = false;
+            break;
+        }
+        px = op.x;
+        py = op.y;
+    }
+    close_invisibly();
+
+    status = pel_shape_place(engine, state, shape, &box);
+    if (status != SVGDOC_STATUS_SUCCESS) return status;
+    if (state->marker_start || state->marker_mid || state->marker_end)
+        return pel_render_path_markers(engine, state, path, f);
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+} // namespace
+
+svgdoc_status_t pel_render_path(void *closure, const svgdoc_path_op_t *path) {
+    auto *engine = static_cast<pel_engine_t *>(closure);
+    if (!path) return SVGDOC_STATUS_SUCCESS;
+    const double scale = engine->state->scale;
+    const double f = pel_path_extent_factor(engine->movie, path, scale);
+    pel_gstate_t *state = nullptr;
+    if (!pel_gstate_push_scaled(engine, f / scale, &state)) return SVGDOC_STATUS_NO_MEMORY;
+    svgdoc_status_t status;
+    try {
+        status = draw_path(engine, state, path, f);
+    } catch (const std::bad_alloc &) {
+        status = SVGDOC_STATUS_NO_MEMORY;
+    }
+    pel_gstate_pop_scaled(engine);
+    return status;
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "svgdoc/path_op.h"
+#include "svgdoc/status.h"
+
+// Path data of the path, polygon and polyline elements: the "d" and "points" parsers, the
+// builders that turn each command into absolute operations, and the arc conversion to
+// centre form that the engines use.
+
+enum svgdoc_path_kind_t : int {
+    SVGDOC_PATH_KIND_PATH = 0,     // "d"
+    SVGDOC_PATH_KIND_POLYGON = 1,  // "points", closed at the end
+    SVGDOC_PATH_KIND_POLYLINE = 2, // "points", left open
+};
+
+struct svgdoc_path_data_t {
+    svgdoc_path_kind_t kind;
+    svgdoc_path_op_t *head; // owned list, or none
+    svgdoc_path_op_t *tail;
+    double start_x; // start of the current subpath
+    double start_y;
+    double current_x;
+    double current_y;
+    double cubic_reflect_x; // last cubic's second control point mirrored about its end
+    double cubic_reflect_y;
+    double quad_reflect_x; // last quadratic's control point mirrored about its end
+    double quad_reflect_y;
+};
+
+svgdoc_status_t svgdoc_path_init(svgdoc_path_data_t *data);
+// The destination is initialised first; the source's operations are replayed through the
+// builders. 1 when memory runs out (the operations copied so far stay).
+svgdoc_status_t svgdoc_path_copy(svgdoc_path_data_t *destination, const svgdoc_path_data_t *source);
+svgdoc_status_t svgdoc_path_deinit(svgdoc_path_data_t *data);
+
+// Appends the operations of a "d" text. 17 for a character where a command letter must be
+// (or an arc flag that is not "0" or "1"); the operations before it stay. An incomplete
+// group of numbers is dropped without failing.
+svgdoc_status_t svgdoc_path_parse_data(svgdoc_path_data_t *data, const char *text);
+// Appends the pairs of a "points" text: a move-to, then line-tos, and a close-path when
+// close is set. 17 when the text is not a sequence of complete pairs.
+svgdoc_status_t svgdoc_path_parse_points(svgdoc_path_data_t *data, const char *text, int close);
+
+using svgdoc_path_builder_t = svgdoc_status_t (*)(svgdoc_path_data_t *data, const double *args);
+
+struct svgdoc_path_command_t {
+    char letter;
+    int argument_count;
+    svgdoc_path_builder_t builder;
+};
+
+enum : int { SVGDOC_PATH_COMMAND_COUNT = 20 };
+extern const svgdoc_path_command_t svgdoc_path_commands[SVGDOC_PATH_COMMAND_COUNT];
+
+// 0 with the row's index, or 17 when the letter is no command.
+svgdoc_status_t svgdoc_path_find_command(char letter, int *row);
+// Links a new zeroed node of the kind after the tail; 1 when memory runs out.
+svgdoc_status_t svgdoc_path_append_op(svgdoc_path_data_t *data, svgdoc_path_op_kind_t kind,
+                                      svgdoc_path_op_t **node);
+
+// The builders: each returns 0, or 1 when memory runs out.
+svgdoc_status_t svgdoc_path_move_to(svgdoc_path_data_t *data, double x, double y);
+svgdoc_status_t svgdoc_path_rel_move_to(svgdoc_path_data_t *data, double dx, double dy);
+svgdoc_status_t svgdoc_path_line_to(svgdoc_path_data_t *data, double x, double y);
+svgdoc_status_t svgdoc_path_rel_line_to(svgdoc_path_data_t *data, double dx, double dy);
+svgdoc_status_t svgdoc_path_horizontal_line_to(svgdoc_path_data_t *data, double x);
+svgdoc_status_t svgdoc_path_rel_horizontal_line_to(svgdoc_path_data_t *data, double dx);
+svgdoc_status_t svgdoc_path_vertical_line_to(svgdoc_path_data_t *data, double y);
+svgdoc_status_t svgdoc_path_rel_vertical_line_to(svgdoc_path_data_t *data, double dy);
+svgdoc_status_t svgdoc_path_curve_to(svgdoc_path_data_t *data, double x1, double y1, double x2,
+                                     double y2, double x, double y);
+svgdoc_status_t svgdoc_path_rel_curve_to(svgdoc_path_data_t *data, double x1, double y1, double x2,
+                                         double y2, double x, double y);
+svgdoc_status_t svgdoc_path_smooth_curve_to(svgdoc_path_data_t *data, double x2, double y2,
+                                            double x, double y);
+svgdoc_status_t svgdoc_path_rel_smooth_curve_to(svgdoc_path_data_t *data, double x2, double y2,
+                                                double x, double y);
+svgdoc_status_t svgdoc_path_quadratic_curve_to(svgdoc_path_data_t *data, double x1, double y1,
+                                               double x, double y);
+svgdoc_status_t svgdoc_path_rel_quadratic_curve_to(svgdoc_path_data_t *data, double x1, double y1,
+                                                   double x, double y);
+svgdoc_status_t svgdoc_path_smooth_quadratic_curve_to(svgdoc_path_data_t *data, double x, double y);
+svgdoc_status_t svgdoc_path_rel_smooth_quadratic_curve_to(svgdoc_path_data_t *data, double x,
+                                                          double y);
+svgdoc_status_t svgdoc_path_arc_to(svgdoc_path_data_t *data, double rx, double ry,
+                                   double x_axis_rotation, int large_arc, int sweep, double x,
+                                   double y);
+// Only the end point is relative.
+svgdoc_status_t svgdoc_path_rel_arc_to(svgdoc_path_data_t *data, double rx, double ry,
+                                       double x_axis_rotation, int large_arc, int sweep, double x,
+                                       double y);
+svgdoc_status_t svgdoc_path_close_path(svgdoc_path_data_t *data);
+
+// Results of svgdoc_arc_to_center.
+enum : int {
+    SVGDOC_ARC_CONVERTED = 0,
+    SVGDOC_ARC_SAME_POINTS = 1,
+    SVGDOC_ARC_ZERO_RADIUS = 2,
+    SVGDOC_ARC_DEGENERATE = 3,
+};
+
+// The arc from (x0, y0) in centre form; on any result but 0 every output field is 0.
+int svgdoc_arc_to_center(double x0, double y0, const svgdoc_arc_t *arc, svgdoc_arc_center_t *out);
