@@ -1,11 +1,12 @@
 // Cost of paths from their data to the written movie: parsing "d" texts of cubic and arc
 // segments, drawing them through the SWF engine with solid and gradient fills, and writing
-// the movie; against the floor of expat reading an SVG of the same paths. Reports peak
-// memory (maximum resident size) as a counter. The whole-document run through the element
-// tree is added once paths are built from documents.
+// the movie; and whole documents of the same paths converted end to end (parse, element
+// tree, render, write), against the floor of expat reading the same bytes. Reports peak
+// memory (maximum resident size) as a counter.
 
 #include <benchmark/benchmark.h>
 
+#include "converter/convert.h"
 #include "converter/engine.h"
 #include "converter/gstate.h"
 #include "converter/movie.h"
@@ -16,6 +17,7 @@
 
 #include <expat.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -42,7 +44,9 @@ std::vector<std::string> make_paths(int n) {
 }
 
 std::string make_svg(const std::vector<std::string> &paths) {
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"800\">\n";
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"800\">\n"
+                      "<defs><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"red\"/>"
+                      "<stop offset=\"1\" stop-color=\"blue\"/></linearGradient></defs>\n";
     for (size_t i = 0; i < paths.size(); ++i)
         svg += "<path fill=\"" + std::string(i % 2 ? "url(#g)" : "#3366cc") + "\" d=\"" + paths[i] +
                "\"/>\n";
@@ -106,9 +110,42 @@ void BM_PathsToMovie(benchmark::State &state) {
     report_memory(state);
 }
 
+// The whole run as the program makes it, from the document's bytes in a file to the written
+// movie.
+void BM_DocumentToMovie(benchmark::State &state) {
+    const std::string svg = make_svg(make_paths(static_cast<int>(state.range(0))));
+    char name[] = "/tmp/paths_bench_XXXXXX";
+    const int fd = mkstemp(name);
+    std::FILE *sink = std::fopen("/dev/null", "wb");
+    if (fd < 0 || !sink || write(fd, svg.data(), svg.size()) != static_cast<ssize_t>(svg.size())) {
+        state.SkipWithError("no temporary file");
+        if (fd >= 0) close(fd);
+        if (sink) std::fclose(sink);
+        return;
+    }
+    close(fd);
+    for (auto _ : state) {
+        pel_engine_t *engine = nullptr;
+        pel_engine_create(&engine);
+        std::FILE *input = std::fopen(name, "rb");
+        const int ok = input && pel_convert_stream(engine, "/tmp", input, sink);
+        if (input) std::fclose(input);
+        pel_engine_destroy(&engine);
+        if (!ok) {
+            state.SkipWithError("the conversion failed");
+            break;
+        }
+    }
+    std::fclose(sink);
+    unlink(name);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * svg.size()));
+    report_memory(state);
+}
+
 } // namespace
 
 // A movie holds at most 65535 placed items, so the largest run stays below that.
 BENCHMARK(BM_ExpatFloor)->Arg(1000)->Arg(10000)->Arg(60000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathsToMovie)->Arg(1000)->Arg(10000)->Arg(60000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentToMovie)->Arg(1000)->Arg(10000)->Arg(60000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

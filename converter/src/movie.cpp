@@ -169,21 +169,25 @@ void pel_movie_draw_bbox(pel_movie_t *movie, const pel_bbox_t *box) {
     if (item && k != 1.0) item->set_matrix(1.0 / k, 0, 0, 1.0 / k, 0, 0);
 }
 
+namespace {
+void print_message(const char *prefix, const char *format, va_list args) {
+    std::fputs(prefix, stderr);
+    std::vfprintf(stderr, format, args);
+    std::fputs("\n", stderr);
+}
+} // namespace
+
 void pel_ming_error(const char *format, ...) {
-    std::fputs("Error: (ming) ", stderr);
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    print_message("Error: (ming) ", format, args);
     va_end(args);
-    std::fputs("\n", stderr);
     std::exit(1);
 }
 
 void pel_ming_warning(const char *format, ...) {
-    std::fputs("Warning: (ming) ", stderr);
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    print_message("Warning: (ming) ", format, args);
     va_end(args);
-    std::fputs("\n", stderr);
 }

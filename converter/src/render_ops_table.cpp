@@ -1,6 +1,7 @@
 #include "converter/engine.h"
 #include "converter/handlers.h"
 #include "converter/shapes.h"
+#include "converter/text.h"
 
 // Slots left null are operations the engine does not draw yet: the library then skips the
 // call, and skips an element whose drawing operation is missing.
@@ -40,17 +41,17 @@ const svgdoc_render_ops_t pel_render_ops = {
     pel_set_text_anchor,
     pel_set_visibility,
     nullptr, // end_style
-    nullptr, // set_text_advance_x
-    nullptr, // set_text_position_x
-    nullptr, // set_text_position_y
-    nullptr, // adjust_text_position
-    nullptr, // set_text_chunk_width
+    pel_set_text_advance_x,
+    pel_set_text_position_x,
+    pel_set_text_position_y,
+    pel_adjust_text_position,
+    pel_set_text_chunk_width,
     pel_render_line,
     pel_render_path,
     pel_render_circle,
     pel_render_ellipse,
     pel_render_rect,
-    nullptr, // render_text
+    pel_render_text,
     nullptr, // render_image
     pel_measure_position,
     pel_measure_font_size,

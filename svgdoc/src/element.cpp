@@ -3,9 +3,12 @@
 #include "svgdoc/attr.h"
 #include "svgdoc/basic_shapes.h"
 #include "svgdoc/document.h"
+#include "svgdoc/gradient_element.h"
+#include "svgdoc/path_element.h"
 #include "svgdoc/render_ops.h"
 #include "svgdoc/structure.h"
 #include "svgdoc/style.h"
+#include "svgdoc/text.h"
 #include "svgdoc/trace.h"
 #include "svgdoc/xml_tree.h"
 
@@ -39,6 +42,24 @@ svgdoc_status_t kind_init(svgdoc_element_t *element) {
         return svgdoc_use_init(d);
     case SVGDOC_ELEMENT_SYMBOL:
         return svgdoc_symbol_init(d);
+    case SVGDOC_ELEMENT_PATH:
+        return svgdoc_path_init(&d->path);
+    case SVGDOC_ELEMENT_CIRCLE:
+        return svgdoc_circle_init(&d->shape.circle);
+    case SVGDOC_ELEMENT_ELLIPSE:
+        return svgdoc_ellipse_init(&d->shape.ellipse);
+    case SVGDOC_ELEMENT_LINE:
+        return svgdoc_line_init(&d->shape.line);
+    case SVGDOC_ELEMENT_RECT:
+        return svgdoc_rect_init(&d->shape.rect);
+    case SVGDOC_ELEMENT_GRADIENT:
+        return svgdoc_gradient_init(d);
+    case SVGDOC_ELEMENT_STOP:
+        return svgdoc_stop_init(d);
+    case SVGDOC_ELEMENT_TEXT:
+        return svgdoc_text_init(d);
+    case SVGDOC_ELEMENT_TSPAN:
+        return svgdoc_tspan_init(d);
     default:
         svgdoc_element_list_init(&d->children);
         if (is_definition(element->kind)) return svgdoc_element_handle_create(&d->handle, element);
@@ -59,6 +80,26 @@ svgdoc_status_t kind_copy(svgdoc_element_t *destination, const svgdoc_element_t 
         return svgdoc_use_copy(d, from);
     case SVGDOC_ELEMENT_SYMBOL:
         return svgdoc_symbol_copy(d, from);
+    case SVGDOC_ELEMENT_PATH:
+        d->subkind = from->subkind;
+        return svgdoc_path_copy(&d->path, &from->path);
+    case SVGDOC_ELEMENT_CIRCLE:
+    case SVGDOC_ELEMENT_ELLIPSE:
+    case SVGDOC_ELEMENT_LINE:
+    case SVGDOC_ELEMENT_RECT:
+        d->shape = from->shape;
+        return SVGDOC_STATUS_SUCCESS;
+    case SVGDOC_ELEMENT_STOP:
+        return svgdoc_stop_copy(d, from);
+    case SVGDOC_ELEMENT_GRADIENT: {
+        svgdoc_status_t copied = svgdoc_gradient_copy(d, from);
+        if (copied != SVGDOC_STATUS_SUCCESS) return copied;
+        break;
+    }
+    case SVGDOC_ELEMENT_TEXT:
+        return svgdoc_text_copy(d, from);
+    case SVGDOC_ELEMENT_TSPAN:
+        return svgdoc_tspan_copy(d, from);
     default:
         break;
     }
@@ -91,6 +132,9 @@ void kind_deinit(svgdoc_element_t *element) {
     }
     svgdoc_element_handle_free(d->handle);
     d->handle = nullptr;
+    if (element->kind == SVGDOC_ELEMENT_PATH) svgdoc_path_deinit(&d->path);
+    if (d->gradient) svgdoc_gradient_deinit(d);
+    if (d->stop) svgdoc_stop_deinit(d);
 }
 
 svgdoc_status_t kind_apply(svgdoc_element_t *element) {
@@ -103,6 +147,24 @@ svgdoc_status_t kind_apply(svgdoc_element_t *element) {
         return svgdoc_use_apply(element);
     case SVGDOC_ELEMENT_SYMBOL:
         return svgdoc_symbol_apply(element);
+    case SVGDOC_ELEMENT_PATH:
+        return svgdoc_path_apply(element, element->node->attributes);
+    case SVGDOC_ELEMENT_CIRCLE:
+        return svgdoc_circle_apply(element, element->node->attributes);
+    case SVGDOC_ELEMENT_ELLIPSE:
+        return svgdoc_ellipse_apply(element, element->node->attributes);
+    case SVGDOC_ELEMENT_LINE:
+        return svgdoc_line_apply(element, element->node->attributes);
+    case SVGDOC_ELEMENT_RECT:
+        return svgdoc_rect_apply(element, element->node->attributes);
+    case SVGDOC_ELEMENT_GRADIENT:
+        return svgdoc_gradient_apply(element, element->node->attributes);
+    case SVGDOC_ELEMENT_STOP:
+        return svgdoc_stop_apply(element, element->node->attributes);
+    case SVGDOC_ELEMENT_TEXT:
+        return svgdoc_text_apply(element);
+    case SVGDOC_ELEMENT_TSPAN:
+        return svgdoc_tspan_apply(element);
     case SVGDOC_ELEMENT_PATTERN:
     case SVGDOC_ELEMENT_CLIP_PATH:
     case SVGDOC_ELEMENT_MASK:
@@ -128,6 +190,12 @@ svgdoc_status_t kind_render(svgdoc_element_t *element, const svgdoc_render_ops_t
         return svgdoc_rect_render(element, ops, closure);
     case SVGDOC_ELEMENT_LINE:
         return svgdoc_line_render(element, ops, closure);
+    case SVGDOC_ELEMENT_PATH:
+        return svgdoc_path_render(element, ops, closure);
+    case SVGDOC_ELEMENT_CIRCLE:
+        return svgdoc_circle_render(element, ops, closure);
+    case SVGDOC_ELEMENT_ELLIPSE:
+        return svgdoc_ellipse_render(element, ops, closure);
     case SVGDOC_ELEMENT_TEXT:
         return svgdoc_text_render(element, ops, closure);
     default:
@@ -300,6 +368,8 @@ int svgdoc_element_is_renderable(const svgdoc_element_t *element, const svgdoc_r
         return svgdoc_circle_is_renderable(element, ops);
     case SVGDOC_ELEMENT_ELLIPSE:
         return svgdoc_ellipse_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_PATH:
+        return svgdoc_path_is_renderable(element, ops);
     case SVGDOC_ELEMENT_TEXT:
         return svgdoc_text_is_renderable(element, ops);
     case SVGDOC_ELEMENT_TSPAN:

@@ -10,10 +10,10 @@
 namespace {
 
 // The records that a paint points to live in the data of the gradient and pattern
-// elements. Elements still on the shared stand-in data have none, so a reference to them
+// elements. Patterns, still on the shared stand-in data, have none, so a reference to one
 // reads as a reference of the wrong type.
 const svgdoc_gradient_t *gradient_record(const svgdoc_element_t *element) {
-    return nullptr;
+    return element->data.gradient;
 }
 
 const svgdoc_pattern_ref_t *pattern_record(const svgdoc_element_t *element) {

@@ -1,12 +1,13 @@
 #include "svgdoc/document.h"
 #include "svgdoc/element.h"
+#include "svgdoc/gradient_element.h"
 #include "svgdoc/parser.h"
 
 #include <cstring>
 
 namespace {
 
-// Sub-kinds kept in the element data until paths and gradients get records of their own.
+// Sub-kinds: the path kind and the gradient kind, also set in the kinds' own records.
 constexpr int path_kind_path = 0;
 constexpr int path_kind_polygon = 1;
 constexpr int path_kind_polyline = 2;
@@ -31,7 +32,13 @@ svgdoc_status_t append_new(svgdoc_parser_t *p, svgdoc_xml_node_t *node, svgdoc_e
 }
 
 svgdoc_status_t with_subkind(svgdoc_status_t s, svgdoc_element_t **element, int subkind) {
-    if (s == SVGDOC_STATUS_SUCCESS) (*element)->data.subkind = subkind;
+    if (s != SVGDOC_STATUS_SUCCESS) return s;
+    svgdoc_element_t *e = *element;
+    e->data.subkind = subkind;
+    if (e->kind == SVGDOC_ELEMENT_PATH)
+        e->data.path.kind = static_cast<svgdoc_path_kind_t>(subkind);
+    if (e->kind == SVGDOC_ELEMENT_GRADIENT)
+        return svgdoc_gradient_set_kind(&e->data, static_cast<svgdoc_gradient_kind_t>(subkind));
     return s;
 }
 
@@ -197,12 +204,8 @@ svgdoc_status_t svgdoc_parser_start_marker(svgdoc_parser_t *p, svgdoc_xml_node_t
     return svgdoc_parser_create_container(p, n, SVGDOC_ELEMENT_MARKER, e);
 }
 
-// Gradients and patterns finish their content here once their kinds are built.
-svgdoc_status_t svgdoc_parser_end_gradient(svgdoc_parser_t *parser, svgdoc_element_t *element) {
-    (void)parser, (void)element;
-    return SVGDOC_STATUS_SUCCESS;
-}
-
+// Gradients gather their stops in gradient_element.cpp; patterns finish their content here
+// once their kind is built.
 svgdoc_status_t svgdoc_parser_end_pattern(svgdoc_parser_t *parser, svgdoc_element_t *element) {
     (void)parser, (void)element;
     return SVGDOC_STATUS_SUCCESS;

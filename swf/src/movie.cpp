@@ -86,6 +86,7 @@ bool Movie::serialize(std::vector<std::uint8_t> &bytes) noexcept {
         detail::Output out;
         for (const auto &item : list_.items())
             if (!item->character()->visit(out)) return false;
+        out.finish_fonts();
 
         detail::put_tag(out, 69, detail::Bytes{0, 0, 0, 0});
         if (background_)

@@ -2,6 +2,8 @@
 
 #include "report.h"
 
+#include <algorithm>
+
 namespace swf::detail {
 
 int Output::id_of(const void *key) const {
@@ -26,6 +28,13 @@ bool Output::enter(const void *key) {
 void Output::leave(const void *key) {
     path_.erase(key);
     done_.insert(key);
+}
+
+void Output::finish_fonts() {
+    for (auto &[font, codes] : font_codes) {
+        std::sort(codes.begin(), codes.end());
+        codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    }
 }
 
 void put_tag(Output &out, int code, const Bytes &body, bool long_form) {

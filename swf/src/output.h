@@ -5,8 +5,11 @@
 
 #include "bits.h"
 
+#include <cstdint>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace swf::detail {
 
@@ -14,6 +17,10 @@ class Output {
   public:
     Bytes tags;
     bool failed = false;
+    // Code points the movie's texts use, per font, collected by the first
+    // pass (sorted, no duplicates once finish_fonts has run).
+    std::map<const void *, std::vector<std::uint32_t>> font_codes;
+    void finish_fonts();
 
     // Id of a definition already written, or 0.
     int id_of(const void *key) const;

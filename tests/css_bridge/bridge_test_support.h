@@ -1,5 +1,7 @@
 #pragma once
 
+#include "process.h"
+
 // Helpers for the CSS bridge tests: documents parsed from text or files in a temporary
 // directory, nodes found by id, and declaration arrays as compact text.
 
@@ -108,46 +110,7 @@ inline std::string ids_with(svgdoc_t *d, const std::string &property) {
     return out;
 }
 
-// A fresh directory under the system's temporary directory, removed with its files.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = "/tmp/pel-css-bridge-XXXXXX";
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() { remove_tree(path_); }
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    const std::string &path() const { return path_; }
-    std::string file(const std::string &name) const { return path_ + "/" + name; }
-    std::string write(const std::string &name, const std::string &bytes) const {
-        std::string p = file(name);
-        std::ofstream out(p, std::ios::binary);
-        out << bytes;
-        return p;
-    }
-    void make_dir(const std::string &name) const { mkdir(file(name).c_str(), 0700); }
-
-  private:
-    static void remove_tree(const std::string &p) {
-        if (p.empty()) return;
-        if (DIR *dir = opendir(p.c_str())) {
-            while (dirent *e = readdir(dir)) {
-                std::string n = e->d_name;
-                if (n == "." || n == "..") continue;
-                std::string child = p + "/" + n;
-                struct stat info;
-                if (lstat(child.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-                    remove_tree(child);
-                else
-                    unlink(child.c_str());
-            }
-            closedir(dir);
-        }
-        rmdir(p.c_str());
-    }
-    std::string path_;
-};
+using testsupport::TempDir;
 
 // Writes doc.svg (prolog, the SVG root around body, epilog) and parses it from its file
 // name, so that relative references resolve against the directory. A non-zero max_loads

@@ -22,7 +22,7 @@ void PrintTo(const CascadeCase &c, std::ostream *os) {
     *os << c.what;
 }
 
-// Target: <rect id='a' class='c' fill='#000001'> inside <g id='g'>.
+// Target: <rect id='a' class='c' fill='#000001' width='1' height='1'> inside <g id='g'>.
 const CascadeCase kCascadeCases[] = {
     {"sheet over presentation attribute", "rect{fill:#00ff00}", nullptr, "fill=#00ff00", "",
      0x00ff00},
@@ -59,7 +59,7 @@ TEST_P(Cascade, DeliversTheOrderTheComputedStyleNeeds) {
     std::string body = std::string("<style>") + c.sheet +
                        "</style><g id='g'><rect id='a' class='c' fill='#000001'";
     if (c.style) body += std::string(" style='") + c.style + "'";
-    body += "/></g>";
+    body += " width='1' height='1'/></g>";
     svgdoc_status_t s = 0;
     Doc d = parse_body(body, &s);
     ASSERT_EQ(s, SVGDOC_STATUS_SUCCESS);
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, Cascade, ::testing::ValuesIn(kCascadeCases));
 // is not copied onto the child's node.
 TEST(Cascade, ParentRulesStayOnTheParent) {
     svgdoc_status_t s = 0;
-    Doc d = parse_body("<style>g{fill:red}</style><g id='g'><rect id='a'/></g>", &s);
+    Doc d = parse_body("<style>g{fill:red}</style><g id='g'><rect id='a' width='1' height='1'/></g>", &s);
     ASSERT_EQ(s, SVGDOC_STATUS_SUCCESS);
     EXPECT_EQ(css_of(d.get(), "g"), "fill=red");
     EXPECT_EQ(css_of(d.get(), "a"), "");

@@ -30,7 +30,7 @@ const ImportCase kImportCases[] = {
     {"imported rules come before the importer's",
      {{"a.css", "@import 'b.css'; rect{fill:red}"}, {"b.css", "rect{fill:blue;stroke:blue}"}},
      pi("a.css"),
-     "<rect id='a'/>",
+     "<rect id='a' width='1' height='1'/>",
      "stroke=blue; fill=red",
      2},
     {"relative to the importing sheet",
@@ -38,51 +38,51 @@ const ImportCase kImportCases[] = {
       {"sub/b.css", "rect{fill:red}"},
       {"b.css", "rect{fill:blue}"}},
      pi("sub/a.css"),
-     "<rect id='a'/>",
+     "<rect id='a' width='1' height='1'/>",
      "fill=red",
      2},
     {"style element imports relative to the document",
      {{"sub/b.css", "rect{fill:red}"}},
      "",
-     "<style>@import 'sub/b.css';</style><rect id='a'/>",
+     "<style>@import 'sub/b.css';</style><rect id='a' width='1' height='1'/>",
      "fill=red",
      1},
     {"data URI import used unchanged",
      {},
      "",
-     "<style>@import url(data:text/css;base64,cmVjdHtmaWxsOnJlZH0=);</style><rect id='a'/>",
+     "<style>@import url(data:text/css;base64,cmVjdHtmaWxsOnJlZH0=);</style><rect id='a' width='1' height='1'/>",
      "fill=red",
      1},
     {"import after a rule ignored",
      {{"a.css", "rect{stroke:blue} @import 'b.css';"}, {"b.css", "rect{fill:red}"}},
      pi("a.css"),
-     "<rect id='a'/>",
+     "<rect id='a' width='1' height='1'/>",
      "stroke=blue",
      1},
     {"media list not evaluated",
      {{"a.css", "@import 'b.css' print, tv;"}, {"b.css", "rect{fill:red}"}},
      pi("a.css"),
-     "<rect id='a'/>",
+     "<rect id='a' width='1' height='1'/>",
      "fill=red",
      2},
     {"failed import leaves the importer",
      {{"a.css", "@import 'missing.css'; @import 'bad.css'; rect{fill:red}"},
       {"bad.css", "rect{stroke:\xFF}"}},
      pi("a.css"),
-     "<rect id='a'/>",
+     "<rect id='a' width='1' height='1'/>",
      "fill=red",
      3},
     {"sheet importing itself loads once",
      {{"a.css", "@import 'a.css'; @import './a.css'; rect{fill:red}"}},
      pi("a.css"),
-     "<rect id='a'/>",
+     "<rect id='a' width='1' height='1'/>",
      "fill=red",
      1},
     {"cycle of two loads each once",
      {{"a.css", "@import 'b.css'; rect{fill:red}"},
       {"b.css", "@import 'sub/../a.css'; rect{stroke:blue}"}},
      pi("a.css"),
-     "<rect id='a'/>",
+     "<rect id='a' width='1' height='1'/>",
      "stroke=blue; fill=red",
      2},
     {"a sheet done loading may load again",
@@ -90,7 +90,7 @@ const ImportCase kImportCases[] = {
       {"b.css", "@import 'c.css';"},
       {"c.css", "rect{fill:red}"}},
      pi("a.css"),
-     "<rect id='a'/>",
+     "<rect id='a' width='1' height='1'/>",
      "fill=red",
      4},
 };
@@ -119,7 +119,7 @@ TEST(ImportBounds, NestingStopsAtSixteen) {
         std::string id = "r" + std::to_string(k);
         dir.write("s" + std::to_string(k) + ".css",
                   "@import 's" + std::to_string(k + 1) + ".css'; #" + id + "{fill:red}");
-        body += "<rect id='" + id + "'/>";
+        body += "<rect id='" + id + "' width='1' height='1'/>";
     }
     svgdoc_status_t s = 0;
     Doc d = parse_file(dir, pi("s0.css"), body, &s);
@@ -139,7 +139,7 @@ TEST(ImportBounds, DiamondsStopAtTheSheetBudget) {
     }
     dir.write("d16.css", "#a{stroke:blue}");
     svgdoc_status_t s = 0;
-    Doc d = parse_file(dir, pi("d0.css"), "<rect id='a'/>", &s);
+    Doc d = parse_file(dir, pi("d0.css"), "<rect id='a' width='1' height='1'/>", &s);
     ASSERT_EQ(s, SVGDOC_STATUS_SUCCESS);
     EXPECT_EQ(d->parser.sheet->loads, SVGDOC_CSS_MAX_SHEET_LOADS);
     EXPECT_EQ(css_of(d.get(), "a"), "stroke=blue; fill=red");
@@ -153,7 +153,7 @@ TEST(ImportBounds, InstructionsShareTheSheetBudget) {
         std::string id = "r" + std::to_string(k);
         dir.write("p" + std::to_string(k) + ".css", "#" + id + "{fill:red}");
         prolog += pi("p" + std::to_string(k) + ".css");
-        body += "<rect id='" + id + "'/>";
+        body += "<rect id='" + id + "' width='1' height='1'/>";
     }
     svgdoc_status_t s = 0;
     Doc d = parse_file(dir, prolog, body, &s);
@@ -174,7 +174,7 @@ TEST(ImportBounds, ByteBudgetCountsEveryFetchedSheet) {
         sheet.resize(40, ' ');
         dir.write("b" + std::to_string(k) + ".css", sheet);
         prolog += pi("b" + std::to_string(k) + ".css");
-        body += "<rect id='r" + std::to_string(k) + "'/>";
+        body += "<rect id='r" + std::to_string(k) + "' width='1' height='1'/>";
     }
     svgdoc_status_t s = 0;
     Doc d = parse_file(dir, prolog, body, &s, "", 0, 100);
@@ -193,7 +193,7 @@ TEST(ImportBounds, OversizedSheetIgnored) {
     Doc d = new_doc();
     d->parser.sheet->max_sheet_bytes = 20;
     std::string path =
-        dir.write("doc.svg", pi("big.css") + pi("t.css") + svg_open + "<rect id='a'/></svg>");
+        dir.write("doc.svg", pi("big.css") + pi("t.css") + svg_open + "<rect id='a' width='1' height='1'/></svg>");
     ASSERT_EQ(svgdoc_parse_uri(d.get(), path.c_str()), SVGDOC_STATUS_SUCCESS);
     EXPECT_EQ(css_of(d.get(), "a"), "stroke=blue");
 }

@@ -21,7 +21,7 @@ TEST(NetworkSheet, InstructionAndImportsOverHttp) {
     TempDir dir;
     svgdoc_status_t s = 0;
     Doc d = parse_file(dir, pi(server.url("/gone.css")) + pi(server.url("/css/a.css")),
-                       "<rect id='a'/>", &s);
+                       "<rect id='a' width='1' height='1'/>", &s);
     ASSERT_EQ(s, SVGDOC_STATUS_SUCCESS);
     EXPECT_EQ(css_of(d.get(), "a"), "stroke=blue; fill=red");
     EXPECT_EQ(server.requests("/css/a.css"), 1);

@@ -13,10 +13,10 @@ const char *const kFixture =
     "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'"
     " id='root' xml:lang='en-GB'>"
     "<g id='g1' class='a  b'>"
-    "<rect id='r1' class='a'/><circle id='c1'/><rect id='r2' lang='fr' class='x-y'/>"
+    "<rect id='r1' class='a' width='1' height='1'/><circle id='c1' r='1'/><rect id='r2' lang='fr' class='x-y' width='1' height='1'/>"
     "</g>"
     "<g id='g2'><text id='t1'>hi<tspan id='ts1'>x</tspan><tspan id='ts2'>y</tspan></text></g>"
-    "<defs id='d1'><g id='src'><rect id='src_r' class='copied'/></g></defs>"
+    "<defs id='d1'><g id='src'><rect id='src_r' class='copied' width='1' height='1'/></g></defs>"
     "<use id='u1' xlink:href='#src'/>"
     "<style id='st'>%SEL%{fill:red}</style>"
     "</svg>";

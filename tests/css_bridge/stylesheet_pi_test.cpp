@@ -23,31 +23,31 @@ void PrintTo(const PiCase &c, std::ostream *os) {
 
 // s.css gives rect a red fill; t.css a blue stroke.
 const PiCase kPiCases[] = {
-    {"found", pi("s.css"), "<rect id='a'/>", "fill=red"},
+    {"found", pi("s.css"), "<rect id='a' width='1' height='1'/>", "fill=red"},
     {"double quotes and extra pseudo-attributes",
      "<?xml-stylesheet title=\"t\" type=\"text/css\" media=\"print\" href=\"s.css\"?>",
-     "<rect id='a'/>", "fill=red"},
+     "<rect id='a' width='1' height='1'/>", "fill=red"},
     {"alternate sheets load as well",
-     "<?xml-stylesheet alternate='yes' title='x' type='text/css' href='s.css'?>", "<rect id='a'/>",
+     "<?xml-stylesheet alternate='yes' title='x' type='text/css' href='s.css'?>", "<rect id='a' width='1' height='1'/>",
      "fill=red"},
-    {"absolute file URI", pi("file://%DIR%/s.css"), "<rect id='a'/>", "fill=red"},
-    {"data URI", pi("data:text/css,rect%7Bfill:red%7D"), "<rect id='a'/>", "fill=red"},
-    {"two sheets in order", pi("s.css") + pi("t.css"), "<rect id='a'/>", "fill=red; stroke=blue"},
-    {"instruction after the root element", "", "<rect id='a'/>", "fill=red", pi("s.css")},
-    {"another type", "<?xml-stylesheet type='text/xsl' href='s.css'?>", "<rect id='a'/>", ""},
-    {"type in another case", "<?xml-stylesheet type='TEXT/CSS' href='s.css'?>", "<rect id='a'/>",
+    {"absolute file URI", pi("file://%DIR%/s.css"), "<rect id='a' width='1' height='1'/>", "fill=red"},
+    {"data URI", pi("data:text/css,rect%7Bfill:red%7D"), "<rect id='a' width='1' height='1'/>", "fill=red"},
+    {"two sheets in order", pi("s.css") + pi("t.css"), "<rect id='a' width='1' height='1'/>", "fill=red; stroke=blue"},
+    {"instruction after the root element", "", "<rect id='a' width='1' height='1'/>", "fill=red", pi("s.css")},
+    {"another type", "<?xml-stylesheet type='text/xsl' href='s.css'?>", "<rect id='a' width='1' height='1'/>", ""},
+    {"type in another case", "<?xml-stylesheet type='TEXT/CSS' href='s.css'?>", "<rect id='a' width='1' height='1'/>",
      ""},
-    {"no type", "<?xml-stylesheet href='s.css'?>", "<rect id='a'/>", ""},
-    {"empty href", "<?xml-stylesheet type='text/css' href=''?>", "<rect id='a'/>", ""},
-    {"no href", "<?xml-stylesheet type='text/css'?>", "<rect id='a'/>", ""},
+    {"no type", "<?xml-stylesheet href='s.css'?>", "<rect id='a' width='1' height='1'/>", ""},
+    {"empty href", "<?xml-stylesheet type='text/css' href=''?>", "<rect id='a' width='1' height='1'/>", ""},
+    {"no href", "<?xml-stylesheet type='text/css'?>", "<rect id='a' width='1' height='1'/>", ""},
     {"unclosed pseudo-attribute", "<?xml-stylesheet type='text/css' href='s.css?>",
-     "<rect id='a'/>", ""},
+     "<rect id='a' width='1' height='1'/>", ""},
     {"pseudo-attribute without value", "<?xml-stylesheet type='text/css' href='s.css' bad?>",
-     "<rect id='a'/>", ""},
-    {"other target", "<?xml-style type='text/css' href='s.css'?>", "<rect id='a'/>", ""},
-    {"missing file", pi("missing.css"), "<rect id='a'/>", ""},
-    {"unparsable href", pi("http://[::1"), "<rect id='a'/>", ""},
-    {"sheet with invalid UTF-8 ignored", pi("bad.css") + pi("t.css"), "<rect id='a'/>",
+     "<rect id='a' width='1' height='1'/>", ""},
+    {"other target", "<?xml-style type='text/css' href='s.css'?>", "<rect id='a' width='1' height='1'/>", ""},
+    {"missing file", pi("missing.css"), "<rect id='a' width='1' height='1'/>", ""},
+    {"unparsable href", pi("http://[::1"), "<rect id='a' width='1' height='1'/>", ""},
+    {"sheet with invalid UTF-8 ignored", pi("bad.css") + pi("t.css"), "<rect id='a' width='1' height='1'/>",
      "stroke=blue"},
 };
 
@@ -75,7 +75,7 @@ TEST(StylesheetInstruction, RelativeHrefFollowsTheBaseDirectory) {
     dir.write("s.css", "rect{fill:red}");
     Doc d = new_doc();
     ASSERT_EQ(svgdoc_set_base_directory(d.get(), dir.path().c_str()), SVGDOC_STATUS_SUCCESS);
-    std::string text = pi("s.css") + svg_open + "<rect id='a'/></svg>";
+    std::string text = pi("s.css") + svg_open + "<rect id='a' width='1' height='1'/></svg>";
     ASSERT_EQ(svgdoc_parse_buffer(d.get(), text.data(), text.size()), SVGDOC_STATUS_SUCCESS);
     EXPECT_EQ(css_of(d.get(), "a"), "fill=red");
 }

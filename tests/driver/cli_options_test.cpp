@@ -31,6 +31,8 @@ struct OptionCase {
     bool usage;         // the usage text comes first
 };
 
+void PrintTo(const OptionCase &c, std::ostream *os) { *os << c.name; }
+
 class CliOptions : public ::testing::TestWithParam<OptionCase> {};
 
 TEST_P(CliOptions, StatusMessageAndUsage) {

@@ -60,6 +60,8 @@ struct SizeCase {
     double width, height; // pixels
 };
 
+void PrintTo(const SizeCase &c, std::ostream *os) { *os << c.name; }
+
 class MovieSize : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(MovieSize, FrameFollowsTheRootElement) {
@@ -134,6 +136,8 @@ struct FailureCase {
     std::string document;
     std::string err; // the whole of standard error, IN for the input name
 };
+
+void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
 
 class ConvertFailure : public ::testing::TestWithParam<FailureCase> {};
 
@@ -240,6 +244,73 @@ TEST(Convert, HttpUri) {
     const auto m = swfread::parse_file(dir.file("out.swf"));
     expect_valid_movie(m);
     EXPECT_EQ(m.header.frame.xmax, 64 * 20);
+}
+
+} // namespace
+
+namespace {
+
+// Content-extent sizes need drawn shapes; rectangles give exact extents.
+struct ExtentCase {
+    const char *name;
+    std::string body;
+    double width, height;
+};
+
+void PrintTo(const ExtentCase &c, std::ostream *os) { *os << c.name; }
+
+class ContentExtent : public ::testing::TestWithParam<ExtentCase> {};
+
+TEST_P(ContentExtent, PercentageSizesFollowTheDrawing) {
+    const ExtentCase &c = GetParam();
+    TempDir dir;
+    const auto r = run_pel({dir.write("in.svg", svg("", c.body)), dir.file("out.swf")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto m = swfread::parse_file(dir.file("out.swf"));
+    expect_valid_movie(m);
+    EXPECT_EQ(m.header.frame.xmax, std::lround(c.width * 20));
+    EXPECT_EQ(m.header.frame.ymax, std::lround(c.height * 20));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ContentExtent,
+    ::testing::Values(
+        // From 0 or more: the right (bottom) edge.
+        ExtentCase{"positive", "<rect x='10' y='5' width='80' height='20' fill='red'/>", 90, 25},
+        // Starting below 0 and ending at 0 or more: the whole extent.
+        ExtentCase{"straddling", "<rect x='-10' y='-5' width='100' height='30' fill='red'/>", 100,
+                   30},
+        // Wholly below 0: minus the left (top) edge.
+        ExtentCase{"negative", "<rect x='-90' y='-40' width='80' height='20' fill='red'/>", 90,
+                   40}),
+    [](const ::testing::TestParamInfo<ExtentCase> &info) { return std::string(info.param.name); });
+
+TEST(Convert, SpritesWrapIdentifiedElements) {
+    TempDir dir;
+    const std::string doc = svg("width='100' height='100'",
+                                "<rect id='box' x='10' y='10' width='30' height='30' fill='red'/>"
+                                "<circle cx='70' cy='70' r='20' fill='blue'/>");
+    const auto r = run_pel({"--sprites", dir.write("in.svg", doc), dir.file("out.swf")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto m = swfread::parse_file(dir.file("out.swf"));
+    expect_valid_movie(m);
+    const auto places = swfread::placements(m.tags);
+    ASSERT_EQ(places.size(), 2u);
+    // The rectangle sits in a movie clip named after its id; the circle is placed as it is.
+    const swfread::Tag *first = swfread::find_character(m, places[0]->character_id);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->sprite(), nullptr) << first->name;
+    EXPECT_TRUE(places[0]->has_name);
+    EXPECT_EQ(places[0]->name, "box");
+    const auto inner = swfread::placements(first->sprite()->tags);
+    ASSERT_EQ(inner.size(), 1u);
+    const swfread::Tag *rect = swfread::find_character(m, inner[0]->character_id);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_NE(rect->shape(), nullptr);
+    const swfread::Tag *second = swfread::find_character(m, places[1]->character_id);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->shape(), nullptr) << "an element without an id is not wrapped";
+    EXPECT_FALSE(places[1]->has_name);
 }
 
 } // namespace

@@ -25,7 +25,7 @@ std::vector<std::string> inner_calls(svgdoc_t *d, Log &log) {
 }
 
 const std::vector<std::string> rect_frame = {"begin_element(null,null)", "transform(1 0 0 1 0 0)",
-                                             "style", "render_rect(0px,0px,0px,0px,0px,0px)",
+                                             "style", "render_rect(0px,0px,1px,1px,0px,0px)",
                                              "end_element()"};
 
 std::vector<std::string> with_rect(std::vector<std::string> open, std::vector<std::string> close) {
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Viewports,
     testing::Values(
         ViewportCase{"nested svg with a view box",
-                     "<svg x='5' y='6mm' width='50' height='40%' viewBox='0 0 10 20'><rect/></svg>",
+                     "<svg x='5' y='6mm' width='50' height='40%' viewBox='0 0 10 20'><rect width='1' height='1'/></svg>",
                      with_rect({"begin_group(1,null,null)", "set_viewport(5px,6mm,50px,40%)",
                                 "apply_view_box(0 0 10 20 a6 m1,50px,40%)",
                                 "viewport_clipping_path(0px,0px,0px,0px)", "transform(1 0 0 1 0 0)",
@@ -65,12 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
                                {"end_group(1)"})},
         ViewportCase{"nested svg that does not clip, with its clip rectangle",
                      "<svg overflow='visible' clip='rect(1 2 3 4)' "
-                     "preserveAspectRatio='nonsense'><rect/></svg>",
+                     "preserveAspectRatio='nonsense'><rect width='1' height='1'/></svg>",
                      with_rect({"begin_group(1,null,null)", "set_viewport(0px,0px,100%,100%)",
                                 "transform(1 0 0 1 0 0)", "style"},
                                {"end_group(1)"})},
         ViewportCase{"clip insets in the order top, right, bottom, left",
-                     "<svg clip='rect(1px, 2px, auto, 4px)'><rect/></svg>",
+                     "<svg clip='rect(1px, 2px, auto, 4px)'><rect width='1' height='1'/></svg>",
                      with_rect({"begin_group(1,null,null)", "set_viewport(0px,0px,100%,100%)",
                                 "viewport_clipping_path(1px,2px,0px,4px)", "transform(1 0 0 1 0 0)",
                                 "style"},
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         ViewportCase{
             "symbol through use without a size",
             "<symbol id='s' viewBox='0 0 1 2' preserveAspectRatio='xMinYMax slice'>"
-            "<rect/></symbol><use xlink:href='#s'/>",
+            "<rect width='1' height='1'/></symbol><use xlink:href='#s'/>",
             with_rect({"begin_group(1,null,null)", "measure_position(0px,0px)",
                        "transform(1 0 0 1 10 5)", "style", "begin_group(1,'s',null)",
                        "set_viewport(0px,0px,100%,100%)", "apply_view_box(0 0 1 2 a8 m2,100%,100%)",
@@ -87,21 +87,21 @@ INSTANTIATE_TEST_SUITE_P(
                       {"end_group(1)", "end_group(1)"})},
         ViewportCase{
             "symbol through use with a width",
-            "<symbol id='s'><rect/></symbol><use xlink:href='#s' width='50'/>",
+            "<symbol id='s'><rect width='1' height='1'/></symbol><use xlink:href='#s' width='50'/>",
             with_rect({"begin_group(1,null,null)", "measure_position(0px,0px)",
                        "transform(1 0 0 1 10 5)", "style", "begin_group(1,'s',null)",
                        "set_viewport(0px,0px,50px,100%)", "viewport_clipping_path(0px,0px,0px,0px)",
                        "transform(1 0 0 1 0 0)", "style"},
                       {"end_group(1)", "end_group(1)"})},
         ViewportCase{"use of a group ignores its size",
-                     "<defs><g id='g'><rect/></g></defs><use xlink:href='#g' width='50'/>",
+                     "<defs><g id='g'><rect width='1' height='1'/></g></defs><use xlink:href='#g' width='50'/>",
                      with_rect({"begin_group(1,null,null)", "measure_position(0px,0px)",
                                 "transform(1 0 0 1 10 5)", "style", "begin_group(1,'g',null)",
                                 "transform(1 0 0 1 0 0)", "style"},
                                {"end_group(1)", "end_group(1)"})},
         ViewportCase{
             "use of an svg replaces only the size it gives",
-            "<defs><svg id='v' width='30' height='40'><rect/></svg></defs>"
+            "<defs><svg id='v' width='30' height='40'><rect width='1' height='1'/></svg></defs>"
             "<use xlink:href='#v' height='7'/>",
             with_rect({"begin_group(1,null,null)", "measure_position(0px,0px)",
                        "transform(1 0 0 1 10 5)", "style", "begin_group(1,'v',null)",
@@ -109,11 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "transform(1 0 0 1 0 0)", "style"},
                       {"end_group(1)", "end_group(1)"})},
         ViewportCase{"use translation goes before its transform",
-                     "<defs><rect id='r'/></defs>"
+                     "<defs><rect id='r' width='1' height='1'/></defs>"
                      "<use x='10' y='5' transform='scale(2)' xlink:href='#r'/>",
                      {"begin_group(1,null,null)", "measure_position(10px,5px)",
                       "transform(2 0 0 2 20 10)", "style", "begin_element('r',null)",
-                      "transform(1 0 0 1 0 0)", "style", "render_rect(0px,0px,0px,0px,0px,0px)",
+                      "transform(1 0 0 1 0 0)", "style", "render_rect(0px,0px,1px,1px,0px,0px)",
                       "end_element()", "end_group(1)"}}),
     [](const testing::TestParamInfo<ViewportCase> &info) {
         std::string n;
@@ -150,7 +150,7 @@ std::string use_chain(int levels) {
     for (int i = 0; i < levels; ++i)
         s += "<g id='c" + std::to_string(i) + "'><use xlink:href='#c" + std::to_string(i + 1) +
              "'/></g>";
-    return s + "<g id='c" + std::to_string(levels) + "'><rect/></g>";
+    return s + "<g id='c" + std::to_string(levels) + "'><rect width='1' height='1'/></g>";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,7 +191,7 @@ TEST(Use, ChainsWithinTheBoundDrawTheirContentOnce) {
 
 TEST(Use, ContentUnderNestedUsesIsDrawnOnce) {
     svgdoc_status_t st;
-    Doc d = parse_body("<g id='a'><rect/></g><g id='b'><use xlink:href='#a'/></g>"
+    Doc d = parse_body("<g id='a'><rect width='1' height='1'/></g><g id='b'><use xlink:href='#a'/></g>"
                        "<use xlink:href='#b'/><use xlink:href='#b'/>",
                        &st);
     ASSERT_EQ(st, 0);
@@ -203,7 +203,7 @@ TEST(Use, ContentUnderNestedUsesIsDrawnOnce) {
 TEST(Use, ForwardReferencesAreRetriedAndDrawn) {
     svgdoc_status_t st;
     Doc d =
-        parse_body("<use id='u' xlink:href='#later'/><defs><g id='later'><rect/></g></defs>", &st);
+        parse_body("<use id='u' xlink:href='#later'/><defs><g id='later'><rect width='1' height='1'/></g></defs>", &st);
     ASSERT_EQ(st, 0);
     svgdoc_element_t *use = docfix::find(d->root, "u");
     ASSERT_NE(use, nullptr);
@@ -216,7 +216,7 @@ TEST(Use, ForwardReferencesAreRetriedAndDrawn) {
 
 TEST(Use, IdsInsideClonesNeverClashAndReferencesNameTheOriginal) {
     svgdoc_status_t st;
-    Doc d = parse_body("<g id='src'><rect id='a'/></g><use xlink:href='#src'/>"
+    Doc d = parse_body("<g id='src'><rect id='a' width='1' height='1'/></g><use xlink:href='#src'/>"
                        "<use xlink:href='#src'/><use xlink:href='#a'/>",
                        &st);
     ASSERT_EQ(st, 0);
@@ -231,7 +231,7 @@ TEST(Use, IdsInsideClonesNeverClashAndReferencesNameTheOriginal) {
 
 TEST(Use, ClonedContentInheritsTheStyleOfTheUse) {
     svgdoc_status_t st;
-    Doc d = parse_body("<defs><rect id='r' display='none'/></defs>"
+    Doc d = parse_body("<defs><rect id='r' display='none' width='1' height='1'/></defs>"
                        "<use fill='red' xlink:href='#r'/>",
                        &st);
     ASSERT_EQ(st, 0);

@@ -28,7 +28,7 @@ std::vector<std::string> frame_of(svgdoc_t *d, const svgdoc_render_ops_t &ops, L
 TEST(RenderWalk, EachElementGetsItsFrameInDocumentOrder) {
     svgdoc_status_t st;
     Doc d = parse_body("<g id='a' class='k' opacity='0.5' transform='translate(1,2)'>"
-                       "<rect id='r'/><line class='l'/></g>",
+                       "<rect id='r' width='1' height='1'/><line class='l'/></g>",
                        &st);
     ASSERT_EQ(st, 0);
     Log log;
@@ -44,7 +44,7 @@ TEST(RenderWalk, EachElementGetsItsFrameInDocumentOrder) {
         "begin_element('r',null)",
         "transform(1 0 0 1 0 0)",
         "style",
-        "render_rect(0px,0px,0px,0px,0px,0px)",
+        "render_rect(0px,0px,1px,1px,0px,0px)",
         "end_element()",
         "begin_element(null,'l')",
         "transform(1 0 0 1 0 0)",
@@ -59,7 +59,7 @@ TEST(RenderWalk, EachElementGetsItsFrameInDocumentOrder) {
 
 TEST(RenderWalk, EmptySlotsAreSkippedAndMeasureAsZero) {
     svgdoc_status_t st;
-    Doc d = parse_body("<g id='u0'><rect/></g><use x='10' y='5' xlink:href='#u0'/>", &st);
+    Doc d = parse_body("<g id='u0'><rect width='1' height='1'/></g><use x='10' y='5' xlink:href='#u0'/>", &st);
     ASSERT_EQ(st, 0);
 
     // No measuring slots: the use is translated by 0 and every font size is 0.
@@ -84,7 +84,7 @@ TEST(RenderWalk, EmptySlotsAreSkippedAndMeasureAsZero) {
 
 TEST(RenderWalk, AnEngineWithNoSlotsSeesNothing) {
     svgdoc_status_t st;
-    Doc d = parse_body("<g><rect/><text>hi</text></g>", &st);
+    Doc d = parse_body("<g><rect width='1' height='1'/><text>hi</text></g>", &st);
     ASSERT_EQ(st, 0);
     svgdoc_render_ops_t none{};
     EXPECT_EQ(svgdoc_render(d.get(), &none, nullptr), 0);
@@ -112,6 +112,9 @@ std::vector<std::string> in_root(std::vector<std::string> inner) {
 }
 
 const std::vector<std::string> one_rect = {"begin_element(null,null)", "transform(1 0 0 1 0 0)",
+                                           "style", "render_rect(0px,0px,1px,1px,0px,0px)",
+                                           "end_element()"};
+const std::vector<std::string> zero_rect = {"begin_element(null,null)", "transform(1 0 0 1 0 0)",
                                            "style", "render_rect(0px,0px,0px,0px,0px,0px)",
                                            "end_element()"};
 
@@ -130,11 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DrawnCase{"empty group", "<g/>", {}, {}},
         DrawnCase{"group of definitions only",
-                  "<g><defs><rect/></defs><symbol><rect/></symbol><linearGradient/></g>",
+                  "<g><defs><rect width='1' height='1'/></defs><symbol><rect width='1' height='1'/></symbol><linearGradient/></g>",
                   {},
                   {}},
-        DrawnCase{"rect without render_rect", "<g><rect/></g>", {"render_rect"}, {}},
-        DrawnCase{"zero-size rect is drawn", "<rect width='0' height='0'/>", {}, in_root(one_rect)},
+        DrawnCase{"rect without render_rect", "<g><rect width='1' height='1'/></g>", {"render_rect"}, {}},
+        DrawnCase{"zero-size rect is drawn", "<rect width='0' height='0'/>", {}, in_root(zero_rect)},
         DrawnCase{"circle of radius 0, path without data, image without size",
                   "<circle r='0'/><path d=''/><image width='0' height='0'/>",
                   {},
@@ -145,14 +148,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "<text>hi</text>",
                   {},
                   in_root({"begin_group(1,null,null)", "transform(1 0 0 1 0 0)", "style",
+                           "begin_element(null,null)", "transform(1 0 0 1 0 0)", "style",
+                           "set_text_advance_x('hi')", "end_element()",
+                           "begin_element(null,null)", "transform(1 0 0 1 0 0)", "style",
+                           "set_text_position_x(0px)", "set_text_position_y(0px)",
+                           "set_text_chunk_width(0)", "render_text('hi')", "end_element()",
                            "end_group(1)"})},
         DrawnCase{"display none draws nothing of the element",
-                  "<g display='none'><rect/></g><rect display='none'/>",
+                  "<g display='none'><rect width='1' height='1'/></g><rect display='none' width='1' height='1'/>",
                   {},
                   in_root({})},
         DrawnCase{"use of a group that draws nothing", "<g id='e'/><use xlink:href='#e'/>", {}, {}},
         DrawnCase{"pattern, clip path, mask and marker are not drawn by the walk",
-                  "<defs/><clipPath><rect/></clipPath>",
+                  "<defs/><clipPath><rect width='1' height='1'/></clipPath>",
                   {},
                   in_root({})}),
     [](const testing::TestParamInfo<DrawnCase> &info) {
@@ -165,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RenderFailure, StopsTheWalkWithoutClosingCallsAndRefusesLaterRenders) {
     svgdoc_status_t st;
     Doc d =
-        parse_body("<g>\n<rect id='1'/>\n<rect id='2'/>\n<rect id='3'/>\n<rect id='4'/></g>", &st);
+        parse_body("<g>\n<rect id='1' width='1' height='1'/>\n<rect id='2' width='1' height='1'/>\n<rect id='3' width='1' height='1'/>\n<rect id='4' width='1' height='1'/></g>", &st);
     ASSERT_EQ(st, 0);
     Log log;
     log.fail_on = "render_rect";
@@ -173,7 +181,7 @@ TEST(RenderFailure, StopsTheWalkWithoutClosingCallsAndRefusesLaterRenders) {
     log.fail_status = 2;
     EXPECT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), 2);
     ASSERT_FALSE(log.calls.empty());
-    EXPECT_EQ(log.calls.back(), "render_rect(0px,0px,0px,0px,0px,0px)");
+    EXPECT_EQ(log.calls.back(), "render_rect(0px,0px,1px,1px,0px,0px)");
     EXPECT_EQ(docfix::count_calls(log, "begin_element('4'"), 0);
     EXPECT_EQ(docfix::count_calls(log, "end_group"), 0);
     EXPECT_EQ(svgdoc_get_status(d.get()), 2);
@@ -190,7 +198,7 @@ TEST(RenderFailure, StopsTheWalkWithoutClosingCallsAndRefusesLaterRenders) {
 
 TEST(RenderFailure, AFailingStyleSetterLeavesTheLaterStepsOut) {
     svgdoc_status_t st;
-    Doc d = parse_body("<rect fill='red' fill-rule='evenodd' stroke='blue'/>", &st);
+    Doc d = parse_body("<rect fill='red' fill-rule='evenodd' stroke='blue' width='1' height='1'/>", &st);
     ASSERT_EQ(st, 0);
     Log log;
     log.fail_on = "set_fill_paint";
@@ -203,7 +211,7 @@ TEST(RenderFailure, AFailingStyleSetterLeavesTheLaterStepsOut) {
 
 TEST(RenderFailure, ANestedFailureThatTheEngineIgnoredFailsTheRender) {
     svgdoc_status_t st;
-    Doc d = parse_body("<rect id='outer'/><g><rect id='inner'/></g>", &st);
+    Doc d = parse_body("<rect id='outer' width='1' height='1'/><g><rect id='inner' width='1' height='1'/></g>", &st);
     ASSERT_EQ(st, 0);
     svgdoc_element_t *inner = docfix::find(d->root, "inner");
     ASSERT_NE(inner, nullptr);
@@ -225,7 +233,7 @@ TEST(RenderFailure, ANestedFailureThatTheEngineIgnoredFailsTheRender) {
     EXPECT_EQ(svgdoc_get_status(d.get()), 2);
 
     // The same with nothing after the nested failure: the render still reports it.
-    Doc d2 = parse_body("<rect id='last'/>", &st);
+    Doc d2 = parse_body("<rect id='last' width='1' height='1'/>", &st);
     ASSERT_EQ(st, 0);
     svgdoc_element_t *last = docfix::find(d2->root, "last");
     Log log2;
@@ -241,7 +249,7 @@ TEST(RenderFailure, ANestedFailureThatTheEngineIgnoredFailsTheRender) {
 
 TEST(Definitions, DrawnOnRequestOnlyAndNeverAfterAFailure) {
     svgdoc_status_t st;
-    Doc d = parse_body("<clipPath id='c'><rect/></clipPath><rect/>", &st);
+    Doc d = parse_body("<clipPath id='c'><rect width='1' height='1'/></clipPath><rect width='1' height='1'/>", &st);
     ASSERT_EQ(st, 0);
     svgdoc_element_t *clip = docfix::find(d->root, "c");
     ASSERT_NE(clip, nullptr);
@@ -273,7 +281,7 @@ TEST(Definitions, DrawnOnRequestOnlyAndNeverAfterAFailure) {
 
 TEST(Definitions, ADocumentMakesABoundedNumberOfDefinitionRenders) {
     svgdoc_status_t st;
-    Doc d = parse_body("<clipPath id='c'><rect/></clipPath><rect/>", &st);
+    Doc d = parse_body("<clipPath id='c'><rect width='1' height='1'/></clipPath><rect width='1' height='1'/>", &st);
     ASSERT_EQ(st, 0);
     svgdoc_element_handle_t *handle = docfix::find(d->root, "c")->data.handle;
     svgdoc_render_ops_t none{};
@@ -287,7 +295,7 @@ TEST(Definitions, ADocumentMakesABoundedNumberOfDefinitionRenders) {
 
 TEST(ElementList, GrowsByDoublingFromFourAndCopiesDeeply) {
     svgdoc_status_t st;
-    Doc d = parse_body("<g id='g'><rect id='a'/><rect/><rect/><rect/><rect/></g>", &st);
+    Doc d = parse_body("<g id='g'><rect id='a' width='1' height='1'/><rect width='1' height='1'/><rect width='1' height='1'/><rect width='1' height='1'/><rect width='1' height='1'/></g>", &st);
     ASSERT_EQ(st, 0);
     svgdoc_element_t *g = docfix::find(d->root, "g");
     EXPECT_EQ(g->data.children.count, 5);
@@ -304,7 +312,7 @@ TEST(ElementList, GrowsByDoublingFromFourAndCopiesDeeply) {
 
 TEST(ElementAttributes, PlainIdWinsOverXmlId) {
     svgdoc_status_t st;
-    Doc d = parse_body("<rect id='plain' xml:id='xml'/><rect xml:id='only'/>", &st);
+    Doc d = parse_body("<rect id='plain' xml:id='xml' width='1' height='1'/><rect xml:id='only' width='1' height='1'/>", &st);
     ASSERT_EQ(st, 0);
     EXPECT_NE(svgdoc_lookup_id(d.get(), "plain"), nullptr);
     EXPECT_EQ(svgdoc_lookup_id(d.get(), "xml"), nullptr);

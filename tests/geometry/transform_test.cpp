@@ -213,7 +213,7 @@ TEST(TransformAttribute, InvalidListsFailTheDocumentUnderTheAttributeName) {
     };
     for (const auto &c : cases) {
         std::string doc = std::string("<svg xmlns='http://www.w3.org/2000/svg'><rect transform='") +
-                          c.value + "'/></svg>";
+                          c.value + "' width='1' height='1'/></svg>";
         svgdoc_t *d = nullptr;
         ASSERT_EQ(svgdoc_create(&d), 0);
         EXPECT_EQ(svgdoc_parse_buffer(d, doc.data(), doc.size()), c.status) << c.value;

@@ -28,12 +28,12 @@ class External : public ::testing::Test {
   protected:
     void SetUp() override {
         setenv("no_proxy", "127.0.0.1", 1);
-        server_.add("/top.svg", http_route(200, svg("<rect id='t'/>" + use("ext.svg#a") +
+        server_.add("/top.svg", http_route(200, svg("<rect id='t' width='1' height='1'/>" + use("ext.svg#a") +
                                                     use("ext.svg#b") + use("back.svg#c"))));
-        server_.add("/ext.svg", http_route(200, svg("<rect id='a'/><circle id='b' r='1'/>")));
-        server_.add("/back.svg", http_route(200, svg("<rect id='c'/>" + use("top.svg#t"))));
+        server_.add("/ext.svg", http_route(200, svg("<rect id='a' width='1' height='1'/><circle id='b' r='1'/>")));
+        server_.add("/back.svg", http_route(200, svg("<rect id='c' width='1' height='1'/>" + use("top.svg#t"))));
         server_.add("/zipped.svg", http_route(200, svg(use("inner.svgz#z"))));
-        server_.add("/inner.svgz", http_route(200, gzip_bytes(svg("<rect id='z'/>"))));
+        server_.add("/inner.svgz", http_route(200, gzip_bytes(svg("<rect id='z' width='1' height='1'/>"))));
         server_.add("/to-missing.svg", http_route(200, svg(use("missing.svg#a"))));
         ASSERT_TRUE(server_.start());
     }
@@ -71,8 +71,8 @@ TEST_F(External, MissingExternalDocumentKeepsItsOwnStatus) {
 TEST(ExternalFiles, Failures) {
     TempDir dir;
     dir.write("tagmismatch.svg", svg("<g></rect>"));
-    dir.write("badtransform.svg", svg("<rect id='a' transform='skew(1)'/>"));
-    dir.write("noid.svg", svg("<rect id='other'/>"));
+    dir.write("badtransform.svg", svg("<rect id='a' transform='skew(1)' width='1' height='1'/>"));
+    dir.write("noid.svg", svg("<rect id='other' width='1' height='1'/>"));
     const struct {
         std::string body;
         svgdoc_status_t status, external;
@@ -96,8 +96,8 @@ TEST(ExternalFiles, Failures) {
 TEST(ExternalFiles, RelativeReferencesResolveAgainstTheDocumentsOwnUri) {
     TempDir dir;
     mkdir(dir.file("sub").c_str(), 0700);
-    dir.write("sub/ext.svg", svg("<rect id='a'/>" + use("../top.svg#t")));
-    std::string top = dir.write("top.svg", svg("<rect id='t'/>" + use("sub/ext.svg#a")));
+    dir.write("sub/ext.svg", svg("<rect id='a' width='1' height='1'/>" + use("../top.svg#t")));
+    std::string top = dir.write("top.svg", svg("<rect id='t' width='1' height='1'/>" + use("sub/ext.svg#a")));
     Doc d = new_doc();
     ASSERT_EQ(svgdoc_parse_uri(d.get(), top.c_str()), 0);
     ASSERT_EQ(count_externals(d.get()), 1);
@@ -106,9 +106,9 @@ TEST(ExternalFiles, RelativeReferencesResolveAgainstTheDocumentsOwnUri) {
 
 TEST(ExternalFiles, MutualReferencesLoadEachDocumentOnce) {
     TempDir dir;
-    dir.write("b.svg", svg("<rect id='x'/>" + use("a.svg#y") + use("c.svg#w")));
-    dir.write("c.svg", svg("<rect id='w'/>" + use("b.svg#x") + use("a.svg#y")));
-    std::string a = dir.write("a.svg", svg("<rect id='y'/>" + use("b.svg#x") + use("c.svg#w")));
+    dir.write("b.svg", svg("<rect id='x' width='1' height='1'/>" + use("a.svg#y") + use("c.svg#w")));
+    dir.write("c.svg", svg("<rect id='w' width='1' height='1'/>" + use("b.svg#x") + use("a.svg#y")));
+    std::string a = dir.write("a.svg", svg("<rect id='y' width='1' height='1'/>" + use("b.svg#x") + use("c.svg#w")));
     Doc d = new_doc();
     ASSERT_EQ(svgdoc_parse_uri(d.get(), a.c_str()), 0);
     EXPECT_EQ(count_externals(d.get()), 2);
@@ -119,7 +119,7 @@ TEST(ExternalFiles, NestingIsBounded) {
     // d0 -> d1 -> ... -> d<n>; each references the next.
     auto make_chain = [&](int n) {
         for (int i = 0; i <= n; ++i) {
-            std::string body = "<rect id='x'/>";
+            std::string body = "<rect id='x' width='1' height='1'/>";
             if (i < n) body += use("d" + std::to_string(i + 1) + ".svg#x");
             dir.write("d" + std::to_string(i) + ".svg", svg(body));
         }
@@ -143,7 +143,7 @@ TEST(ExternalFiles, TooManyDocumentsInOneTree) {
     std::string body;
     for (int i = 0; i <= SVGDOC_EXTERNAL_MAX_DOCUMENTS; ++i) {
         std::string name = "e" + std::to_string(i) + ".svg";
-        dir.write(name, svg("<rect id='x'/>"));
+        dir.write(name, svg("<rect id='x' width='1' height='1'/>"));
         body += use(name + "#x");
     }
     std::string many = dir.write("many.svg", svg(body));
@@ -154,7 +154,7 @@ TEST(ExternalFiles, TooManyDocumentsInOneTree) {
 }
 
 TEST(ExternalFiles, SameDocumentReferenceInAStreamDocument) {
-    std::string doc = svg("<rect id='a'/>" + use("#a") + use("#xpointer(id(a))"));
+    std::string doc = svg("<rect id='a' width='1' height='1'/>" + use("#a") + use("#xpointer(id(a))"));
     Doc d = new_doc();
     ASSERT_EQ(svgdoc_parse_buffer(d.get(), doc.data(), doc.size()), 0);
     EXPECT_EQ(count_externals(d.get()), 0);
@@ -177,7 +177,7 @@ TEST(ExternalFiles, SameDocumentReferenceInAStreamDocument) {
 }
 
 TEST(ExternalFiles, FindWithoutIdOrInTheSameDocument) {
-    std::string doc = svg("<rect id='a'/>");
+    std::string doc = svg("<rect id='a' width='1' height='1'/>");
     Doc d = new_doc();
     ASSERT_EQ(svgdoc_parse_buffer(d.get(), doc.data(), doc.size()), 0);
     svgdoc_elemref_t ref{};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "process.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,54 +15,7 @@
 
 #include "svgdoc/status.h"
 
-// A fresh directory under the system's temporary directory, removed with its files.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = "/tmp/pel-io-test-XXXXXX";
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() { remove_tree(path_); }
-    const std::string &path() const { return path_; }
-    std::string file(const std::string &name) const { return path_ + "/" + name; }
-    std::string write(const std::string &name, const std::string &bytes) const {
-        std::string p = file(name);
-        std::ofstream out(p, std::ios::binary);
-        out << bytes;
-        return p;
-    }
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        if (DIR *d = opendir(path_.c_str())) {
-            while (dirent *e = readdir(d)) {
-                std::string n = e->d_name;
-                if (n != "." && n != "..") names.push_back(n);
-            }
-            closedir(d);
-        }
-        return names;
-    }
-
-  private:
-    static void remove_tree(const std::string &p) {
-        if (p.empty()) return;
-        if (DIR *d = opendir(p.c_str())) {
-            while (dirent *e = readdir(d)) {
-                std::string n = e->d_name;
-                if (n == "." || n == "..") continue;
-                std::string child = p + "/" + n;
-                struct stat info;
-                if (lstat(child.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-                    remove_tree(child);
-                else
-                    unlink(child.c_str());
-            }
-            closedir(d);
-        }
-        rmdir(p.c_str());
-    }
-    std::string path_;
-};
+using testsupport::TempDir;
 
 // gzip-compressed copy of bytes.
 inline std::string gzip_bytes(const std::string &bytes) {

@@ -136,7 +136,7 @@ TEST(Load, InflatedSizesOnBlockBoundaries) {
     // Documents whose inflated size is exactly 8192 and 3 x 8192 bytes.
     for (size_t size : {size_t(8192), size_t(3 * 8192)}) {
         std::string head = std::string(svg_open) + "<!--";
-        std::string tail = "--><rect id='last'/></svg>";
+        std::string tail = "--><rect id='last' width='1' height='1'/></svg>";
         std::string doc = head + std::string(size - head.size() - tail.size(), 'c') + tail;
         ASSERT_EQ(doc.size(), size);
         std::string want = tree_from_buffer(doc);

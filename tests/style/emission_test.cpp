@@ -18,7 +18,7 @@ using valrec::Log;
 TEST(Emission, TheRootSendsEveryStepOnceInTheFixedOrder) {
     Log log;
     log.compute_font_size = true;
-    EXPECT_EQ(style_of_target("<rect id='t'/>", log), "");
+    EXPECT_EQ(style_of_target("<rect id='t' width='1' height='1'/>", log), "");
     EXPECT_EQ(style_after(log, ""),
               "set_visibility(1) set_opacity(1) set_color(#000000) "
               "measure_font_size('sans-serif',0,10px) set_font_family('sans-serif') "
@@ -46,75 +46,75 @@ TEST_P(EmittedStyle, OnlyWhatTheElementSetsOrResets) {
 INSTANTIATE_TEST_SUITE_P(
     PresentationAttributes, EmittedStyle,
     testing::Values(
-        EmitCase{"<rect id='t' fill='red'/>", "set_fill_paint(#ff0000)"},
-        EmitCase{"<rect id='t' fill='none' stroke='#0f0'/>",
+        EmitCase{"<rect id='t' fill='red' width='1' height='1'/>", "set_fill_paint(#ff0000)"},
+        EmitCase{"<rect id='t' fill='none' stroke='#0f0' width='1' height='1'/>",
                  "set_fill_paint(none) set_stroke_paint(#00ff00)"},
-        EmitCase{"<rect id='t' stroke='blue' fill='red' opacity='0.5abc' visibility='hidden'/>",
+        EmitCase{"<rect id='t' stroke='blue' fill='red' opacity='0.5abc' visibility='hidden' width='1' height='1'/>",
                  "set_visibility(0) set_opacity(0.5) set_fill_paint(#ff0000) "
                  "set_stroke_paint(#0000ff)"},
-        EmitCase{"<rect id='t' fill-opacity='50%' stroke-opacity='2' opacity='50 %'/>",
+        EmitCase{"<rect id='t' fill-opacity='50%' stroke-opacity='2' opacity='50 %' width='1' height='1'/>",
                  "set_opacity(1) set_fill_opacity(0.5) set_stroke_opacity(1)"},
-        EmitCase{"<rect id='t' font-weight='bolder'/>", "set_font_weight(500)"},
-        EmitCase{"<g font-weight='850'><rect id='t' font-weight='bolder'/></g>",
+        EmitCase{"<rect id='t' font-weight='bolder' width='1' height='1'/>", "set_font_weight(500)"},
+        EmitCase{"<g font-weight='850'><rect id='t' font-weight='bolder' width='1' height='1'/></g>",
                  "set_font_weight(900)"},
-        EmitCase{"<g font-weight='100'><rect id='t' font-weight='lighter'/></g>",
+        EmitCase{"<g font-weight='100'><rect id='t' font-weight='lighter' width='1' height='1'/></g>",
                  "set_font_weight(100)"},
-        EmitCase{"<rect id='t' font-weight='-50'/>", "set_font_weight(100)"},
-        EmitCase{"<rect id='t' font-weight='450.9'/>", "set_font_weight(450)"},
-        EmitCase{"<rect id='t' font-family='Times, serif' font-style='oblique'/>",
+        EmitCase{"<rect id='t' font-weight='-50' width='1' height='1'/>", "set_font_weight(100)"},
+        EmitCase{"<rect id='t' font-weight='450.9' width='1' height='1'/>", "set_font_weight(450)"},
+        EmitCase{"<rect id='t' font-family='Times, serif' font-style='oblique' width='1' height='1'/>",
                  "set_font_family('Times, serif') set_font_style(2)"},
-        EmitCase{"<rect id='t' font-size='2em'/>",
+        EmitCase{"<rect id='t' font-size='2em' width='1' height='1'/>",
                  "measure_font_size('sans-serif',10,2em) set_font_size(20)"},
-        EmitCase{"<rect id='t' stroke-dasharray='5'/>", "set_stroke_dash_array([5 5],2)"},
-        EmitCase{"<rect id='t' stroke-dasharray='5px,3px'/>", "set_stroke_dash_array([5 3],2)"},
-        EmitCase{"<rect id='t' stroke-dasharray='5, 3 2'/>",
+        EmitCase{"<rect id='t' stroke-dasharray='5' width='1' height='1'/>", "set_stroke_dash_array([5 5],2)"},
+        EmitCase{"<rect id='t' stroke-dasharray='5px,3px' width='1' height='1'/>", "set_stroke_dash_array([5 3],2)"},
+        EmitCase{"<rect id='t' stroke-dasharray='5, 3 2' width='1' height='1'/>",
                  "set_stroke_dash_array([5 3 2 5 3 2],6)"},
-        EmitCase{"<g stroke-dasharray='1 2'><rect id='t' stroke-dasharray='none'/></g>",
+        EmitCase{"<g stroke-dasharray='1 2'><rect id='t' stroke-dasharray='none' width='1' height='1'/></g>",
                  "set_stroke_dash_array(null,0)"},
-        EmitCase{"<rect id='t' stroke-dashoffset='3%' stroke-width='2mm'/>",
+        EmitCase{"<rect id='t' stroke-dashoffset='3%' stroke-width='2mm' width='1' height='1'/>",
                  "set_stroke_dash_offset(3%) set_stroke_width(2mm)"},
         EmitCase{"<rect id='t' stroke-linecap='square' stroke-linejoin='bevel' "
-                 "stroke-miterlimit='10abc'/>",
+                 "stroke-miterlimit='10abc' width='1' height='1'/>",
                  "set_stroke_line_cap(2) set_stroke_line_join(0) set_stroke_miter_limit(10)"},
-        EmitCase{"<rect id='t' text-anchor='middle' fill-rule='evenodd'/>",
+        EmitCase{"<rect id='t' text-anchor='middle' fill-rule='evenodd' width='1' height='1'/>",
                  "set_fill_rule(1) set_text_anchor(1)"},
-        EmitCase{"<rect id='t' clip-rule='evenodd'/>", ""},
-        EmitCase{"<rect id='t' clip-path='none' clip-rule='evenodd'/>",
+        EmitCase{"<rect id='t' clip-rule='evenodd' width='1' height='1'/>", ""},
+        EmitCase{"<rect id='t' clip-path='none' clip-rule='evenodd' width='1' height='1'/>",
                  "set_clip_path(null) set_clip_rule(1)"},
-        EmitCase{"<rect id='t' mask='none' marker-end='none'/>",
+        EmitCase{"<rect id='t' mask='none' marker-end='none' width='1' height='1'/>",
                  "set_mask(null) set_marker_end(null)"},
-        EmitCase{"<rect id='t' marker='none'/>",
+        EmitCase{"<rect id='t' marker='none' width='1' height='1'/>",
                  "set_marker_start(null) set_marker_mid(null) set_marker_end(null)"},
         EmitCase{"<rect id='t' stop-color='red' stop-opacity='0.5' display='inline' "
-                 "overflow='visible' clip='rect(1 2 3 4)'/>",
+                 "overflow='visible' clip='rect(1 2 3 4)' width='1' height='1'/>",
                  ""}));
 
 INSTANTIATE_TEST_SUITE_P(
     ColorsAndInheritance, EmittedStyle,
     testing::Values(
-        EmitCase{"<rect id='t' color='#00f'/>", "set_color(#0000ff)"},
-        EmitCase{"<rect id='t' color='lime' fill='currentColor'/>",
+        EmitCase{"<rect id='t' color='#00f' width='1' height='1'/>", "set_color(#0000ff)"},
+        EmitCase{"<rect id='t' color='lime' fill='currentColor' width='1' height='1'/>",
                  "set_color(#00ff00) set_fill_paint(#00ff00)"},
-        EmitCase{"<g color='red'><rect id='t' fill='currentColor' stroke='currentColor'/></g>",
+        EmitCase{"<g color='red'><rect id='t' fill='currentColor' stroke='currentColor' width='1' height='1'/></g>",
                  "set_fill_paint(#ff0000) set_stroke_paint(#ff0000)"},
-        EmitCase{"<g color='red'><rect id='t' color='currentColor'/></g>", "set_color(#ff0000)"},
-        EmitCase{"<g fill='blue'><rect id='t'/></g>", ""},
-        EmitCase{"<g fill='blue'><rect id='t' fill='inherit'/></g>", "set_fill_paint(#0000ff)"},
-        EmitCase{"<g opacity='0.5'><rect id='t'/></g>", "set_opacity(1)"},
-        EmitCase{"<g visibility='hidden'><rect id='t'/></g>", ""},
-        EmitCase{"<g visibility='hidden'><g><rect id='t' visibility='visible'/></g></g>",
+        EmitCase{"<g color='red'><rect id='t' color='currentColor' width='1' height='1'/></g>", "set_color(#ff0000)"},
+        EmitCase{"<g fill='blue'><rect id='t' width='1' height='1'/></g>", ""},
+        EmitCase{"<g fill='blue'><rect id='t' fill='inherit' width='1' height='1'/></g>", "set_fill_paint(#0000ff)"},
+        EmitCase{"<g opacity='0.5'><rect id='t' width='1' height='1'/></g>", "set_opacity(1)"},
+        EmitCase{"<g visibility='hidden'><rect id='t' width='1' height='1'/></g>", ""},
+        EmitCase{"<g visibility='hidden'><g><rect id='t' visibility='visible' width='1' height='1'/></g></g>",
                  "set_visibility(1)"},
-        EmitCase{"<g overflow='visible' stop-color='red' stop-opacity='0'><rect id='t'/></g>", ""},
-        EmitCase{"<g font-size='2em'><rect id='t' font-size='inherit'/></g>", "set_font_size(20)"},
-        EmitCase{"<g font-size='2em'><g><rect id='t' font-size='3em'/></g></g>",
+        EmitCase{"<g overflow='visible' stop-color='red' stop-opacity='0'><rect id='t' width='1' height='1'/></g>", ""},
+        EmitCase{"<g font-size='2em'><rect id='t' font-size='inherit' width='1' height='1'/></g>", "set_font_size(20)"},
+        EmitCase{"<g font-size='2em'><g><rect id='t' font-size='3em' width='1' height='1'/></g></g>",
                  "measure_font_size('sans-serif',20,3em) set_font_size(60)"},
-        EmitCase{"<g font-size='2em'><rect id='t' font-family='serif'/></g>",
+        EmitCase{"<g font-size='2em'><rect id='t' font-family='serif' width='1' height='1'/></g>",
                  "set_font_family('serif')"}));
 
 TEST(Emission, FontSizesAreMeasuredOncePerNode) {
     svgdoc_status_t st;
     docfix::Doc d = docfix::parse_body(
-        "<g font-size='2em'><rect font-size='inherit'/><rect font-size='12'/></g>", &st);
+        "<g font-size='2em'><rect font-size='inherit' width='1' height='1'/><rect font-size='12' width='1' height='1'/></g>", &st);
     ASSERT_EQ(st, 0);
     Log first;
     first.compute_font_size = true;
@@ -129,7 +129,7 @@ TEST(Emission, FontSizesAreMeasuredOncePerNode) {
 
 TEST(Emission, AFailingFontMeasureEndsTheEmission) {
     svgdoc_status_t st;
-    docfix::Doc d = docfix::parse_body("<rect/>", &st);
+    docfix::Doc d = docfix::parse_body("<rect width='1' height='1'/>", &st);
     ASSERT_EQ(st, 0);
     Log log;
     log.fail_on = "measure_font_size";

@@ -1,6 +1,8 @@
 #include "process.h"
 
 #include <cerrno>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +130,20 @@ std::string TempDir::write(const std::string &name, const std::string &content) 
     const std::string p = file(name);
     std::ofstream(p, std::ios::binary) << content;
     return p;
+}
+
+void TempDir::make_dir(const std::string &name) const { mkdir(file(name).c_str(), 0700); }
+
+std::vector<std::string> TempDir::entries() const {
+    std::vector<std::string> names;
+    if (DIR *d = opendir(path_.c_str())) {
+        while (dirent *e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..") names.push_back(n);
+        }
+        closedir(d);
+    }
+    return names;
 }
 
 std::string read_file(const std::string &path) {

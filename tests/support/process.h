@@ -33,6 +33,9 @@ class TempDir {
     std::string file(const std::string &name) const { return path_ + "/" + name; }
     // Writes a file in the directory and returns its path.
     std::string write(const std::string &name, const std::string &content) const;
+    void make_dir(const std::string &name) const;
+    // Names in the directory, "." and ".." left out.
+    std::vector<std::string> entries() const;
 
   private:
     std::string path_;

@@ -137,7 +137,7 @@ TEST(Document, FailedDocumentRefusesParseAndRenderUnrecorded) {
 TEST(Document, ParsedDocumentRendersAndReportsItsSize) {
     svgdoc_status_t s;
     doc_ptr d = parse_text("<svg xmlns='http://www.w3.org/2000/svg' width='10cm' height='20'>"
-                           "<g><rect/></g></svg>",
+                           "<g><rect width='1' height='1'/></g></svg>",
                            &s);
     ASSERT_EQ(s, 0);
     EXPECT_EQ(svgdoc_render(d.get(), nullptr, nullptr), 0);
@@ -200,7 +200,7 @@ TEST(Interning, SameUriSameIndexAndBoundsChecked) {
 
 TEST(References, SameDocumentReferenceWithoutDocumentUri) {
     svgdoc_status_t s;
-    doc_ptr d = parse_text(SVG_OPEN "<rect id='r'/></svg>", &s);
+    doc_ptr d = parse_text(SVG_OPEN "<rect id='r' width='1' height='1'/></svg>", &s);
     ASSERT_EQ(s, 0);
     ASSERT_EQ(d->document_uri, nullptr);
     const struct {

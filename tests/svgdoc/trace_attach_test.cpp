@@ -39,7 +39,7 @@ TEST(TraceAttach, BorrowedTraceOutlivesTheDocument) {
 
 TEST(TraceAttach, RenderThroughTheTraceLeavesNoFrame) {
     svgdoc_status_t s;
-    doc_ptr d = parse_text(SVG_OPEN "<g><rect/></g></svg>", &s);
+    doc_ptr d = parse_text(SVG_OPEN "<g><rect width='1' height='1'/></g></svg>", &s);
     ASSERT_EQ(s, 0);
     ASSERT_EQ(svgdoc_enable_trace(d.get()), 0);
     svgdoc_render_ops_t none{};

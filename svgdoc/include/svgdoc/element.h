@@ -1,6 +1,8 @@
 #pragma once
 
+#include "svgdoc/basic_shapes.h"
 #include "svgdoc/length.h"
+#include "svgdoc/path_data.h"
 #include "svgdoc/status.h"
 #include "svgdoc/transform.h"
 #include "svgdoc/view_box.h"
@@ -11,6 +13,8 @@
 struct svgdoc_t;
 struct svgdoc_xml_node_t;
 struct svgdoc_render_ops_t;
+struct svgdoc_gradient_t;
+struct svgdoc_gradient_stop_t;
 
 enum svgdoc_element_kind_t : int {
     SVGDOC_ELEMENT_SVG = 0,
@@ -59,8 +63,16 @@ struct svgdoc_element_data_t {
     char *text;                     // tspan and text runs: collected character data
     int text_size;
     svgdoc_xml_node_t *run_node;     // text runs: the synthetic node, owned
+    svgdoc_length_t dx;              // text, tspan
+    svgdoc_length_t dy;              // text, tspan
+    int has_x;                       // tspan: x given
+    int has_y;                       // tspan: y given
     svgdoc_element_handle_t *handle; // pattern, clip path, mask, marker: names the element
     int rendering;                   // definitions: 1 while drawn on an engine's request
+    svgdoc_path_data_t path;         // path, polygon, polyline: the operation list
+    svgdoc_shape_data_t shape;       // circle, ellipse, line, rect
+    svgdoc_gradient_t *gradient;     // gradients: owned; gradient paints point here
+    svgdoc_gradient_stop_t *stop;    // stops: owned
 };
 
 using svgdoc_svg_data_t = svgdoc_element_data_t;

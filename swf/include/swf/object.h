@@ -26,7 +26,7 @@ class Object {
 
 void destroy(Object *object) noexcept;
 
-// Anything that can be placed: shape, bitmap, movie clip (and later texts).
+// Anything that can be placed: shape, bitmap, movie clip, text, text field.
 class Character : public Object {
   public:
     // Size in user units.

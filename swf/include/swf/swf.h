@@ -5,6 +5,7 @@
 #include "swf/bitmap.h"
 #include "swf/display.h"
 #include "swf/filter.h"
+#include "swf/font.h"
 #include "swf/gradient.h"
 #include "swf/input.h"
 #include "swf/movie.h"
@@ -12,3 +13,4 @@
 #include "swf/settings.h"
 #include "swf/shape.h"
 #include "swf/style.h"
+#include "swf/text.h"

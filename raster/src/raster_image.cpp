@@ -1,0 +1,56 @@
+#include "raster_internal.h"
+
+#include <cstdlib>
+
+// Images: the decoded pixels placed into their box by the preserveAspectRatio rule.
+
+svgdoc_status_t raster_render_image(void *closure, const char *uri, int,
+                                    const svgdoc_view_box_t *aspect_ratio, svgdoc_length_arg_t x,
+                                    svgdoc_length_arg_t y, svgdoc_length_arg_t width,
+                                    svgdoc_length_arg_t height) {
+    raster_engine_t *engine = raster_drawing_engine(closure);
+    if (!engine || !aspect_ratio) return SVGDOC_STATUS_INVALID_CALL;
+    unsigned char *pixels = nullptr;
+    int pixel_width = 0, pixel_height = 0;
+    svgdoc_status_t s = raster_pending_bitmap_load(uri, &pixels, &pixel_width, &pixel_height);
+    if (s != SVGDOC_STATUS_SUCCESS) {
+        std::free(pixels);
+        return s;
+    }
+    cairo_t *cr = engine->cr;
+    cairo_save(cr);
+    const double bx = raster_length_value(engine, x), by = raster_length_value(engine, y);
+    const double bw = raster_length_value(engine, width), bh = raster_length_value(engine, height);
+    svgdoc_view_box_t box = *aspect_ratio;
+    svgdoc_view_box_set_size(&box, pixel_width, pixel_height);
+    svgdoc_matrix_t placement;
+    s = svgdoc_view_box_get_matrix(&box, bw, bh, &placement);
+    if (s != SVGDOC_STATUS_SUCCESS) {
+        cairo_restore(cr);
+        std::free(pixels);
+        return s;
+    }
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, placement.a, placement.b, placement.c, placement.d, placement.e,
+                      placement.f);
+    // An empty box gives a collapsed placement, which would break the context: nothing shows.
+    cairo_matrix_t placed;
+    cairo_get_matrix(cr, &placed);
+    cairo_matrix_translate(&placed, bx, by);
+    cairo_matrix_multiply(&placed, &m, &placed);
+    if (!engine->state->degenerate && pixel_width > 0 && pixel_height > 0 &&
+        raster_matrix_is_usable(&placed)) {
+        cairo_surface_t *image = cairo_image_surface_create_for_data(
+            pixels, CAIRO_FORMAT_ARGB32, pixel_width, pixel_height, 4 * pixel_width);
+        cairo_set_matrix(cr, &placed);
+        cairo_set_source_surface(cr, image, 0, 0);
+        if (engine->state->opacity == 1.0)
+            cairo_paint(cr);
+        else
+            cairo_paint_with_alpha(cr, engine->state->opacity);
+        cairo_surface_destroy(image);
+    }
+    cairo_restore(cr);
+    std::free(pixels);
+    return raster_mapped_status(engine);
+}

@@ -1,0 +1,97 @@
+#include "raster_fixture.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace rfix;
+
+// Values no document should produce, but that must neither crash the engine nor put the
+// caller's context into a lasting error state.
+
+using RasterHostile = Canvas;
+
+namespace {
+const double not_a_number = std::numeric_limits<double>::quiet_NaN();
+const double infinite = std::numeric_limits<double>::infinity();
+} // namespace
+
+TEST_F(RasterHostile, ExtremeViewportsForOpacityGroups) {
+    for (double size : {not_a_number, infinite, -infinite, -5.0, 0.0, 1e300}) {
+        svgdoc_length_t zero = px(0), w = px(size, SVGDOC_ORIENTATION_HORIZONTAL),
+                        h = px(size, SVGDOC_ORIENTATION_VERTICAL);
+        ASSERT_EQ(ops->begin_element(closure, nullptr, nullptr), 0);
+        ASSERT_EQ(ops->set_viewport(closure, &zero, &zero, &w, &h), 0);
+        ASSERT_EQ(ops->begin_group(closure, 0.5, nullptr, nullptr), 0) << size;
+        begin(color_paint(0x0000ff));
+        EXPECT_EQ(rect(0, 0, 10, 10), 0) << size;
+        end();
+        ASSERT_EQ(ops->end_group(closure, 0.5), 0) << size;
+        end();
+        EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS) << size;
+    }
+    // The two unbounded viewports still compose what lies on the target, each at half alpha;
+    // the empty ones compose nothing.
+    EXPECT_NEAR(alpha_of(pixel(5, 5)), 192, 1);
+}
+
+TEST_F(RasterHostile, BrokenWidthsAndArcs) {
+    const double dashes[] = {5, -1};
+    begin(color_paint(0x0000ff), color_paint(0xff0000));
+    EXPECT_EQ(stroke_width(-3), 0);
+    EXPECT_EQ(ops->set_stroke_dash_array(closure, dashes, 2), 0);
+    EXPECT_EQ(stroke_width(not_a_number), 0);
+    PathList p;
+    p.op(SVGDOC_PATH_OP_MOVE_TO, {10, 10})
+        .op(SVGDOC_PATH_OP_ARC_TO, {infinite, 1, 0, 1, 1, 20, 20})
+        .op(SVGDOC_PATH_OP_ARC_TO, {1e-300, 1e-300, not_a_number, 1, 0, 30, 10})
+        .op(SVGDOC_PATH_OP_ARC_TO, {1e300, 1e300, 45, 1, 1, 40, 40})
+        .op(SVGDOC_PATH_OP_LINE_TO, {10, 40})
+        .op(SVGDOC_PATH_OP_CLOSE_PATH);
+    EXPECT_EQ(ops->render_path(closure, p.head()), 0);
+    svgdoc_matrix_t broken{not_a_number, 0, 0, 1, 0, 0};
+    EXPECT_EQ(ops->transform(closure, &broken), 0);
+    end();
+    EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+}
+
+TEST_F(RasterHostile, BrokenPlacesAndSizes) {
+    svgdoc_length_t bad = px(not_a_number), zero = px(0), ten = px(10), tiny = px(1e-300),
+                    huge = px(1e300);
+    begin(color_paint(0x0000ff), color_paint(0xff0000));
+    EXPECT_EQ(ops->render_circle(closure, &bad, &ten, &ten), 0);
+    EXPECT_EQ(ops->render_ellipse(closure, &ten, &ten, &tiny, &huge), 0);
+    for (double size : {0.0, -4.0, not_a_number, infinite}) {
+        ASSERT_EQ(ops->set_font_size(closure, size), 0);
+        double advance = -1;
+        EXPECT_EQ(ops->set_text_advance_x(closure, "abc", &advance), 0) << size;
+        EXPECT_EQ(advance, 0) << size;
+        EXPECT_EQ(ops->set_text_position_x(closure, &ten), 0);
+        EXPECT_EQ(ops->render_text(closure, "abc"), 0) << size;
+    }
+    ASSERT_EQ(ops->begin_element(closure, nullptr, nullptr), 0);
+    EXPECT_EQ(ops->set_viewport(closure, &bad, &zero, &ten, &ten), 0);
+    EXPECT_EQ(rect(0, 0, 100, 100), 0); // in a broken space: not drawn
+    end();
+    end();
+    EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(pixel(50, 50), 0u);
+}
+
+TEST_F(RasterHostile, TextThatIsNotUtf8IsLeftOut) {
+    const char *const texts[] = {"\xff", "a\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80"};
+    begin(color_paint(0x0000ff));
+    ASSERT_EQ(ops->set_font_size(closure, 20), 0);
+    for (const char *text : texts) {
+        double advance = -1;
+        EXPECT_EQ(ops->set_text_advance_x(closure, text, &advance), 0);
+        EXPECT_EQ(advance, 0);
+        EXPECT_EQ(ops->render_text(closure, text), 0);
+    }
+    // Well-formed text of every length still has its advance.
+    double advance = 0;
+    EXPECT_EQ(ops->set_text_advance_x(closure, "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", &advance),
+              0);
+    EXPECT_GT(advance, 0);
+    end();
+    EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+}
