@@ -1,6 +1,7 @@
 // Movies drawn by the engine, rendered by the shared player tool, checked at chosen pixels
 // where a picture is the truth: gradient spreads and focus, caps and joins. (The miter
 // limit is checked in the written record only: the player draws every miter in full.)
+#include "png_rgb.h"
 #include "shape_fixture.h"
 
 #include <png.h>
@@ -137,18 +138,6 @@ const std::vector<Picture> &pictures() {
     return all;
 }
 
-bool read_png(const std::string &path, int &w, int &h, std::vector<std::uint8_t> &rgb) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
-    w = static_cast<int>(image.width);
-    h = static_cast<int>(image.height);
-    return true;
-}
-
 std::string read_text(const std::string &path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -191,14 +180,14 @@ TEST_F(ShapeTest, RenderedPicturesShowStylesAndSpreads) {
     const std::string log = read_text(list_path + ".log");
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgb;
-    if (rc != 0 && !read_png(pngs[0], w, h, rgb)) {
+    if (rc != 0 && !testsupport::read_png_rgb(pngs[0], w, h, rgb)) {
         std::filesystem::remove_all(dir);
         GTEST_SKIP() << "swf-render could not run: " << log;
     }
     for (std::size_t k = 0; k < pictures().size(); ++k) {
         const Picture &p = pictures()[k];
         SCOPED_TRACE(p.name);
-        ASSERT_TRUE(read_png(pngs[k], w, h, rgb)) << log;
+        ASSERT_TRUE(testsupport::read_png_rgb(pngs[k], w, h, rgb)) << log;
         ASSERT_EQ(w, 100);
         ASSERT_EQ(h, 100);
         for (const Probe &q : p.probes) {

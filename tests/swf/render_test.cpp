@@ -1,6 +1,7 @@
 // Movies built straight through the library, drawn by a real player: the
 // pixels must be what the calls describe. All movies go through one batch.
 
+#include "png_rgb.h"
 #include "swf_test.h"
 
 #include <cstdio>
@@ -303,18 +304,6 @@ const std::vector<Case> &cases() {
     return all;
 }
 
-bool read_png(const std::string &path, int &w, int &h, Bytes &rgb) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
-    w = static_cast<int>(image.width);
-    h = static_cast<int>(image.height);
-    return true;
-}
-
 TEST_F(Render, MoviesShowTheExpectedPixels) {
     std::string list_path = scratch_path("render.list");
     std::string list;
@@ -347,12 +336,12 @@ TEST_F(Render, MoviesShowTheExpectedPixels) {
     }
     int w, h;
     Bytes rgb;
-    if (rc != 0 && !read_png(pngs[0], w, h, rgb))
+    if (rc != 0 && !testsupport::read_png_rgb(pngs[0], w, h, rgb))
         GTEST_SKIP() << "swf-render could not start: " << log;
     for (std::size_t k = 0; k < cases().size(); ++k) {
         const Case &c = cases()[k];
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(read_png(pngs[k], w, h, rgb)) << log;
+        ASSERT_TRUE(testsupport::read_png_rgb(pngs[k], w, h, rgb)) << log;
         ASSERT_EQ(w, 100);
         ASSERT_EQ(h, 100);
         for (const Probe &p : c.probes) {

@@ -1,6 +1,7 @@
 // Texts drawn by a real player: glyphs of an embedded font where their
 // outlines are, device text inside its field's box.
 
+#include "png_rgb.h"
 #include "swf_test.h"
 
 #include <cstdlib>
@@ -13,18 +14,6 @@ namespace {
 const char *const dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class TextRender : public SwfTest {};
-
-bool read_rgb(const std::string &path, int &w, int &h, Bytes &rgb) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
-    w = static_cast<int>(image.width);
-    h = static_cast<int>(image.height);
-    return true;
-}
 
 TEST_F(TextRender, GlyphsAndFieldsShowWhereExpected) {
     if (!std::filesystem::exists(dejavu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
@@ -79,14 +68,14 @@ TEST_F(TextRender, GlyphsAndFieldsShowWhereExpected) {
     std::string log(log_bytes.begin(), log_bytes.end());
     int w, h;
     Bytes rgb;
-    if (rc != 0 && !read_rgb(pngs[0], w, h, rgb))
+    if (rc != 0 && !testsupport::read_png_rgb(pngs[0], w, h, rgb))
         GTEST_SKIP() << "swf-render could not start: " << log;
 
     auto grey = [&](int x, int y) {
         const std::uint8_t *p = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
         return (p[0] + p[1] + p[2]) / 3;
     };
-    ASSERT_TRUE(read_rgb(pngs[0], w, h, rgb)) << log;
+    ASSERT_TRUE(testsupport::read_png_rgb(pngs[0], w, h, rgb)) << log;
     ASSERT_EQ(w, 200);
     ASSERT_EQ(h, 100);
     struct Probe {
@@ -116,7 +105,7 @@ TEST_F(TextRender, GlyphsAndFieldsShowWhereExpected) {
         darkest = std::min(darkest, grey(x, 50));
     EXPECT_LT(darkest, 80);
 
-    ASSERT_TRUE(read_rgb(pngs[1], w, h, rgb)) << log;
+    ASSERT_TRUE(testsupport::read_png_rgb(pngs[1], w, h, rgb)) << log;
     long inside = 0, outside = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {

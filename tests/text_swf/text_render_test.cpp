@@ -1,5 +1,6 @@
 // A text drawn in DejaVu Sans, rendered by the shared player tool: the glyphs' stems must be
 // dark where the font puts them, and the paper around them white.
+#include "png_rgb.h"
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -15,18 +16,6 @@
 namespace {
 
 const std::string sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-bool read_png(const std::string &path, int &w, int &h, std::vector<std::uint8_t> &rgb) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
-    w = static_cast<int>(image.width);
-    h = static_cast<int>(image.height);
-    return true;
-}
 
 TEST(TextRender, StaticTextIsDarkWhereItsGlyphsAre) {
     const std::string tool = std::string(PEL_SHARED_TOOLS) + "/swf-render";
@@ -46,7 +35,8 @@ TEST(TextRender, StaticTextIsDarkWhereItsGlyphsAre) {
     const auto rendered = testsupport::run_process({tool, swf, png});
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgb;
-    if (!read_png(png, w, h, rgb)) GTEST_SKIP() << "swf-render could not run: " << rendered.err;
+    if (!testsupport::read_png_rgb(png, w, h, rgb))
+        GTEST_SKIP() << "swf-render could not run: " << rendered.err;
     ASSERT_EQ(w, 300);
     ASSERT_EQ(h, 100);
     struct Probe {
