@@ -8,7 +8,9 @@ pel_bbox_t *pel_bbox_init(pel_bbox_t *box) {
     return box;
 }
 
-void pel_bbox_copy(pel_bbox_t *dst, const pel_bbox_t *src) { *dst = *src; }
+void pel_bbox_copy(pel_bbox_t *dst, const pel_bbox_t *src) {
+    *dst = *src;
+}
 
 int pel_bbox_is_valid(const pel_bbox_t *box) {
     return box->min_x <= box->max_x && box->min_y <= box->max_y;
@@ -51,9 +53,13 @@ void pel_bbox_intersect(pel_bbox_t *out, const pel_bbox_t *first, const pel_bbox
     *out = r;
 }
 
-double pel_bbox_width(const pel_bbox_t *box) { return box->max_x - box->min_x; }
+double pel_bbox_width(const pel_bbox_t *box) {
+    return box->max_x - box->min_x;
+}
 
-double pel_bbox_height(const pel_bbox_t *box) { return box->max_y - box->min_y; }
+double pel_bbox_height(const pel_bbox_t *box) {
+    return box->max_y - box->min_y;
+}
 
 void pel_bbox_print(const pel_bbox_t *box) {
     std::printf("(%f, %f), (%f, %f), [%f x %f]\n", box->min_x, box->min_y, box->max_x, box->max_y,

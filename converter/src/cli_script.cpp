@@ -41,4 +41,6 @@ int pel_cli_read_script(const char *file, char **text) {
     return 1;
 }
 
-void pel_cli_add_action(swf::Movie *movie, swf::Action *action) { movie->add(action); }
+void pel_cli_add_action(swf::Movie *movie, swf::Action *action) {
+    movie->add(action);
+}

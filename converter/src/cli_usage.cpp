@@ -6,12 +6,14 @@ void pel_cli_print_usage(const char *program) {
     std::fputs("Options:\n", stderr);
     std::fputs("  -h | --help               Print this usage message and examples and exit\n",
                stderr);
-    std::fputs("  --trace                   Print render engine calls to standard output\n", stderr);
+    std::fputs("  --trace                   Print render engine calls to standard output\n",
+               stderr);
     std::fputs("  --font-info <filename>    Print font information for the .ttf or .fdb font "
                "<filename> and exit\n",
                stderr);
     std::fputs("                            The format matches that required for --font\n", stderr);
-    std::fputs("  --asf <filename>          Add actionscript text in <filename> to movie\n", stderr);
+    std::fputs("  --asf <filename>          Add actionscript text in <filename> to movie\n",
+               stderr);
     std::fputs("  --default-font <filename> Set the default font to <filename>\n", stderr);
     std::fputs("  --font <name> <style> <filename>\n", stderr);
     std::fputs("                            <name> is compared with the SVG font family name to "
@@ -20,8 +22,9 @@ void pel_cli_print_usage(const char *program) {
     std::fputs("                            <style> is a combination of letters, N (normal), B "
                "(bold), I (italic), O (oblique)\n",
                stderr);
-    std::fputs("                                Valid <style> combinations are: N, B, I, O, BI, BO\n",
-               stderr);
+    std::fputs(
+        "                                Valid <style> combinations are: N, B, I, O, BI, BO\n",
+        stderr);
     std::fputs("                            <filename> is the font filename\n", stderr);
     std::fprintf(stderr,
                  "  --cubic <thresh>          Threshold value for approximating cubic bezier "

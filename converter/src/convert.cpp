@@ -102,8 +102,8 @@ int pel_convert_write_movie(pel_movie_t *movie, std::FILE *output) {
     return 1;
 }
 
-int pel_convert_stream_to_movie(pel_engine_t *engine, const char *base_directory,
-                                std::FILE *input, pel_movie_t *movie) {
+int pel_convert_stream_to_movie(pel_engine_t *engine, const char *base_directory, std::FILE *input,
+                                pel_movie_t *movie) {
     return convert_to_movie(engine, base_directory, input, nullptr, movie);
 }
 

@@ -35,7 +35,9 @@ void pel_engine_set_pattern_resolution(pel_engine_t *engine, double resolution) 
     engine->pattern_resolution = resolution;
 }
 
-void pel_engine_set_trace(pel_engine_t *engine) { engine->trace = 1; }
+void pel_engine_set_trace(pel_engine_t *engine) {
+    engine->trace = 1;
+}
 
 void pel_engine_set_hooks(pel_engine_t *engine, const pel_hooks_t *hooks, void *closure) {
     engine->hooks = hooks;

@@ -62,8 +62,7 @@ void pel_engine_document_size(pel_engine_t *engine, svgdoc_t *document, double *
     svgdoc_length_t w, h;
     svgdoc_get_size(document, &w, &h);
     const pel_bbox_t *content = engine->movie ? pel_movie_bounds(engine->movie) : nullptr;
-    const bool from_content =
-        content && pel_bbox_is_valid(content) && engine->root_view_box == 0;
+    const bool from_content = content && pel_bbox_is_valid(content) && engine->root_view_box == 0;
     if (w.unit == SVGDOC_LENGTH_UNIT_PERCENT && from_content)
         *width = extent(content->min_x, content->max_x);
     else

@@ -3,7 +3,9 @@
 #include "converter/handlers.h"
 
 namespace {
-pel_engine_t *as_engine(void *closure) { return static_cast<pel_engine_t *>(closure); }
+pel_engine_t *as_engine(void *closure) {
+    return static_cast<pel_engine_t *>(closure);
+}
 } // namespace
 
 svgdoc_status_t pel_begin_group(void *closure, double opacity, const char *id,
@@ -41,7 +43,8 @@ svgdoc_status_t pel_end_element(void *closure) {
     status = pel_apply_clip_path(engine, state);
     if (status) return status;
     pel_gstate_pop(engine);
-    if (engine->hooks && engine->hooks->end_element) engine->hooks->end_element(engine->hook_closure);
+    if (engine->hooks && engine->hooks->end_element)
+        engine->hooks->end_element(engine->hook_closure);
     return SVGDOC_STATUS_SUCCESS;
 }
 

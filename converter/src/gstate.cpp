@@ -84,7 +84,9 @@ double resolve(const pel_gstate_t *state, const svgdoc_length_t *length, const r
 
 } // namespace
 
-void pel_gstate_clear(pel_gstate_t *state) { std::memset(state, 0, sizeof *state); }
+void pel_gstate_clear(pel_gstate_t *state) {
+    std::memset(state, 0, sizeof *state);
+}
 
 void pel_gstate_copy(pel_gstate_t *state, const pel_gstate_t *parent) {
     *state = *parent;
@@ -110,7 +112,9 @@ int pel_gstate_push(pel_engine_t *engine, pel_gstate_t **out) {
     return 1;
 }
 
-int pel_gstate_push_initial(pel_engine_t *engine) { return pel_gstate_push(engine, nullptr); }
+int pel_gstate_push_initial(pel_engine_t *engine) {
+    return pel_gstate_push(engine, nullptr);
+}
 
 void pel_gstate_pop(pel_engine_t *engine) {
     pel_gstate_t *s = engine->state;
@@ -121,7 +125,8 @@ void pel_gstate_pop(pel_engine_t *engine) {
 }
 
 void pel_gstate_free_all(pel_engine_t *engine) {
-    while (engine->state) pel_gstate_pop(engine);
+    while (engine->state)
+        pel_gstate_pop(engine);
 }
 
 int pel_gstate_push_unclipped(pel_engine_t *engine, pel_gstate_t **out) {
@@ -152,7 +157,9 @@ int pel_gstate_push_scaled(pel_engine_t *engine, double k, pel_gstate_t **out) {
     return 1;
 }
 
-void pel_gstate_pop_scaled(pel_engine_t *engine) { pel_gstate_pop(engine); }
+void pel_gstate_pop_scaled(pel_engine_t *engine) {
+    pel_gstate_pop(engine);
+}
 
 int pel_engine_in_root_state(const pel_engine_t *engine) {
     return engine->state && engine->state->parent && !engine->state->parent->parent;

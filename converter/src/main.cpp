@@ -1,3 +1,5 @@
 #include "converter/cli.h"
 
-int main(int argc, char **argv) { return pel_cli_main(argc, argv); }
+int main(int argc, char **argv) {
+    return pel_cli_main(argc, argv);
+}

@@ -17,12 +17,9 @@ int pel_matrix_equal(const pel_matrix_t *first, const pel_matrix_t *second) {
 void pel_matrix_multiply(pel_matrix_t *out, const pel_matrix_t *m, const pel_matrix_t *n) {
     // out = m then n; computed into a temporary so that out may alias an operand.
     const pel_matrix_t r = {
-        m->a * n->a + m->b * n->c,
-        m->a * n->b + m->b * n->d,
-        m->c * n->a + m->d * n->c,
-        m->c * n->b + m->d * n->d,
-        m->e * n->a + m->f * n->c + n->e,
-        m->e * n->b + m->f * n->d + n->f,
+        m->a * n->a + m->b * n->c,        m->a * n->b + m->b * n->d,
+        m->c * n->a + m->d * n->c,        m->c * n->b + m->d * n->d,
+        m->e * n->a + m->f * n->c + n->e, m->e * n->b + m->f * n->d + n->f,
     };
     *out = r;
 }

@@ -78,7 +78,9 @@ void pel_movie_destroy(pel_movie_t **movie_ptr) {
     *movie_ptr = nullptr;
 }
 
-swf::Movie *pel_movie_swf(pel_movie_t *movie) { return movie->swf; }
+swf::Movie *pel_movie_swf(pel_movie_t *movie) {
+    return movie->swf;
+}
 
 int pel_movie_register(pel_movie_t *movie, void *object, pel_object_type_t type) {
     if (!object) return 1;
@@ -100,7 +102,9 @@ swf::MovieClip *pel_movie_new_clip(pel_movie_t *movie) {
     return clip;
 }
 
-void pel_movie_set_cubic_threshold(int value) { swf::set_cubic_threshold(value); }
+void pel_movie_set_cubic_threshold(int value) {
+    swf::set_cubic_threshold(value);
+}
 
 void pel_movie_set_scale(pel_movie_t *movie, float scale) {
     set_extents(movie, scale);
@@ -149,7 +153,9 @@ void pel_movie_update_bounds(pel_movie_t *movie, pel_gstate_t *state, const pel_
     pel_bbox_union(&movie->bounds, &mapped);
 }
 
-pel_bbox_t *pel_movie_bounds(pel_movie_t *movie) { return &movie->bounds; }
+pel_bbox_t *pel_movie_bounds(pel_movie_t *movie) {
+    return &movie->bounds;
+}
 
 void pel_movie_draw_bbox(pel_movie_t *movie, const pel_bbox_t *box) {
     if (!pel_bbox_is_valid(box)) return;

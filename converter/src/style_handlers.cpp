@@ -6,7 +6,9 @@
 // Each setter stores its value in the current state; everything else is inherited.
 
 namespace {
-pel_gstate_t *state_of(void *closure) { return static_cast<pel_engine_t *>(closure)->state; }
+pel_gstate_t *state_of(void *closure) {
+    return static_cast<pel_engine_t *>(closure)->state;
+}
 } // namespace
 
 svgdoc_status_t pel_set_clip_rule(void *e, int rule) {

@@ -5,7 +5,9 @@
 
 namespace {
 
-pel_engine_t *as_engine(void *closure) { return static_cast<pel_engine_t *>(closure); }
+pel_engine_t *as_engine(void *closure) {
+    return static_cast<pel_engine_t *>(closure);
+}
 
 // ctm := scale(s, s) then ctm.
 void precede_with_scale(pel_matrix_t *m, double s) {
@@ -13,7 +15,9 @@ void precede_with_scale(pel_matrix_t *m, double s) {
     pel_matrix_multiply(m, &step, m);
 }
 
-void precede(pel_matrix_t *m, const pel_matrix_t *first) { pel_matrix_multiply(m, first, m); }
+void precede(pel_matrix_t *m, const pel_matrix_t *first) {
+    pel_matrix_multiply(m, first, m);
+}
 
 } // namespace
 

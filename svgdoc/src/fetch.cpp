@@ -60,7 +60,8 @@ svgdoc_status_t svgdoc_fetch_append(void *sink, const char *bytes, size_t length
     if (total > buffer->capacity) {
         // Grow geometrically so that a large resource costs linear time.
         size_t capacity = buffer->capacity ? buffer->capacity : 8192;
-        while (capacity < total) capacity = capacity > SIZE_MAX / 2 ? total : capacity * 2;
+        while (capacity < total)
+            capacity = capacity > SIZE_MAX / 2 ? total : capacity * 2;
         if (capacity > buffer->limit) capacity = buffer->limit;
         void *grown = std::realloc(buffer->data, capacity);
         if (!grown) return SVGDOC_STATUS_NO_MEMORY;

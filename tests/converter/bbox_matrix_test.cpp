@@ -9,17 +9,20 @@
 
 namespace {
 
-pel_bbox_t box(double x0, double y0, double x1, double y1) { return {x0, y0, x1, y1}; }
+pel_bbox_t box(double x0, double y0, double x1, double y1) {
+    return {x0, y0, x1, y1};
+}
 
-void expect_box(const pel_bbox_t &b, double x0, double y0, double x1, double y1,
-                double eps = 0.0) {
+void expect_box(const pel_bbox_t &b, double x0, double y0, double x1, double y1, double eps = 0.0) {
     EXPECT_NEAR(b.min_x, x0, eps);
     EXPECT_NEAR(b.min_y, y0, eps);
     EXPECT_NEAR(b.max_x, x1, eps);
     EXPECT_NEAR(b.max_y, y1, eps);
 }
 
-bool same_bits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+bool same_bits(double x, double y) {
+    return std::memcmp(&x, &y, sizeof x) == 0;
+}
 
 } // namespace
 

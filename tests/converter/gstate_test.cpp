@@ -58,7 +58,8 @@ TEST_F(EngineFixture, PercentagesFollowTheViewportOrientation) {
     pel_engine_set_default_size(engine, 300, 400);
     EXPECT_NEAR(resolve(10, SVGDOC_LENGTH_UNIT_PERCENT, SVGDOC_ORIENTATION_HORIZONTAL), 30, 1e-9);
     EXPECT_NEAR(resolve(10, SVGDOC_LENGTH_UNIT_PERCENT, SVGDOC_ORIENTATION_VERTICAL), 40, 1e-9);
-    EXPECT_NEAR(resolve(10, SVGDOC_LENGTH_UNIT_PERCENT, SVGDOC_ORIENTATION_OTHER), 35.35533906, 1e-6);
+    EXPECT_NEAR(resolve(10, SVGDOC_LENGTH_UNIT_PERCENT, SVGDOC_ORIENTATION_OTHER), 35.35533906,
+                1e-6);
 }
 
 TEST_F(EngineFixture, ScaledPushScalesOutputButNotUserUnits) {

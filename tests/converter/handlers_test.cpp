@@ -171,9 +171,13 @@ TEST_F(HandlerFixture, HooksSeeEveryGroupAndElement) {
     static std::string log;
     log.clear();
     static const pel_hooks_t hooks = {
-        [](void *, const char *id, const char *) { log += std::string("G(") + (id ? id : "") + ")"; },
+        [](void *, const char *id, const char *) {
+            log += std::string("G(") + (id ? id : "") + ")";
+        },
         [](void *) { log += "/G"; },
-        [](void *, const char *id, const char *) { log += std::string("E(") + (id ? id : "") + ")"; },
+        [](void *, const char *id, const char *) {
+            log += std::string("E(") + (id ? id : "") + ")";
+        },
         [](void *) { log += "/E"; },
         nullptr,
     };

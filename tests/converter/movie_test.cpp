@@ -104,7 +104,8 @@ TEST_F(MovieFixture, ItemsGoToTheTopLevelWhenNoContainerIsOpen) {
     const auto data = bytes();
     const swfread::Movie parsed = swfread::parse(data);
     ASSERT_TRUE(parsed.ok) << parsed.error;
-    for (const auto &problem : swfread::check_movie(parsed)) ADD_FAILURE() << problem;
+    for (const auto &problem : swfread::check_movie(parsed))
+        ADD_FAILURE() << problem;
     EXPECT_EQ(parsed.header.version, 8);
     EXPECT_EQ(parsed.header.frame_count, 1);
     EXPECT_DOUBLE_EQ(parsed.header.frame_rate(), 25.0);

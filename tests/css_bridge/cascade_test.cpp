@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, Cascade, ::testing::ValuesIn(kCascadeCases));
 // is not copied onto the child's node.
 TEST(Cascade, ParentRulesStayOnTheParent) {
     svgdoc_status_t s = 0;
-    Doc d = parse_body("<style>g{fill:red}</style><g id='g'><rect id='a' width='1' height='1'/></g>", &s);
+    Doc d = parse_body(
+        "<style>g{fill:red}</style><g id='g'><rect id='a' width='1' height='1'/></g>", &s);
     ASSERT_EQ(s, SVGDOC_STATUS_SUCCESS);
     EXPECT_EQ(css_of(d.get(), "g"), "fill=red");
     EXPECT_EQ(css_of(d.get(), "a"), "");

@@ -50,7 +50,8 @@ const ImportCase kImportCases[] = {
     {"data URI import used unchanged",
      {},
      "",
-     "<style>@import url(data:text/css;base64,cmVjdHtmaWxsOnJlZH0=);</style><rect id='a' width='1' height='1'/>",
+     "<style>@import url(data:text/css;base64,cmVjdHtmaWxsOnJlZH0=);</style><rect id='a' width='1' "
+     "height='1'/>",
      "fill=red",
      1},
     {"import after a rule ignored",
@@ -192,8 +193,8 @@ TEST(ImportBounds, OversizedSheetIgnored) {
     dir.write("t.css", "rect{stroke:blue}");
     Doc d = new_doc();
     d->parser.sheet->max_sheet_bytes = 20;
-    std::string path =
-        dir.write("doc.svg", pi("big.css") + pi("t.css") + svg_open + "<rect id='a' width='1' height='1'/></svg>");
+    std::string path = dir.write("doc.svg", pi("big.css") + pi("t.css") + svg_open +
+                                                "<rect id='a' width='1' height='1'/></svg>");
     ASSERT_EQ(svgdoc_parse_uri(d.get(), path.c_str()), SVGDOC_STATUS_SUCCESS);
     EXPECT_EQ(css_of(d.get(), "a"), "stroke=blue");
 }

@@ -82,9 +82,10 @@ TEST(StyleAttribute, LengthBoundsTheText) {
 
 TEST(StyleAttribute, DeclarationsReachTheNode) {
     svgdoc_status_t s = 0;
-    Doc d = parse_body("<rect id='a' style='fill:red;stroke:blue !important' width='1' height='1'/>"
-                       "<rect id='b' style='' width='1' height='1'/><rect id='c' width='1' height='1'/>",
-                       &s);
+    Doc d = parse_body(
+        "<rect id='a' style='fill:red;stroke:blue !important' width='1' height='1'/>"
+        "<rect id='b' style='' width='1' height='1'/><rect id='c' width='1' height='1'/>",
+        &s);
     ASSERT_EQ(s, SVGDOC_STATUS_SUCCESS);
     EXPECT_EQ(inline_of(d.get(), "a"), "fill=red; stroke=blue");
     for (const char *id : {"b", "c"}) {
@@ -98,7 +99,8 @@ TEST(StyleAttribute, DeclarationsReachTheNode) {
 TEST(StyleAttribute, MalformedAttributeFailsTheDocumentNamingStyle) {
     for (const char *style : {"fill red", "fill:red stroke:blue", "fill:red}"}) {
         svgdoc_status_t s = 0;
-        Doc d = parse_body(std::string("<g><rect id='a' style='") + style + "' width='1' height='1'/></g>", &s);
+        Doc d = parse_body(
+            std::string("<g><rect id='a' style='") + style + "' width='1' height='1'/></g>", &s);
         EXPECT_EQ(s, SVGDOC_STATUS_CSS_PARSE_ERROR) << style;
         EXPECT_EQ(svgdoc_get_status(d.get()), SVGDOC_STATUS_CSS_PARSE_ERROR) << style;
         const char *attribute = svgdoc_get_error_attribute(d.get());

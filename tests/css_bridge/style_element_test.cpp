@@ -17,30 +17,42 @@ struct SheetCase {
 
 // What the rules of style elements leave on the target node, in list order.
 const SheetCase kSheetCases[] = {
-    {"rule before the element", "<style>rect{fill:red}</style><rect id='a' width='1' height='1'/>", "fill=red"},
-    {"style element after the element", "<rect id='a' width='1' height='1'/><style>rect{fill:red}</style>", "fill=red"},
-    {"CDATA text", "<style><![CDATA[rect>x, rect{fill:red}]]></style><rect id='a' width='1' height='1'/>", "fill=red"},
-    {"text split by a comment", "<style>rect{fill:<!-- x -->red}</style><rect id='a' width='1' height='1'/>",
+    {"rule before the element", "<style>rect{fill:red}</style><rect id='a' width='1' height='1'/>",
      "fill=red"},
+    {"style element after the element",
+     "<rect id='a' width='1' height='1'/><style>rect{fill:red}</style>", "fill=red"},
+    {"CDATA text",
+     "<style><![CDATA[rect>x, rect{fill:red}]]></style><rect id='a' width='1' height='1'/>",
+     "fill=red"},
+    {"text split by a comment",
+     "<style>rect{fill:<!-- x -->red}</style><rect id='a' width='1' height='1'/>", "fill=red"},
     {"two style elements, the later wins",
-     "<style>rect{fill:red}</style><rect id='a' width='1' height='1'/><style>rect{fill:blue}</style>", "fill=blue"},
+     "<style>rect{fill:red}</style><rect id='a' width='1' "
+     "height='1'/><style>rect{fill:blue}</style>",
+     "fill=blue"},
     {"font-face adds no rule",
-     "<style>@font-face{font-family:x;fill:green} rect{stroke:red}</style><rect id='a' width='1' height='1'/>",
+     "<style>@font-face{font-family:x;fill:green} rect{stroke:red}</style><rect id='a' width='1' "
+     "height='1'/>",
      "stroke=red"},
     {"media print applies like any other",
      "<style>@media print{rect{fill:red}}</style><rect id='a' width='1' height='1'/>", "fill=red"},
     {"page properties dropped",
-     "<style>@page{fill:green} @page :first{fill:green} rect{stroke:red}</style><rect id='a' width='1' height='1'/>",
+     "<style>@page{fill:green} @page :first{fill:green} rect{stroke:red}</style><rect id='a' "
+     "width='1' height='1'/>",
      "stroke=red"},
     {"style outside the SVG namespace ignored",
      "<x:style xmlns:x='urn:x'>rect{fill:red}</x:style><rect id='a' width='1' height='1'/>", ""},
     {"malformed declaration skipped, the others stay",
-     "<style>rect{fill:red; stroke:; opacity:0.5}</style><rect id='a' width='1' height='1'/>", "fill=red; opacity=0.5"},
-    {"unterminated block still applies", "<style>rect{fill:red</style><rect id='a' width='1' height='1'/>", "fill=red"},
+     "<style>rect{fill:red; stroke:; opacity:0.5}</style><rect id='a' width='1' height='1'/>",
+     "fill=red; opacity=0.5"},
+    {"unterminated block still applies",
+     "<style>rect{fill:red</style><rect id='a' width='1' height='1'/>", "fill=red"},
     {"value rendered as text",
-     "<style>rect{fill:url(\"#g\");font-family:'A B', serif}</style><rect id='a' width='1' height='1'/>",
+     "<style>rect{fill:url(\"#g\");font-family:'A B', serif}</style><rect id='a' width='1' "
+     "height='1'/>",
      "fill=url(#g); font-family='A B', serif"},
-    {"important kept", "<style>rect{fill:red !important}</style><rect id='a' width='1' height='1'/>", "fill=red!"},
+    {"important kept",
+     "<style>rect{fill:red !important}</style><rect id='a' width='1' height='1'/>", "fill=red!"},
     {"empty style element", "<style></style><rect id='a' width='1' height='1'/>", ""},
     {"no match", "<style>circle{fill:red}</style><rect id='a' width='1' height='1'/>", ""},
 };
@@ -64,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Sheets, StyleElement, ::testing::ValuesIn(kSheetCases))
 // invalid UTF-8 out, so nesting beyond the bound); the failure is recorded at the style
 // element.
 TEST(StyleElement, UnparsableTextFailsTheDocument) {
-    const std::string body =
-        "<rect id='a' width='1' height='1'/><style>rect{fill:f" + std::string(70, '(') + "}</style>";
+    const std::string body = "<rect id='a' width='1' height='1'/><style>rect{fill:f" +
+                             std::string(70, '(') + "}</style>";
     svgdoc_status_t s = 0;
     Doc d = parse_body(body, &s);
     EXPECT_EQ(s, SVGDOC_STATUS_CSS_PARSE_ERROR);

@@ -11,14 +11,16 @@ using testsupport::TempDir;
 
 namespace {
 
-const char *kSmallSvg =
-    "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'></svg>\n";
+const char *kSmallSvg = "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'></svg>\n";
 
-bool starts_with_usage(const std::string &err) { return err.rfind("Usage: ", 0) == 0; }
+bool starts_with_usage(const std::string &err) {
+    return err.rfind("Usage: ", 0) == 0;
+}
 
 std::string last_line(const std::string &err) {
     std::string s = err;
-    while (!s.empty() && s.back() == '\n') s.pop_back();
+    while (!s.empty() && s.back() == '\n')
+        s.pop_back();
     const auto pos = s.rfind('\n');
     return pos == std::string::npos ? s : s.substr(pos + 1);
 }
@@ -27,11 +29,13 @@ struct OptionCase {
     const char *name;
     std::vector<std::string> args; // "IN" and "OUT" stand for a real input and output file
     int status;
-    const char *last;   // last line of standard error, or null to skip the check
-    bool usage;         // the usage text comes first
+    const char *last; // last line of standard error, or null to skip the check
+    bool usage;       // the usage text comes first
 };
 
-void PrintTo(const OptionCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const OptionCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class CliOptions : public ::testing::TestWithParam<OptionCase> {};
 
@@ -40,7 +44,8 @@ TEST_P(CliOptions, StatusMessageAndUsage) {
     TempDir dir;
     const std::string in = dir.write("in.svg", kSmallSvg);
     std::vector<std::string> args;
-    for (const auto &a : c.args) args.push_back(a == "IN" ? in : a == "OUT" ? dir.file("out.swf") : a);
+    for (const auto &a : c.args)
+        args.push_back(a == "IN" ? in : a == "OUT" ? dir.file("out.swf") : a);
     const auto r = run_pel(args);
     EXPECT_EQ(r.status, c.status) << r.err;
     if (c.last) EXPECT_EQ(last_line(r.err), c.last);
@@ -51,7 +56,8 @@ TEST_P(CliOptions, StatusMessageAndUsage) {
 const std::vector<std::string> repeat(std::vector<std::string> unit, int times,
                                       std::vector<std::string> tail) {
     std::vector<std::string> out;
-    for (int i = 0; i < times; ++i) out.insert(out.end(), unit.begin(), unit.end());
+    for (int i = 0; i < times; ++i)
+        out.insert(out.end(), unit.begin(), unit.end());
     out.insert(out.end(), tail.begin(), tail.end());
     return out;
 }
@@ -61,34 +67,65 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OptionCase{"help", {"-h"}, 0, nullptr, true},
         OptionCase{"help_after_options", {"--trace", "--cubic", "5", "--help"}, 0, nullptr, true},
-        OptionCase{"cubic_zero", {"--cubic", "0", "IN"}, 1, "Invalid cubic threshold value '0'", true},
-        OptionCase{"cubic_negative", {"--cubic", "-3", "IN"}, 1, "Invalid cubic threshold value '-3'", true},
-        OptionCase{"cubic_text", {"--cubic", "x", "IN"}, 1, "Invalid cubic threshold value 'x'", true},
-        OptionCase{"cubic_overflow", {"--cubic", "99999999999", "IN"}, 1,
-                   "Invalid cubic threshold value '99999999999'", true},
+        OptionCase{
+            "cubic_zero", {"--cubic", "0", "IN"}, 1, "Invalid cubic threshold value '0'", true},
+        OptionCase{"cubic_negative",
+                   {"--cubic", "-3", "IN"},
+                   1,
+                   "Invalid cubic threshold value '-3'",
+                   true},
+        OptionCase{
+            "cubic_text", {"--cubic", "x", "IN"}, 1, "Invalid cubic threshold value 'x'", true},
+        OptionCase{"cubic_overflow",
+                   {"--cubic", "99999999999", "IN"},
+                   1,
+                   "Invalid cubic threshold value '99999999999'",
+                   true},
         OptionCase{"cubic_prefix", {"--cubic", "5abc", "IN", "OUT"}, 0, nullptr, false},
         OptionCase{"cubic_missing", {"--cubic"}, 1, "Missing argument for '--cubic'", true},
-        OptionCase{"pat_res_zero", {"--pat-res", "0", "IN"}, 1,
-                   "Invalid pattern bitmap resolution factor '0'", true},
-        OptionCase{"pat_res_nan", {"--pat-res", "nan", "IN"}, 1,
-                   "Invalid pattern bitmap resolution factor 'nan'", true},
-        OptionCase{"pat_res_inf", {"--pat-res", "inf", "IN"}, 1,
-                   "Invalid pattern bitmap resolution factor 'inf'", true},
+        OptionCase{"pat_res_zero",
+                   {"--pat-res", "0", "IN"},
+                   1,
+                   "Invalid pattern bitmap resolution factor '0'",
+                   true},
+        OptionCase{"pat_res_nan",
+                   {"--pat-res", "nan", "IN"},
+                   1,
+                   "Invalid pattern bitmap resolution factor 'nan'",
+                   true},
+        OptionCase{"pat_res_inf",
+                   {"--pat-res", "inf", "IN"},
+                   1,
+                   "Invalid pattern bitmap resolution factor 'inf'",
+                   true},
         OptionCase{"pat_res_ok", {"--pat-res", "1.5", "IN", "OUT"}, 0, nullptr, false},
-        OptionCase{"dsize_zero", {"--dsize", "100x0", "IN"}, 1, "Invalid default size '100x0'", true},
+        OptionCase{
+            "dsize_zero", {"--dsize", "100x0", "IN"}, 1, "Invalid default size '100x0'", true},
         OptionCase{"dsize_single", {"--dsize", "100", "IN"}, 1, "Invalid default size '100'", true},
-        OptionCase{"dsize_inf", {"--dsize", "infx5", "IN"}, 1, "Invalid default size 'infx5'", true},
+        OptionCase{
+            "dsize_inf", {"--dsize", "infx5", "IN"}, 1, "Invalid default size 'infx5'", true},
         OptionCase{"dsize_ok", {"--dsize", "100x200", "IN", "OUT"}, 0, nullptr, false},
         OptionCase{"dsize_missing", {"--dsize"}, 1, "Missing argument for '--dsize'", true},
-        OptionCase{"font_bad_style", {"--font", "Sans", "BX", "f.ttf", "IN"}, 1,
-                   "Invalid font <style> 'BX'", true},
-        OptionCase{"font_nonsense_is_normal", {"--font", "Sans", "Nonsense", "f.ttf", "IN", "OUT"}, 0,
-                   nullptr, false},
-        OptionCase{"font_missing", {"--font", "Sans", "N"}, 1, "Missing arguments for '--font'", true},
-        OptionCase{"default_font_missing", {"--default-font"}, 1,
-                   "Missing arguments for '--default-font'", true},
+        OptionCase{"font_bad_style",
+                   {"--font", "Sans", "BX", "f.ttf", "IN"},
+                   1,
+                   "Invalid font <style> 'BX'",
+                   true},
+        OptionCase{"font_nonsense_is_normal",
+                   {"--font", "Sans", "Nonsense", "f.ttf", "IN", "OUT"},
+                   0,
+                   nullptr,
+                   false},
+        OptionCase{
+            "font_missing", {"--font", "Sans", "N"}, 1, "Missing arguments for '--font'", true},
+        OptionCase{"default_font_missing",
+                   {"--default-font"},
+                   1,
+                   "Missing arguments for '--default-font'",
+                   true},
         OptionCase{"asf_missing", {"--asf"}, 1, "Missing argument for '--asf'", true},
-        OptionCase{"font_info_missing", {"--font-info"}, 1, "Missing argument for '--font-info'", true},
+        OptionCase{
+            "font_info_missing", {"--font-info"}, 1, "Missing argument for '--font-info'", true},
         OptionCase{"asf_33", repeat({"--asf", "a.as"}, 33, {"IN"}), 1,
                    "Number of actionscript files exceeds hardcoded maximum 32", false},
         OptionCase{"asf_32_accepted", repeat({"--asf", "no-such.as"}, 32, {"IN", "OUT"}), 1,
@@ -101,8 +138,11 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"no_positional", {"--trace"}, 1, "Missing parameters", true},
         OptionCase{"unknown_option", {"--verbose", "IN"}, 1, "Unknown option '--verbose'", true},
         OptionCase{"sprites_spelling", {"--create-sprites", "IN", "OUT"}, 0, nullptr, false},
-        OptionCase{"missing_input", {"no-such-file.svg", "OUT"}, 1,
-                   "Failed to convert svg document 'no-such-file.svg'", false}),
+        OptionCase{"missing_input",
+                   {"no-such-file.svg", "OUT"},
+                   1,
+                   "Failed to convert svg document 'no-such-file.svg'",
+                   false}),
     [](const ::testing::TestParamInfo<OptionCase> &info) { return std::string(info.param.name); });
 
 TEST(Cli, NoArgumentsPrintsUsageAndExamples) {
@@ -126,8 +166,8 @@ TEST(Cli, OutputNamingTheInputIsRefused) {
     // Another spelling of the same file must be caught too.
     const auto r = run_pel({in, dir.path() + "/./same.svg"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(last_line(r.err), "Refusing to overwrite the input file '" + dir.path() +
-                                    "/./same.svg'");
+    EXPECT_EQ(last_line(r.err),
+              "Refusing to overwrite the input file '" + dir.path() + "/./same.svg'");
     EXPECT_EQ(read_file(in), kSmallSvg);
 }
 
@@ -136,8 +176,9 @@ TEST(Cli, UnwritableOutputIsReported) {
     const std::string in = dir.write("in.svg", kSmallSvg);
     const auto r = run_pel({in, dir.path() + "/no/such/dir/out.swf"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("Failed to open SWF file '" + dir.path() + "/no/such/dir/out.swf' for "
-                          "writing: ",
+    EXPECT_EQ(r.err.rfind("Failed to open SWF file '" + dir.path() +
+                              "/no/such/dir/out.swf' for "
+                              "writing: ",
                           0),
               0u)
         << r.err;
@@ -209,7 +250,8 @@ TEST(Cli, FontInfoFailures) {
         EXPECT_EQ(r.out, "");
     }
     // An invalid option before it fails first.
-    const auto r = run_pel({"--cubic", "0", "--font-info", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+    const auto r =
+        run_pel({"--cubic", "0", "--font-info", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
 }

@@ -41,7 +41,8 @@ swfread::Movie parse_bytes(const std::string &bytes) {
 // Every movie must be a well-formed one-frame SWF 8 at 25 frames per second.
 void expect_valid_movie(const swfread::Movie &m) {
     ASSERT_TRUE(m.ok) << m.error;
-    for (const auto &problem : swfread::check_movie(m)) ADD_FAILURE() << problem;
+    for (const auto &problem : swfread::check_movie(m))
+        ADD_FAILURE() << problem;
     EXPECT_EQ(m.header.signature, "FWS");
     EXPECT_EQ(m.header.version, 8);
     EXPECT_DOUBLE_EQ(m.header.frame_rate(), 25.0);
@@ -60,7 +61,9 @@ struct SizeCase {
     double width, height; // pixels
 };
 
-void PrintTo(const SizeCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const SizeCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class MovieSize : public ::testing::TestWithParam<SizeCase> {};
 
@@ -110,8 +113,8 @@ TEST(Convert, GzipFileAndFileUri) {
     const std::string doc = svg("width='10' height='20'");
     const std::string gz = dir.write("pic.svgz", gzip(doc));
     const std::string plain = dir.write("my pic.svg", doc);
-    for (const std::string &input : {gz, std::string("file://") + dir.path() + "/my%20pic.svg",
-                                      std::string("my pic.svg")}) {
+    for (const std::string &input :
+         {gz, std::string("file://") + dir.path() + "/my%20pic.svg", std::string("my pic.svg")}) {
         const auto r = run_pel({input, dir.file("out.swf")}, "", dir.path());
         ASSERT_EQ(r.status, 0) << input << ": " << r.err;
         const auto m = swfread::parse_file(dir.file("out.swf"));
@@ -137,7 +140,9 @@ struct FailureCase {
     std::string err; // the whole of standard error, IN for the input name
 };
 
-void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const FailureCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class ConvertFailure : public ::testing::TestWithParam<FailureCase> {};
 
@@ -179,8 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "external document error: file not found\n"
                     "error at line 2, element 'use', property 'href'\n"
                     "Failed to convert svg document 'IN'\n"},
-        FailureCase{"empty", "", "svg document parse failed: empty document\nerror at line 1\n"
-                                 "Failed to convert svg document 'IN'\n"}),
+        FailureCase{"empty", "",
+                    "svg document parse failed: empty document\nerror at line 1\n"
+                    "Failed to convert svg document 'IN'\n"}),
     [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
 TEST(Convert, StandardInputFailureNamesNoFile) {
@@ -205,15 +211,14 @@ TEST(Convert, TruncatedGzipIsAnError) {
 class HttpServer {
   public:
     explicit HttpServer(const std::string &root) {
-        const std::string script =
-            "import http.server,socketserver,sys,os\n"
-            "os.chdir(sys.argv[1])\n"
-            "class H(http.server.SimpleHTTPRequestHandler):\n"
-            "    def log_message(self,*a): pass\n"
-            "s=socketserver.TCPServer(('127.0.0.1',0),H)\n"
-            "s.timeout=30\n"
-            "print(s.server_address[1],flush=True)\n"
-            "s.handle_request()\n";
+        const std::string script = "import http.server,socketserver,sys,os\n"
+                                   "os.chdir(sys.argv[1])\n"
+                                   "class H(http.server.SimpleHTTPRequestHandler):\n"
+                                   "    def log_message(self,*a): pass\n"
+                                   "s=socketserver.TCPServer(('127.0.0.1',0),H)\n"
+                                   "s.timeout=30\n"
+                                   "print(s.server_address[1],flush=True)\n"
+                                   "s.handle_request()\n";
         script_ = root + "/server.py";
         FILE *f = std::fopen(script_.c_str(), "w");
         std::fputs(script.c_str(), f);
@@ -257,7 +262,9 @@ struct ExtentCase {
     double width, height;
 };
 
-void PrintTo(const ExtentCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ExtentCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class ContentExtent : public ::testing::TestWithParam<ExtentCase> {};
 

@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Viewports,
     testing::Values(
         ViewportCase{"nested svg with a view box",
-                     "<svg x='5' y='6mm' width='50' height='40%' viewBox='0 0 10 20'><rect width='1' height='1'/></svg>",
+                     "<svg x='5' y='6mm' width='50' height='40%' viewBox='0 0 10 20'><rect "
+                     "width='1' height='1'/></svg>",
                      with_rect({"begin_group(1,null,null)", "set_viewport(5px,6mm,50px,40%)",
                                 "apply_view_box(0 0 10 20 a6 m1,50px,40%)",
                                 "viewport_clipping_path(0px,0px,0px,0px)", "transform(1 0 0 1 0 0)",
@@ -94,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "transform(1 0 0 1 0 0)", "style"},
                       {"end_group(1)", "end_group(1)"})},
         ViewportCase{"use of a group ignores its size",
-                     "<defs><g id='g'><rect width='1' height='1'/></g></defs><use xlink:href='#g' width='50'/>",
+                     "<defs><g id='g'><rect width='1' height='1'/></g></defs><use xlink:href='#g' "
+                     "width='50'/>",
                      with_rect({"begin_group(1,null,null)", "measure_position(0px,0px)",
                                 "transform(1 0 0 1 10 5)", "style", "begin_group(1,'g',null)",
                                 "transform(1 0 0 1 0 0)", "style"},
@@ -191,9 +193,10 @@ TEST(Use, ChainsWithinTheBoundDrawTheirContentOnce) {
 
 TEST(Use, ContentUnderNestedUsesIsDrawnOnce) {
     svgdoc_status_t st;
-    Doc d = parse_body("<g id='a'><rect width='1' height='1'/></g><g id='b'><use xlink:href='#a'/></g>"
-                       "<use xlink:href='#b'/><use xlink:href='#b'/>",
-                       &st);
+    Doc d =
+        parse_body("<g id='a'><rect width='1' height='1'/></g><g id='b'><use xlink:href='#a'/></g>"
+                   "<use xlink:href='#b'/><use xlink:href='#b'/>",
+                   &st);
     ASSERT_EQ(st, 0);
     Log log;
     ASSERT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), 0);
@@ -202,8 +205,9 @@ TEST(Use, ContentUnderNestedUsesIsDrawnOnce) {
 
 TEST(Use, ForwardReferencesAreRetriedAndDrawn) {
     svgdoc_status_t st;
-    Doc d =
-        parse_body("<use id='u' xlink:href='#later'/><defs><g id='later'><rect width='1' height='1'/></g></defs>", &st);
+    Doc d = parse_body("<use id='u' xlink:href='#later'/><defs><g id='later'><rect width='1' "
+                       "height='1'/></g></defs>",
+                       &st);
     ASSERT_EQ(st, 0);
     svgdoc_element_t *use = docfix::find(d->root, "u");
     ASSERT_NE(use, nullptr);

@@ -59,7 +59,8 @@ TEST(RenderWalk, EachElementGetsItsFrameInDocumentOrder) {
 
 TEST(RenderWalk, EmptySlotsAreSkippedAndMeasureAsZero) {
     svgdoc_status_t st;
-    Doc d = parse_body("<g id='u0'><rect width='1' height='1'/></g><use x='10' y='5' xlink:href='#u0'/>", &st);
+    Doc d = parse_body(
+        "<g id='u0'><rect width='1' height='1'/></g><use x='10' y='5' xlink:href='#u0'/>", &st);
     ASSERT_EQ(st, 0);
 
     // No measuring slots: the use is translated by 0 and every font size is 0.
@@ -115,8 +116,8 @@ const std::vector<std::string> one_rect = {"begin_element(null,null)", "transfor
                                            "style", "render_rect(0px,0px,1px,1px,0px,0px)",
                                            "end_element()"};
 const std::vector<std::string> zero_rect = {"begin_element(null,null)", "transform(1 0 0 1 0 0)",
-                                           "style", "render_rect(0px,0px,0px,0px,0px,0px)",
-                                           "end_element()"};
+                                            "style", "render_rect(0px,0px,0px,0px,0px,0px)",
+                                            "end_element()"};
 
 TEST_P(Renderability, OnlyWhatTheEngineCanDrawMakesCalls) {
     const DrawnCase &c = GetParam();
@@ -133,11 +134,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DrawnCase{"empty group", "<g/>", {}, {}},
         DrawnCase{"group of definitions only",
-                  "<g><defs><rect width='1' height='1'/></defs><symbol><rect width='1' height='1'/></symbol><linearGradient/></g>",
+                  "<g><defs><rect width='1' height='1'/></defs><symbol><rect width='1' "
+                  "height='1'/></symbol><linearGradient/></g>",
                   {},
                   {}},
-        DrawnCase{"rect without render_rect", "<g><rect width='1' height='1'/></g>", {"render_rect"}, {}},
-        DrawnCase{"zero-size rect is drawn", "<rect width='0' height='0'/>", {}, in_root(zero_rect)},
+        DrawnCase{
+            "rect without render_rect", "<g><rect width='1' height='1'/></g>", {"render_rect"}, {}},
+        DrawnCase{
+            "zero-size rect is drawn", "<rect width='0' height='0'/>", {}, in_root(zero_rect)},
         DrawnCase{"circle of radius 0, path without data, image without size",
                   "<circle r='0'/><path d=''/><image width='0' height='0'/>",
                   {},
@@ -149,13 +153,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   in_root({"begin_group(1,null,null)", "transform(1 0 0 1 0 0)", "style",
                            "begin_element(null,null)", "transform(1 0 0 1 0 0)", "style",
-                           "set_text_advance_x('hi')", "end_element()",
-                           "begin_element(null,null)", "transform(1 0 0 1 0 0)", "style",
-                           "set_text_position_x(0px)", "set_text_position_y(0px)",
-                           "set_text_chunk_width(0)", "render_text('hi')", "end_element()",
-                           "end_group(1)"})},
+                           "set_text_advance_x('hi')", "end_element()", "begin_element(null,null)",
+                           "transform(1 0 0 1 0 0)", "style", "set_text_position_x(0px)",
+                           "set_text_position_y(0px)", "set_text_chunk_width(0)",
+                           "render_text('hi')", "end_element()", "end_group(1)"})},
         DrawnCase{"display none draws nothing of the element",
-                  "<g display='none'><rect width='1' height='1'/></g><rect display='none' width='1' height='1'/>",
+                  "<g display='none'><rect width='1' height='1'/></g><rect display='none' "
+                  "width='1' height='1'/>",
                   {},
                   in_root({})},
         DrawnCase{"use of a group that draws nothing", "<g id='e'/><use xlink:href='#e'/>", {}, {}},
@@ -172,8 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RenderFailure, StopsTheWalkWithoutClosingCallsAndRefusesLaterRenders) {
     svgdoc_status_t st;
-    Doc d =
-        parse_body("<g>\n<rect id='1' width='1' height='1'/>\n<rect id='2' width='1' height='1'/>\n<rect id='3' width='1' height='1'/>\n<rect id='4' width='1' height='1'/></g>", &st);
+    Doc d = parse_body(
+        "<g>\n<rect id='1' width='1' height='1'/>\n<rect id='2' width='1' height='1'/>\n<rect "
+        "id='3' width='1' height='1'/>\n<rect id='4' width='1' height='1'/></g>",
+        &st);
     ASSERT_EQ(st, 0);
     Log log;
     log.fail_on = "render_rect";
@@ -198,7 +204,8 @@ TEST(RenderFailure, StopsTheWalkWithoutClosingCallsAndRefusesLaterRenders) {
 
 TEST(RenderFailure, AFailingStyleSetterLeavesTheLaterStepsOut) {
     svgdoc_status_t st;
-    Doc d = parse_body("<rect fill='red' fill-rule='evenodd' stroke='blue' width='1' height='1'/>", &st);
+    Doc d = parse_body("<rect fill='red' fill-rule='evenodd' stroke='blue' width='1' height='1'/>",
+                       &st);
     ASSERT_EQ(st, 0);
     Log log;
     log.fail_on = "set_fill_paint";
@@ -211,7 +218,9 @@ TEST(RenderFailure, AFailingStyleSetterLeavesTheLaterStepsOut) {
 
 TEST(RenderFailure, ANestedFailureThatTheEngineIgnoredFailsTheRender) {
     svgdoc_status_t st;
-    Doc d = parse_body("<rect id='outer' width='1' height='1'/><g><rect id='inner' width='1' height='1'/></g>", &st);
+    Doc d = parse_body(
+        "<rect id='outer' width='1' height='1'/><g><rect id='inner' width='1' height='1'/></g>",
+        &st);
     ASSERT_EQ(st, 0);
     svgdoc_element_t *inner = docfix::find(d->root, "inner");
     ASSERT_NE(inner, nullptr);
@@ -249,7 +258,9 @@ TEST(RenderFailure, ANestedFailureThatTheEngineIgnoredFailsTheRender) {
 
 TEST(Definitions, DrawnOnRequestOnlyAndNeverAfterAFailure) {
     svgdoc_status_t st;
-    Doc d = parse_body("<clipPath id='c'><rect width='1' height='1'/></clipPath><rect width='1' height='1'/>", &st);
+    Doc d = parse_body(
+        "<clipPath id='c'><rect width='1' height='1'/></clipPath><rect width='1' height='1'/>",
+        &st);
     ASSERT_EQ(st, 0);
     svgdoc_element_t *clip = docfix::find(d->root, "c");
     ASSERT_NE(clip, nullptr);
@@ -281,7 +292,9 @@ TEST(Definitions, DrawnOnRequestOnlyAndNeverAfterAFailure) {
 
 TEST(Definitions, ADocumentMakesABoundedNumberOfDefinitionRenders) {
     svgdoc_status_t st;
-    Doc d = parse_body("<clipPath id='c'><rect width='1' height='1'/></clipPath><rect width='1' height='1'/>", &st);
+    Doc d = parse_body(
+        "<clipPath id='c'><rect width='1' height='1'/></clipPath><rect width='1' height='1'/>",
+        &st);
     ASSERT_EQ(st, 0);
     svgdoc_element_handle_t *handle = docfix::find(d->root, "c")->data.handle;
     svgdoc_render_ops_t none{};
@@ -295,7 +308,10 @@ TEST(Definitions, ADocumentMakesABoundedNumberOfDefinitionRenders) {
 
 TEST(ElementList, GrowsByDoublingFromFourAndCopiesDeeply) {
     svgdoc_status_t st;
-    Doc d = parse_body("<g id='g'><rect id='a' width='1' height='1'/><rect width='1' height='1'/><rect width='1' height='1'/><rect width='1' height='1'/><rect width='1' height='1'/></g>", &st);
+    Doc d = parse_body(
+        "<g id='g'><rect id='a' width='1' height='1'/><rect width='1' height='1'/><rect width='1' "
+        "height='1'/><rect width='1' height='1'/><rect width='1' height='1'/></g>",
+        &st);
     ASSERT_EQ(st, 0);
     svgdoc_element_t *g = docfix::find(d->root, "g");
     EXPECT_EQ(g->data.children.count, 5);
@@ -312,7 +328,9 @@ TEST(ElementList, GrowsByDoublingFromFourAndCopiesDeeply) {
 
 TEST(ElementAttributes, PlainIdWinsOverXmlId) {
     svgdoc_status_t st;
-    Doc d = parse_body("<rect id='plain' xml:id='xml' width='1' height='1'/><rect xml:id='only' width='1' height='1'/>", &st);
+    Doc d = parse_body("<rect id='plain' xml:id='xml' width='1' height='1'/><rect xml:id='only' "
+                       "width='1' height='1'/>",
+                       &st);
     ASSERT_EQ(st, 0);
     EXPECT_NE(svgdoc_lookup_id(d.get(), "plain"), nullptr);
     EXPECT_EQ(svgdoc_lookup_id(d.get(), "xml"), nullptr);

@@ -28,12 +28,17 @@ class External : public ::testing::Test {
   protected:
     void SetUp() override {
         setenv("no_proxy", "127.0.0.1", 1);
-        server_.add("/top.svg", http_route(200, svg("<rect id='t' width='1' height='1'/>" + use("ext.svg#a") +
-                                                    use("ext.svg#b") + use("back.svg#c"))));
-        server_.add("/ext.svg", http_route(200, svg("<rect id='a' width='1' height='1'/><circle id='b' r='1'/>")));
-        server_.add("/back.svg", http_route(200, svg("<rect id='c' width='1' height='1'/>" + use("top.svg#t"))));
+        server_.add("/top.svg",
+                    http_route(200, svg("<rect id='t' width='1' height='1'/>" + use("ext.svg#a") +
+                                        use("ext.svg#b") + use("back.svg#c"))));
+        server_.add(
+            "/ext.svg",
+            http_route(200, svg("<rect id='a' width='1' height='1'/><circle id='b' r='1'/>")));
+        server_.add("/back.svg",
+                    http_route(200, svg("<rect id='c' width='1' height='1'/>" + use("top.svg#t"))));
         server_.add("/zipped.svg", http_route(200, svg(use("inner.svgz#z"))));
-        server_.add("/inner.svgz", http_route(200, gzip_bytes(svg("<rect id='z' width='1' height='1'/>"))));
+        server_.add("/inner.svgz",
+                    http_route(200, gzip_bytes(svg("<rect id='z' width='1' height='1'/>"))));
         server_.add("/to-missing.svg", http_route(200, svg(use("missing.svg#a"))));
         ASSERT_TRUE(server_.start());
     }
@@ -97,7 +102,8 @@ TEST(ExternalFiles, RelativeReferencesResolveAgainstTheDocumentsOwnUri) {
     TempDir dir;
     mkdir(dir.file("sub").c_str(), 0700);
     dir.write("sub/ext.svg", svg("<rect id='a' width='1' height='1'/>" + use("../top.svg#t")));
-    std::string top = dir.write("top.svg", svg("<rect id='t' width='1' height='1'/>" + use("sub/ext.svg#a")));
+    std::string top =
+        dir.write("top.svg", svg("<rect id='t' width='1' height='1'/>" + use("sub/ext.svg#a")));
     Doc d = new_doc();
     ASSERT_EQ(svgdoc_parse_uri(d.get(), top.c_str()), 0);
     ASSERT_EQ(count_externals(d.get()), 1);
@@ -106,9 +112,12 @@ TEST(ExternalFiles, RelativeReferencesResolveAgainstTheDocumentsOwnUri) {
 
 TEST(ExternalFiles, MutualReferencesLoadEachDocumentOnce) {
     TempDir dir;
-    dir.write("b.svg", svg("<rect id='x' width='1' height='1'/>" + use("a.svg#y") + use("c.svg#w")));
-    dir.write("c.svg", svg("<rect id='w' width='1' height='1'/>" + use("b.svg#x") + use("a.svg#y")));
-    std::string a = dir.write("a.svg", svg("<rect id='y' width='1' height='1'/>" + use("b.svg#x") + use("c.svg#w")));
+    dir.write("b.svg",
+              svg("<rect id='x' width='1' height='1'/>" + use("a.svg#y") + use("c.svg#w")));
+    dir.write("c.svg",
+              svg("<rect id='w' width='1' height='1'/>" + use("b.svg#x") + use("a.svg#y")));
+    std::string a = dir.write(
+        "a.svg", svg("<rect id='y' width='1' height='1'/>" + use("b.svg#x") + use("c.svg#w")));
     Doc d = new_doc();
     ASSERT_EQ(svgdoc_parse_uri(d.get(), a.c_str()), 0);
     EXPECT_EQ(count_externals(d.get()), 2);
@@ -154,7 +163,8 @@ TEST(ExternalFiles, TooManyDocumentsInOneTree) {
 }
 
 TEST(ExternalFiles, SameDocumentReferenceInAStreamDocument) {
-    std::string doc = svg("<rect id='a' width='1' height='1'/>" + use("#a") + use("#xpointer(id(a))"));
+    std::string doc =
+        svg("<rect id='a' width='1' height='1'/>" + use("#a") + use("#xpointer(id(a))"));
     Doc d = new_doc();
     ASSERT_EQ(svgdoc_parse_buffer(d.get(), doc.data(), doc.size()), 0);
     EXPECT_EQ(count_externals(d.get()), 0);

@@ -107,7 +107,9 @@ TEST(ComputedStyle, AChildThatSetsNothingIsMarkedOnlyForResets) {
     };
     for (const MarkCase &c : cases) {
         svgdoc_status_t st;
-        Doc d = parse_body(std::string("<g ") + c.parent_attributes + "><rect id='c' width='1' height='1'/></g>", &st);
+        Doc d = parse_body(std::string("<g ") + c.parent_attributes +
+                               "><rect id='c' width='1' height='1'/></g>",
+                           &st);
         ASSERT_EQ(st, 0) << c.parent_attributes;
         EXPECT_EQ(style_of(d.get(), "c").flags, c.marks) << c.parent_attributes;
     }
@@ -115,10 +117,11 @@ TEST(ComputedStyle, AChildThatSetsNothingIsMarkedOnlyForResets) {
 
 TEST(ComputedStyle, InheritedAndResetValues) {
     svgdoc_status_t st;
-    Doc d = parse_body("<g visibility='hidden' opacity='0.5' overflow='visible' "
-                       "clip='rect(1 2 3 4)' fill='red' stroke-dasharray='1 2 3' "
-                       "font-family='serif' stop-opacity='0.2'><rect id='c' width='1' height='1'/></g>",
-                       &st);
+    Doc d =
+        parse_body("<g visibility='hidden' opacity='0.5' overflow='visible' "
+                   "clip='rect(1 2 3 4)' fill='red' stroke-dasharray='1 2 3' "
+                   "font-family='serif' stop-opacity='0.2'><rect id='c' width='1' height='1'/></g>",
+                   &st);
     ASSERT_EQ(st, 0);
     const svgdoc_style_t &g = d->root->data.children.items[0]->node->style;
     const svgdoc_style_t &c = style_of(d.get(), "c");
@@ -170,8 +173,9 @@ TEST(ComputedStyle, OpacityNumbers) {
 
 TEST(ComputedStyle, MarkersInheritedAtTheRootBecomeNone) {
     svgdoc_status_t st;
-    Doc d = parse_body("<rect id='r' marker='inherit' stroke-dasharray='inherit' width='1' height='1'/>", &st,
-                       "marker='inherit' font-size='inherit'");
+    Doc d = parse_body(
+        "<rect id='r' marker='inherit' stroke-dasharray='inherit' width='1' height='1'/>", &st,
+        "marker='inherit' font-size='inherit'");
     ASSERT_EQ(st, 0);
     const svgdoc_style_t &root = d->root->node->style;
     EXPECT_EQ(root.marker_start, nullptr);
@@ -206,25 +210,34 @@ TEST_P(StrictAttributes, AnInvalidPresentationAttributeFailsTheDocument) {
 INSTANTIATE_TEST_SUITE_P(
     Table, StrictAttributes,
     testing::Values(
-        StrictCase{"fill_rule_keyword_case", "<rect fill-rule='EvenOdd' width='1' height='1'/>", "", 17, "rect",
-                   "fill-rule"},
-        StrictCase{"clip_rule_keyword_case", "<rect clip-rule='EvenOdd' width='1' height='1'/>", "", 5, "rect",
-                   "clip-rule"},
+        StrictCase{"fill_rule_keyword_case", "<rect fill-rule='EvenOdd' width='1' height='1'/>", "",
+                   17, "rect", "fill-rule"},
+        StrictCase{"clip_rule_keyword_case", "<rect clip-rule='EvenOdd' width='1' height='1'/>", "",
+                   5, "rect", "clip-rule"},
         StrictCase{"visibility_keyword_case", "<g visibility='Visible'/>", "", 5, "g",
                    "visibility"},
-        StrictCase{"display_unknown", "<rect display='hide' width='1' height='1'/>", "", 5, "rect", "display"},
-        StrictCase{"opacity_without_number", "<rect opacity='half' width='1' height='1'/>", "", 17, "rect", "opacity"},
+        StrictCase{"display_unknown", "<rect display='hide' width='1' height='1'/>", "", 5, "rect",
+                   "display"},
+        StrictCase{"opacity_without_number", "<rect opacity='half' width='1' height='1'/>", "", 17,
+                   "rect", "opacity"},
         StrictCase{"clip_not_a_rect", "<svg clip='rectangle'/>", "", 17, "svg", "clip"},
-        StrictCase{"clip_path_not_a_url", "<rect clip-path='#c' width='1' height='1'/>", "", 5, "rect", "clip-path"},
-        StrictCase{"clip_path_to_a_rect", "<rect id='r' width='1' height='1'/><g clip-path='url(#r)'/>", "", 11, "g",
+        StrictCase{"clip_path_not_a_url", "<rect clip-path='#c' width='1' height='1'/>", "", 5,
+                   "rect", "clip-path"},
+        StrictCase{"clip_path_to_a_rect",
+                   "<rect id='r' width='1' height='1'/><g clip-path='url(#r)'/>", "", 11, "g",
                    "clip-path"},
         StrictCase{"mask_to_a_group", "<g id='r'/><g mask='url(#r)'/>", "", 11, "g", "mask"},
-        StrictCase{"marker_to_a_rect", "<rect id='r' width='1' height='1'/><rect marker-mid='url(#r)' width='1' height='1'/>", "", 11, "rect",
-                   "marker-mid"},
-        StrictCase{"marker_shorthand_not_a_url", "<rect marker='r' width='1' height='1'/>", "", 5, "rect", "marker"},
-        StrictCase{"fill_to_a_later_element", "<rect fill='url(#g)' width='1' height='1'/><linearGradient id='g'/>", "",
-                   10, "rect", "fill"},
-        StrictCase{"dash_array_with_a_unit", "<rect stroke-dasharray='5em 3' width='1' height='1'/>", "", 5, "rect",
+        StrictCase{
+            "marker_to_a_rect",
+            "<rect id='r' width='1' height='1'/><rect marker-mid='url(#r)' width='1' height='1'/>",
+            "", 11, "rect", "marker-mid"},
+        StrictCase{"marker_shorthand_not_a_url", "<rect marker='r' width='1' height='1'/>", "", 5,
+                   "rect", "marker"},
+        StrictCase{"fill_to_a_later_element",
+                   "<rect fill='url(#g)' width='1' height='1'/><linearGradient id='g'/>", "", 10,
+                   "rect", "fill"},
+        StrictCase{"dash_array_with_a_unit",
+                   "<rect stroke-dasharray='5em 3' width='1' height='1'/>", "", 5, "rect",
                    "stroke-dasharray"},
         StrictCase{"font_weight_word", "<text font-weight='heavy'/>", "", 17, "text",
                    "font-weight"},

@@ -49,27 +49,36 @@ INSTANTIATE_TEST_SUITE_P(
         EmitCase{"<rect id='t' fill='red' width='1' height='1'/>", "set_fill_paint(#ff0000)"},
         EmitCase{"<rect id='t' fill='none' stroke='#0f0' width='1' height='1'/>",
                  "set_fill_paint(none) set_stroke_paint(#00ff00)"},
-        EmitCase{"<rect id='t' stroke='blue' fill='red' opacity='0.5abc' visibility='hidden' width='1' height='1'/>",
+        EmitCase{"<rect id='t' stroke='blue' fill='red' opacity='0.5abc' visibility='hidden' "
+                 "width='1' height='1'/>",
                  "set_visibility(0) set_opacity(0.5) set_fill_paint(#ff0000) "
                  "set_stroke_paint(#0000ff)"},
-        EmitCase{"<rect id='t' fill-opacity='50%' stroke-opacity='2' opacity='50 %' width='1' height='1'/>",
+        EmitCase{"<rect id='t' fill-opacity='50%' stroke-opacity='2' opacity='50 %' width='1' "
+                 "height='1'/>",
                  "set_opacity(1) set_fill_opacity(0.5) set_stroke_opacity(1)"},
-        EmitCase{"<rect id='t' font-weight='bolder' width='1' height='1'/>", "set_font_weight(500)"},
-        EmitCase{"<g font-weight='850'><rect id='t' font-weight='bolder' width='1' height='1'/></g>",
-                 "set_font_weight(900)"},
-        EmitCase{"<g font-weight='100'><rect id='t' font-weight='lighter' width='1' height='1'/></g>",
-                 "set_font_weight(100)"},
+        EmitCase{"<rect id='t' font-weight='bolder' width='1' height='1'/>",
+                 "set_font_weight(500)"},
+        EmitCase{
+            "<g font-weight='850'><rect id='t' font-weight='bolder' width='1' height='1'/></g>",
+            "set_font_weight(900)"},
+        EmitCase{
+            "<g font-weight='100'><rect id='t' font-weight='lighter' width='1' height='1'/></g>",
+            "set_font_weight(100)"},
         EmitCase{"<rect id='t' font-weight='-50' width='1' height='1'/>", "set_font_weight(100)"},
         EmitCase{"<rect id='t' font-weight='450.9' width='1' height='1'/>", "set_font_weight(450)"},
-        EmitCase{"<rect id='t' font-family='Times, serif' font-style='oblique' width='1' height='1'/>",
-                 "set_font_family('Times, serif') set_font_style(2)"},
+        EmitCase{
+            "<rect id='t' font-family='Times, serif' font-style='oblique' width='1' height='1'/>",
+            "set_font_family('Times, serif') set_font_style(2)"},
         EmitCase{"<rect id='t' font-size='2em' width='1' height='1'/>",
                  "measure_font_size('sans-serif',10,2em) set_font_size(20)"},
-        EmitCase{"<rect id='t' stroke-dasharray='5' width='1' height='1'/>", "set_stroke_dash_array([5 5],2)"},
-        EmitCase{"<rect id='t' stroke-dasharray='5px,3px' width='1' height='1'/>", "set_stroke_dash_array([5 3],2)"},
+        EmitCase{"<rect id='t' stroke-dasharray='5' width='1' height='1'/>",
+                 "set_stroke_dash_array([5 5],2)"},
+        EmitCase{"<rect id='t' stroke-dasharray='5px,3px' width='1' height='1'/>",
+                 "set_stroke_dash_array([5 3],2)"},
         EmitCase{"<rect id='t' stroke-dasharray='5, 3 2' width='1' height='1'/>",
                  "set_stroke_dash_array([5 3 2 5 3 2],6)"},
-        EmitCase{"<g stroke-dasharray='1 2'><rect id='t' stroke-dasharray='none' width='1' height='1'/></g>",
+        EmitCase{"<g stroke-dasharray='1 2'><rect id='t' stroke-dasharray='none' width='1' "
+                 "height='1'/></g>",
                  "set_stroke_dash_array(null,0)"},
         EmitCase{"<rect id='t' stroke-dashoffset='3%' stroke-width='2mm' width='1' height='1'/>",
                  "set_stroke_dash_offset(3%) set_stroke_width(2mm)"},
@@ -95,26 +104,36 @@ INSTANTIATE_TEST_SUITE_P(
         EmitCase{"<rect id='t' color='#00f' width='1' height='1'/>", "set_color(#0000ff)"},
         EmitCase{"<rect id='t' color='lime' fill='currentColor' width='1' height='1'/>",
                  "set_color(#00ff00) set_fill_paint(#00ff00)"},
-        EmitCase{"<g color='red'><rect id='t' fill='currentColor' stroke='currentColor' width='1' height='1'/></g>",
+        EmitCase{"<g color='red'><rect id='t' fill='currentColor' stroke='currentColor' width='1' "
+                 "height='1'/></g>",
                  "set_fill_paint(#ff0000) set_stroke_paint(#ff0000)"},
-        EmitCase{"<g color='red'><rect id='t' color='currentColor' width='1' height='1'/></g>", "set_color(#ff0000)"},
+        EmitCase{"<g color='red'><rect id='t' color='currentColor' width='1' height='1'/></g>",
+                 "set_color(#ff0000)"},
         EmitCase{"<g fill='blue'><rect id='t' width='1' height='1'/></g>", ""},
-        EmitCase{"<g fill='blue'><rect id='t' fill='inherit' width='1' height='1'/></g>", "set_fill_paint(#0000ff)"},
+        EmitCase{"<g fill='blue'><rect id='t' fill='inherit' width='1' height='1'/></g>",
+                 "set_fill_paint(#0000ff)"},
         EmitCase{"<g opacity='0.5'><rect id='t' width='1' height='1'/></g>", "set_opacity(1)"},
         EmitCase{"<g visibility='hidden'><rect id='t' width='1' height='1'/></g>", ""},
-        EmitCase{"<g visibility='hidden'><g><rect id='t' visibility='visible' width='1' height='1'/></g></g>",
+        EmitCase{"<g visibility='hidden'><g><rect id='t' visibility='visible' width='1' "
+                 "height='1'/></g></g>",
                  "set_visibility(1)"},
-        EmitCase{"<g overflow='visible' stop-color='red' stop-opacity='0'><rect id='t' width='1' height='1'/></g>", ""},
-        EmitCase{"<g font-size='2em'><rect id='t' font-size='inherit' width='1' height='1'/></g>", "set_font_size(20)"},
-        EmitCase{"<g font-size='2em'><g><rect id='t' font-size='3em' width='1' height='1'/></g></g>",
-                 "measure_font_size('sans-serif',20,3em) set_font_size(60)"},
+        EmitCase{"<g overflow='visible' stop-color='red' stop-opacity='0'><rect id='t' width='1' "
+                 "height='1'/></g>",
+                 ""},
+        EmitCase{"<g font-size='2em'><rect id='t' font-size='inherit' width='1' height='1'/></g>",
+                 "set_font_size(20)"},
+        EmitCase{
+            "<g font-size='2em'><g><rect id='t' font-size='3em' width='1' height='1'/></g></g>",
+            "measure_font_size('sans-serif',20,3em) set_font_size(60)"},
         EmitCase{"<g font-size='2em'><rect id='t' font-family='serif' width='1' height='1'/></g>",
                  "set_font_family('serif')"}));
 
 TEST(Emission, FontSizesAreMeasuredOncePerNode) {
     svgdoc_status_t st;
-    docfix::Doc d = docfix::parse_body(
-        "<g font-size='2em'><rect font-size='inherit' width='1' height='1'/><rect font-size='12' width='1' height='1'/></g>", &st);
+    docfix::Doc d =
+        docfix::parse_body("<g font-size='2em'><rect font-size='inherit' width='1' "
+                           "height='1'/><rect font-size='12' width='1' height='1'/></g>",
+                           &st);
     ASSERT_EQ(st, 0);
     Log first;
     first.compute_font_size = true;

@@ -1,17 +1,17 @@
 #include "process.h"
 
 #include <cerrno>
-#include <dirent.h>
-#include <sys/stat.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <ftw.h>
 #include <iterator>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,9 +90,11 @@ ProcessResult run_process(const std::vector<std::string> &argv, const std::strin
         }
         dup2(out[1], 1);
         dup2(err[1], 2);
-        for (int fd : {out[0], out[1], err[0], err[1], in[0], in[1]}) close(fd);
+        for (int fd : {out[0], out[1], err[0], err[1], in[0], in[1]})
+            close(fd);
         std::vector<char *> args;
-        for (const auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+        for (const auto &a : argv)
+            args.push_back(const_cast<char *>(a.c_str()));
         args.push_back(nullptr);
         execv(args[0], args.data());
         _exit(127);
@@ -132,7 +134,9 @@ std::string TempDir::write(const std::string &name, const std::string &content) 
     return p;
 }
 
-void TempDir::make_dir(const std::string &name) const { mkdir(file(name).c_str(), 0700); }
+void TempDir::make_dir(const std::string &name) const {
+    mkdir(file(name).c_str(), 0700);
+}
 
 std::vector<std::string> TempDir::entries() const {
     std::vector<std::string> names;

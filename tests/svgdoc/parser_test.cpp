@@ -52,13 +52,14 @@ TEST(ParseErrors, XmlErrorsMapToStatusesWithTheirLines) {
         // expat reports an unclosed root as "no element found".
         {"unclosed", "<svg " NS ">\n<g>", SVGDOC_STATUS_EMPTY_DOCUMENT, 2, nullptr, nullptr},
         {"unclosed tag", "<svg " NS ">\n<g", SVGDOC_STATUS_XML_PARSE_ERROR, 2, nullptr, nullptr},
-        {"root without namespace", "<svg>\n<rect width='1' height='1'/></svg>", SVGDOC_STATUS_MISSING_SVG_NAMESPACE, 0,
-         nullptr, nullptr},
+        {"root without namespace", "<svg>\n<rect width='1' height='1'/></svg>",
+         SVGDOC_STATUS_MISSING_SVG_NAMESPACE, 0, nullptr, nullptr},
         {"html root", "<html xmlns='http://www.w3.org/1999/xhtml'/>", SVGDOC_STATUS_ROOT_NOT_SVG, 0,
          nullptr, nullptr},
         {"svg in another namespace", "<svg xmlns='urn:other'/>", SVGDOC_STATUS_ROOT_NOT_SVG, 0,
          nullptr, nullptr},
-        {"bare rect root", "<rect width='1' height='1'/>", SVGDOC_STATUS_ROOT_NOT_SVG, 0, nullptr, nullptr},
+        {"bare rect root", "<rect width='1' height='1'/>", SVGDOC_STATUS_ROOT_NOT_SVG, 0, nullptr,
+         nullptr},
     };
     for (const auto &c : cases)
         expect_failure(c);
@@ -68,7 +69,8 @@ TEST(ParseErrors, BuildFailuresNameTheElement) {
     const failure_case cases[] = {
         {"duplicate id", "<svg " NS ">\n<g id='a'/>\n<rect id='a' width='1' height='1'/></svg>",
          SVGDOC_STATUS_DUPLICATE_ID, 3, "rect", nullptr},
-        {"duplicate xml:id", "<svg " NS ">\n<g id='a'/>\n<rect xml:id=' a ' width='1' height='1'/></svg>",
+        {"duplicate xml:id",
+         "<svg " NS ">\n<g id='a'/>\n<rect xml:id=' a ' width='1' height='1'/></svg>",
          SVGDOC_STATUS_DUPLICATE_ID, 3, "rect", nullptr},
         {"missing reference", "<svg " NS ">\n<g/>\n<use xlink:href='#nothing'/></svg>",
          SVGDOC_STATUS_UNKNOWN_REFERENCE, 3, "use", nullptr},
@@ -152,7 +154,8 @@ TEST(Deferral, ForwardReferencesAreRetriedAndBuiltOnce) {
         std::string body;
         const char *tree;
     } cases[] = {
-        {"forward use", "<use xlink:href='#later'/><g id='later'><rect id='in' width='1' height='1'/></g>",
+        {"forward use",
+         "<use xlink:href='#later'/><g id='later'><rect id='in' width='1' height='1'/></g>",
          "0(3(1#later(9#in)) 1#later(9#in))"},
         {"backward use", "<g id='early'><circle r='1'/></g><use xlink:href='#early'/>",
          "0(1#early(6) 3(1#early(6)))"},
@@ -161,7 +164,8 @@ TEST(Deferral, ForwardReferencesAreRetriedAndBuiltOnce) {
          "id='r' width='1' height='1'/></g>",
          "0(3(1#g1(3(1#g2(9#r)))) 1#g1(3(1#g2(9#r))) 1#g2(9#r))"},
         {"deferred use inside a deferred use",
-         "<use xlink:href='#a'/><g id='a'><use xlink:href='#b'/><rect id='x' width='1' height='1'/></g><g id='b'/>",
+         "<use xlink:href='#a'/><g id='a'><use xlink:href='#b'/><rect id='x' width='1' "
+         "height='1'/></g><g id='b'/>",
          "0(3(1#a(3(1#b()) 9#x)) 1#a(3(1#b()) 9#x) 1#b())"},
         {"use of content holding a use",
          "<g id='inner'><rect width='1' height='1'/></g><g id='outer'><use "
@@ -171,7 +175,8 @@ TEST(Deferral, ForwardReferencesAreRetriedAndBuiltOnce) {
          "<g id='a'><rect id='b' width='1' height='1'/></g><use xlink:href='#a'/><use "
          "xlink:href='#a'/>",
          "0(1#a(9#b) 3(1#a(9#b)) 3(1#a(9#b)))"},
-        {"use of a symbol", "<symbol id='s'><circle r='1'/></symbol><use xlink:href='#s' width='50'/>",
+        {"use of a symbol",
+         "<symbol id='s'><circle r='1'/></symbol><use xlink:href='#s' width='50'/>",
          "0(4#s(6) 3(0#s(6)))"},
     };
     for (const auto &c : cases) {
@@ -186,8 +191,9 @@ TEST(Deferral, ForwardReferencesAreRetriedAndBuiltOnce) {
 
 TEST(Deferral, ReferencesFindTheOriginalNotTheClone) {
     svgdoc_status_t s;
-    doc_ptr d =
-        parse_text("<svg " NS "><use xlink:href='#a'/><g id='a'><rect id='b' width='1' height='1'/></g></svg>", &s);
+    doc_ptr d = parse_text(
+        "<svg " NS "><use xlink:href='#a'/><g id='a'><rect id='b' width='1' height='1'/></g></svg>",
+        &s);
     ASSERT_EQ(s, 0);
     svgdoc_element_t *b = svgdoc_lookup_id(d.get(), "b");
     ASSERT_NE(b, nullptr);
@@ -221,13 +227,17 @@ TEST(Build, ElementPlacementAndText) {
         std::string body;
         const char *tree;
     } cases[] = {
-        {"circle inside rect", "<g><rect width='1' height='1'><circle r='1'/></rect><line/></g>", "0(1(9 6 8))"},
+        {"circle inside rect", "<g><rect width='1' height='1'><circle r='1'/></rect><line/></g>",
+         "0(1(9 6 8))"},
         {"element kinds",
-         "<a/><defs/><path d='M0 0'/><polygon points='0 0'/><polyline points='0 0'/><ellipse rx='1' ry='1'/><image/><linearGradient><stop offset='0'/>"
+         "<a/><defs/><path d='M0 0'/><polygon points='0 0'/><polyline points='0 0'/><ellipse "
+         "rx='1' ry='1'/><image/><linearGradient><stop offset='0'/>"
          "</linearGradient><radialGradient/><pattern/><clipPath/><mask/><marker/><svg/>",
          "0(1() 2() 5 5 5 7 15 12(13) 12() 14() 16() 17() 18() 0())"},
         {"foreign and unknown elements are skipped",
-         "<x:g xmlns:x='urn:x'><rect width='1' height='1'/></x:g><desc>words<rect width='1' height='1'/></desc><foo><rect width='1' height='1'/></foo>", "0()"},
+         "<x:g xmlns:x='urn:x'><rect width='1' height='1'/></x:g><desc>words<rect width='1' "
+         "height='1'/></desc><foo><rect width='1' height='1'/></foo>",
+         "0()"},
         {"text runs", "<text> Hello  <tspan>w</tspan> </text>", "0(10(11'Hello ' 11'w'))"},
         {"nested tspans", "<text><tspan>a<tspan>b</tspan>c</tspan></text>", "0(10(11'ac' 11'b'))"},
         {"skipped element still separates runs", "<text>a <foo>x</foo> b</text>",
@@ -265,10 +275,11 @@ TEST(Build, CharacterDataIsStoredOnlyWhereItIsUsed) {
 
 TEST(Build, NamesAttributesAndLinesFromTheParser) {
     svgdoc_status_t s;
-    doc_ptr d = parse_text("<svg " NS " xmlns:x='urn:x' xmlns:y='urn:y'>\n"
-                           "<rect x='1' xlink:href='#a' xml:space='preserve' width='1' height='1'/>\n"
-                           "<y:e a='1'/><x:e/><y:f/></svg>",
-                           &s);
+    doc_ptr d =
+        parse_text("<svg " NS " xmlns:x='urn:x' xmlns:y='urn:y'>\n"
+                   "<rect x='1' xlink:href='#a' xml:space='preserve' width='1' height='1'/>\n"
+                   "<y:e a='1'/><x:e/><y:f/></svg>",
+                   &s);
     ASSERT_EQ(s, 0);
     svgdoc_xml_node_t *rect = d->parser.tree.root->first_child;
     ASSERT_NE(rect, nullptr);
@@ -423,7 +434,8 @@ TEST(Build, RootXmlBaseResolvesAgainstTheDocumentBase) {
     doc_ptr d = new_document();
     ASSERT_EQ(svgdoc_set_base_uri(d.get(), "http://example.com/dir/doc.svg"), 0);
     const std::string text =
-        "<svg " NS " xml:base='assets/'><g xml:base='../up/'><rect width='1' height='1'/></g></svg>";
+        "<svg " NS
+        " xml:base='assets/'><g xml:base='../up/'><rect width='1' height='1'/></g></svg>";
     ASSERT_EQ(svgdoc_parse_buffer(d.get(), text.data(), text.size()), 0);
     svgdoc_xml_node_t *root = d->parser.tree.root;
     svgdoc_xml_node_t *g = root->first_child;

@@ -9,8 +9,8 @@
 struct pel_engine_t;
 struct pel_movie_t;
 
-int pel_convert_stream_to_movie(pel_engine_t *engine, const char *base_directory,
-                                std::FILE *input, pel_movie_t *movie);
+int pel_convert_stream_to_movie(pel_engine_t *engine, const char *base_directory, std::FILE *input,
+                                pel_movie_t *movie);
 int pel_convert_uri_to_movie(pel_engine_t *engine, const char *name, pel_movie_t *movie);
 int pel_convert_stream(pel_engine_t *engine, const char *base_directory, std::FILE *input,
                        std::FILE *output);
