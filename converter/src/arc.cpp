@@ -21,29 +21,6 @@ void rotate_about(double cx, double cy, double u, double v, double rotation, dou
     *y = cy + u * s + v * c;
 }
 
-// Calls visit(control x, control y, end x, end y) for each segment of a converted arc.
-template <typename Visit>
-int for_each_segment(double x0, double y0, double rx, double ry, double rotation, int large_arc,
-                     int sweep, double x, double y, Visit visit) {
-    double cx, cy, crx, cry, start, extent;
-    const int result = pel_arc_center_params(x0, y0, rx, ry, rotation, large_arc, sweep, x, y, &cx,
-                                             &cy, &crx, &cry, &start, &extent);
-    if (result != SVGDOC_ARC_CONVERTED) return result;
-    const int n = pel_arc_segment_count(extent);
-    for (int i = 0; i < n; ++i) {
-        const double t0 = start + i * extent / n, t1 = start + (i + 1) * extent / n;
-        double qx, qy, ex, ey;
-        pel_arc_segment(cx, cy, t0, t1, crx, cry, rotation, &qx, &qy, &ex, &ey);
-        // The last segment lands exactly on the arc's end point.
-        if (i == n - 1) {
-            ex = x;
-            ey = y;
-        }
-        visit(qx, qy, ex, ey);
-    }
-    return result;
-}
-
 void add_finite(pel_bbox_t *box, double x, double y) {
     if (std::isfinite(x) && std::isfinite(y)) pel_bbox_add_point(box, x, y);
 }
@@ -90,23 +67,58 @@ void pel_arc_segment(double cx, double cy, double t0, double t1, double rx, doub
     rotate_about(cx, cy, rx * std::cos(t1), ry * std::sin(t1), rotation, end_x, end_y);
 }
 
+void pel_arc_convert(double x0, double y0, double rx, double ry, double rotation, int large_arc,
+                     int sweep, double x, double y, pel_arc_curve_t *curve) {
+    double cx, cy, crx, cry, start, extent;
+    curve->result = pel_arc_center_params(x0, y0, rx, ry, rotation, large_arc, sweep, x, y, &cx,
+                                          &cy, &crx, &cry, &start, &extent);
+    curve->count = 0;
+    curve->x = x;
+    curve->y = y;
+    if (curve->result != SVGDOC_ARC_CONVERTED) return;
+    const int n = pel_arc_segment_count(extent);
+    for (int i = 0; i < n; ++i) {
+        const double t0 = start + i * extent / n, t1 = start + (i + 1) * extent / n;
+        double *s = curve->seg[i];
+        pel_arc_segment(cx, cy, t0, t1, crx, cry, rotation, &s[0], &s[1], &s[2], &s[3]);
+    }
+    // The last segment lands exactly on the arc's end point.
+    curve->seg[n - 1][2] = x;
+    curve->seg[n - 1][3] = y;
+    curve->count = n;
+}
+
+void pel_arc_curve_draw(swf::Shape *shape, const pel_arc_curve_t *curve) {
+    for (int i = 0; i < curve->count; ++i) {
+        const double *s = curve->seg[i];
+        shape->draw_curve_to(s[0], s[1], s[2], s[3]);
+    }
+    if (curve->result == SVGDOC_ARC_ZERO_RADIUS || curve->result == SVGDOC_ARC_DEGENERATE)
+        shape->draw_line_to(curve->x, curve->y);
+}
+
+void pel_arc_curve_bounds(const pel_arc_curve_t *curve, pel_bbox_t *box) {
+    for (int i = 0; i < curve->count; ++i) {
+        const double *s = curve->seg[i];
+        add_finite(box, s[0], s[1]);
+        add_finite(box, s[2], s[3]);
+    }
+    if (curve->result == SVGDOC_ARC_ZERO_RADIUS || curve->result == SVGDOC_ARC_DEGENERATE)
+        add_finite(box, curve->x, curve->y);
+}
+
 void pel_arc_draw_arc(swf::Shape *shape, double x0, double y0, double rx, double ry,
                       double rotation, int large_arc, int sweep, double x, double y) {
-    const int result = for_each_segment(
-        x0, y0, rx, ry, rotation, large_arc, sweep, x, y,
-        [&](double qx, double qy, double ex, double ey) { shape->draw_curve_to(qx, qy, ex, ey); });
-    if (result == SVGDOC_ARC_ZERO_RADIUS || result == SVGDOC_ARC_DEGENERATE)
-        shape->draw_line_to(x, y);
+    pel_arc_curve_t curve;
+    pel_arc_convert(x0, y0, rx, ry, rotation, large_arc, sweep, x, y, &curve);
+    pel_arc_curve_draw(shape, &curve);
 }
 
 void pel_arc_bounds(double x0, double y0, double rx, double ry, double rotation, int large_arc,
                     int sweep, double x, double y, pel_bbox_t *box) {
-    const int result = for_each_segment(x0, y0, rx, ry, rotation, large_arc, sweep, x, y,
-                                        [&](double qx, double qy, double ex, double ey) {
-                                            add_finite(box, qx, qy);
-                                            add_finite(box, ex, ey);
-                                        });
-    if (result == SVGDOC_ARC_ZERO_RADIUS || result == SVGDOC_ARC_DEGENERATE) add_finite(box, x, y);
+    pel_arc_curve_t curve;
+    pel_arc_convert(x0, y0, rx, ry, rotation, large_arc, sweep, x, y, &curve);
+    pel_arc_curve_bounds(&curve, box);
 }
 
 void pel_arc_draw_ellipse(swf::Shape *shape, double cx, double cy, double rx, double ry) {

@@ -10,6 +10,7 @@
 #include "swf/shape.h"
 
 #include <new>
+#include <vector>
 
 void pel_path_segment_scaled(const svgdoc_path_op_t *node, double f, svgdoc_path_op_t *out) {
     *out = *node;
@@ -40,7 +41,11 @@ void pel_path_segment_scaled(const svgdoc_path_op_t *node, double f, svgdoc_path
     }
 }
 
-void pel_path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box) {
+namespace {
+
+// The path's bounds; each arc's conversion is kept in arcs (when given) for the drawing.
+void path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box,
+                 std::vector<pel_arc_curve_t> *arcs) {
     pel_bbox_init(box);
     double px = 0, py = 0, sx = 0, sy = 0;
     for (const svgdoc_path_op_t *node = path; node; node = node->next) {
@@ -63,10 +68,14 @@ void pel_path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box) {
             pel_shape_box_add(box, op.x1, op.y1);
             pel_shape_box_add(box, op.x, op.y);
             break;
-        case SVGDOC_PATH_OP_ARC_TO:
-            pel_arc_bounds(px, py, op.arc.rx, op.arc.ry, op.arc.x_axis_rotation, op.arc.large_arc,
-                           op.arc.sweep, op.arc.x, op.arc.y, box);
+        case SVGDOC_PATH_OP_ARC_TO: {
+            pel_arc_curve_t curve;
+            pel_arc_convert(px, py, op.arc.rx, op.arc.ry, op.arc.x_axis_rotation, op.arc.large_arc,
+                            op.arc.sweep, op.arc.x, op.arc.y, &curve);
+            pel_arc_curve_bounds(&curve, box);
+            if (arcs) arcs->push_back(curve);
             break;
+        }
         case SVGDOC_PATH_OP_CLOSE_PATH:
             op.x = sx;
             op.y = sy;
@@ -75,6 +84,12 @@ void pel_path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box) {
         px = op.x;
         py = op.y;
     }
+}
+
+} // namespace
+
+void pel_path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box) {
+    path_bounds(path, f, box, nullptr);
 }
 
 int pel_path_is_closed(const svgdoc_path_op_t *path) {
@@ -103,7 +118,9 @@ svgdoc_status_t draw_path(pel_engine_t *engine, pel_gstate_t *state, const svgdo
     svgdoc_status_t status = pel_shape_new(engine, &shape);
     if (status != SVGDOC_STATUS_SUCCESS) return status;
     pel_bbox_t box;
-    pel_path_bounds(path, f, &box);
+    std::vector<pel_arc_curve_t> arcs;
+    path_bounds(path, f, &box, &arcs);
+    std::size_t next_arc = 0;
     pel_line_choice_t line;
     pel_paint_choose_line(engine, state, &box, pel_path_is_closed(path), &line);
     pel_paint_apply_line(shape, &line);
@@ -143,8 +160,8 @@ svgdoc_status_t draw_path(pel_engine_t *engine, pel_gstate_t *state, const svgdo
             drawn = true;
             break;
         case SVGDOC_PATH_OP_ARC_TO:
-            pel_arc_draw_arc(shape, px, py, op.arc.rx, op.arc.ry, op.arc.x_axis_rotation,
-                             op.arc.large_arc, op.arc.sweep, op.arc.x, op.arc.y);
+            // Same arcs, same order and same start points as the bounds pass.
+            pel_arc_curve_draw(shape, &arcs[next_arc++]);
             drawn = true;
             break;
         case SVGDOC_PATH_OP_CLOSE_PATH:

@@ -10,7 +10,10 @@ svgdoc_status_t svgdoc_attr_find_ns(svgdoc_xml_attr_list_t *list, int ns, const 
     if (list) {
         for (int i = 0; i < list->count; ++i) {
             svgdoc_xml_attr_t *a = &list->items[i];
-            if (a->ns == ns && a->local && std::strcmp(a->local, local) == 0) {
+            // The first letter settles most misses without a call; every element's style
+            // looks up each property this way.
+            if (a->ns == ns && a->local && a->local[0] == local[0] &&
+                std::strcmp(a->local, local) == 0) {
                 *attr = a;
                 return SVGDOC_STATUS_SUCCESS;
             }

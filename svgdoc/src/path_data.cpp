@@ -1,5 +1,7 @@
 #include "svgdoc/path_data.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <new>
 
 svgdoc_status_t svgdoc_path_init(svgdoc_path_data_t *data) {
@@ -8,13 +10,51 @@ svgdoc_status_t svgdoc_path_init(svgdoc_path_data_t *data) {
     return SVGDOC_STATUS_SUCCESS;
 }
 
-svgdoc_status_t svgdoc_path_deinit(svgdoc_path_data_t *data) {
-    svgdoc_path_op_t *op = data->head;
-    while (op) {
-        svgdoc_path_op_t *next = op->next;
-        delete op;
-        op = next;
+namespace {
+
+// Operations come from blocks of growing size, so a path costs a few allocations rather
+// than one per operation, and its operations lie close together.
+struct block_t {
+    block_t *next;
+    std::size_t used;
+    std::size_t capacity;
+    svgdoc_path_op_t *ops;
+};
+
+constexpr std::size_t first_block = 8;
+constexpr std::size_t largest_block = 512;
+
+svgdoc_path_op_t *take_op(svgdoc_path_data_t *data) {
+    auto *block = static_cast<block_t *>(data->blocks);
+    if (!block || block->used == block->capacity) {
+        const std::size_t capacity =
+            block ? std::min(block->capacity * 2, largest_block) : first_block;
+        auto *fresh = new (std::nothrow) block_t{block, 0, capacity, nullptr};
+        if (!fresh) return nullptr;
+        fresh->ops = new (std::nothrow) svgdoc_path_op_t[capacity];
+        if (!fresh->ops) {
+            delete fresh;
+            return nullptr;
+        }
+        data->blocks = fresh;
+        block = fresh;
     }
+    svgdoc_path_op_t *op = &block->ops[block->used++];
+    *op = svgdoc_path_op_t{};
+    return op;
+}
+
+} // namespace
+
+svgdoc_status_t svgdoc_path_deinit(svgdoc_path_data_t *data) {
+    auto *block = static_cast<block_t *>(data->blocks);
+    while (block) {
+        block_t *next = block->next;
+        delete[] block->ops;
+        delete block;
+        block = next;
+    }
+    data->blocks = nullptr;
     data->head = nullptr;
     data->tail = nullptr;
     return SVGDOC_STATUS_SUCCESS;
@@ -22,7 +62,7 @@ svgdoc_status_t svgdoc_path_deinit(svgdoc_path_data_t *data) {
 
 svgdoc_status_t svgdoc_path_append_op(svgdoc_path_data_t *data, svgdoc_path_op_kind_t kind,
                                       svgdoc_path_op_t **node) {
-    auto *op = new (std::nothrow) svgdoc_path_op_t{};
+    svgdoc_path_op_t *op = take_op(data);
     if (!op) return SVGDOC_STATUS_NO_MEMORY;
     op->kind = kind;
     if (data->tail)

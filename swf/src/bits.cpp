@@ -19,17 +19,6 @@ int signed_bits(std::int64_t v) noexcept {
     return unsigned_bits(magnitude) + 1;
 }
 
-void BitWriter::ub(std::uint32_t value, int bits) {
-    for (int i = bits - 1; i >= 0; --i) {
-        acc_ = (acc_ << 1) | ((value >> i) & 1u);
-        if (++used_ == 8) {
-            out_.push_back(static_cast<std::uint8_t>(acc_));
-            acc_ = 0;
-            used_ = 0;
-        }
-    }
-}
-
 void BitWriter::align() {
     if (used_ == 0) return;
     out_.push_back(static_cast<std::uint8_t>(acc_ << (8 - used_)));

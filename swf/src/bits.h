@@ -27,9 +27,28 @@ class BitWriter {
 
   private:
     Bytes &out_;
-    std::uint32_t acc_ = 0;
+    // Pending bits, right-aligned; fewer than 8 between calls.
+    std::uint64_t acc_ = 0;
     int used_ = 0;
 };
+
+// Called for every field of every shape record, so it lives here to be inlined.
+inline void BitWriter::ub(std::uint32_t value, int bits) {
+    if (bits <= 0) return;
+    // Fields wider than 32 bits carry zeros above the value.
+    if (bits > 32) {
+        ub(0, bits - 32);
+        bits = 32;
+    }
+    // Whole bytes leave the accumulator at once instead of bit by bit.
+    acc_ = (acc_ << bits) | (value & (0xFFFFFFFFu >> (32 - bits)));
+    used_ += bits;
+    while (used_ >= 8) {
+        used_ -= 8;
+        out_.push_back(static_cast<std::uint8_t>(acc_ >> used_));
+    }
+    acc_ &= (std::uint64_t{1} << used_) - 1;
+}
 
 void put_u8(Bytes &out, std::uint8_t v);
 void put_u16(Bytes &out, std::uint16_t v);

@@ -225,6 +225,8 @@ void Shape::begin_edge() {
     bool first = records_.empty();
     if (!first && !pending_move_ && pending_fill_ < 0 && pending_line_ < 0) return;
     Record r{Record::change};
+    // Room for a typical path at once, instead of growing through 1, 2, 4 and 8 records.
+    if (first) records_.reserve(16);
     if (first || pending_move_) {
         // Every shape starts with a MoveTo, even to (0, 0).
         r.has_move = 1;

@@ -48,12 +48,9 @@ void put_records(Bytes &body, const std::vector<Shape::Record> &records, int fil
     for (const auto &r : records) {
         switch (r.kind) {
         case Shape::Record::change: {
-            w.ub(0, 1); // non-edge
-            w.ub(0, 1); // StateNewStyles
-            w.ub(r.has_line, 1);
-            w.ub(0, 1); // FillStyle1 is never used
-            w.ub(r.has_fill, 1);
-            w.ub(r.has_move, 1);
+            // Non-edge flag, StateNewStyles, StateLineStyle, StateFillStyle1 (never used),
+            // StateFillStyle0 and StateMoveTo in one field.
+            w.ub(static_cast<std::uint32_t>(r.has_line << 3 | r.has_fill << 1 | r.has_move), 6);
             if (r.has_move) {
                 int bits = std::max(detail::signed_bits(r.a), detail::signed_bits(r.b));
                 w.ub(static_cast<std::uint32_t>(bits), 5);
@@ -65,31 +62,26 @@ void put_records(Bytes &body, const std::vector<Shape::Record> &records, int fil
             break;
         }
         case Shape::Record::line: {
+            // Edge and straight flags with NumBits - 2, then the line's kind.
             int bits = edge_bits({r.a, r.b});
-            w.ub(1, 1);
-            w.ub(1, 1);
-            w.ub(static_cast<std::uint32_t>(bits - 2), 4);
+            const auto head = static_cast<std::uint32_t>(0b11 << 4 | (bits - 2));
             if (r.a != 0 && r.b != 0) {
-                w.ub(1, 1);
+                w.ub(head << 1 | 1, 7); // general line
                 w.sb(r.a, bits);
                 w.sb(r.b, bits);
             } else if (r.a == 0) {
                 // Vertical; a zero-length edge is kept as a vertical 0.
-                w.ub(0, 1);
-                w.ub(1, 1);
+                w.ub(head << 2 | 0b01, 8);
                 w.sb(r.b, bits);
             } else {
-                w.ub(0, 1);
-                w.ub(0, 1);
+                w.ub(head << 2 | 0b00, 8);
                 w.sb(r.a, bits);
             }
             break;
         }
         case Shape::Record::curve: {
             int bits = edge_bits({r.a, r.b, r.c, r.d});
-            w.ub(1, 1);
-            w.ub(0, 1);
-            w.ub(static_cast<std::uint32_t>(bits - 2), 4);
+            w.ub(static_cast<std::uint32_t>(0b10 << 4 | (bits - 2)), 6);
             w.sb(r.a, bits);
             w.sb(r.b, bits);
             w.sb(r.c, bits);
@@ -138,8 +130,11 @@ int Shape::define_keyed(detail::Output &out, const void *key) const {
         pad = std::max(pad, l.width / 2.0);
         scaling = scaling || l.width > 0;
     }
-    Bytes body;
-    body.reserve(32 + records_.size() * 6);
+    // The body is written in place after room for a long tag header, so no shape needs a
+    // buffer of its own; a short body then moves back over the 4 unused bytes.
+    Bytes &body = out.tags;
+    const std::size_t start = body.size();
+    body.resize(start + 6);
     detail::put_u16(body, static_cast<std::uint16_t>(id));
     detail::put_rect(body, to_rect(edges_, pad));
     if (v4) {
@@ -154,7 +149,25 @@ int Shape::define_keyed(detail::Output &out, const void *key) const {
         detail::put_line_style(body, l, v4, ref_, out);
     put_records(body, records_, detail::unsigned_bits(fills_.size()),
                 detail::unsigned_bits(lines_.size()));
-    detail::put_tag(out, v4 ? 83 : 32, body);
+    if (out.failed) {
+        body.resize(start);
+        return -1;
+    }
+    const std::size_t size = body.size() - start - 6;
+    const int code = v4 ? 83 : 32;
+    auto set_u16 = [&](std::size_t pos, std::size_t v) {
+        body[pos] = static_cast<std::uint8_t>(v);
+        body[pos + 1] = static_cast<std::uint8_t>(v >> 8);
+    };
+    const auto at = body.begin() + static_cast<std::ptrdiff_t>(start);
+    if (size < 0x3F) {
+        set_u16(start, static_cast<std::size_t>(code << 6) | size);
+        body.erase(at + 2, at + 6);
+    } else {
+        set_u16(start, static_cast<std::size_t>(code << 6 | 0x3F));
+        set_u16(start + 2, size & 0xFFFF);
+        set_u16(start + 4, size >> 16 & 0xFFFF);
+    }
     return out.failed ? -1 : id;
 }
 

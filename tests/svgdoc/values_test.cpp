@@ -108,6 +108,33 @@ TEST(Number, AsciiStrtod) {
     EXPECT_EQ(svgdoc_ascii_strtod(nullptr, nullptr), 0.0);
 }
 
+// Short decimals take a quicker conversion than long ones; both must give exactly the value
+// and end that strtod gives in the "C" locale, across digit counts and point positions.
+TEST(Scan, ShortAndLongDecimalsMatchStrtod) {
+    unsigned seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = i % 3 == 0 ? "-" : "";
+        const int digits = 1 + static_cast<int>(next() % 18);
+        const int point = static_cast<int>(next() % static_cast<unsigned>(digits + 2)) - 1;
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) text += '.';
+            text += static_cast<char>('0' + next() % 10);
+        }
+        if (point == digits) text += '.';
+        text += i % 5 == 0 ? "px" : " 1";
+        const char *end = nullptr;
+        char *expected_end = nullptr;
+        const double v = svgdoc_ascii_strtod(text.c_str(), &end);
+        const double expected = std::strtod(text.c_str(), &expected_end);
+        EXPECT_EQ(std::memcmp(&v, &expected, sizeof v), 0) << text;
+        EXPECT_EQ(end, expected_end) << text;
+    }
+}
+
 // Switches LC_NUMERIC to a locale whose decimal point is a comma, compiling one into a
 // private directory when none is installed; false when that cannot be done.
 bool use_comma_locale() {

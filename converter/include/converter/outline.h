@@ -27,6 +27,17 @@ void pel_arc_draw_arc(swf::Shape *shape, double x0, double y0, double rx, double
 // Extends the box by the control and end points of the arc's segments.
 void pel_arc_bounds(double x0, double y0, double rx, double ry, double rotation, int large_arc,
                     int sweep, double x, double y, pel_bbox_t *box);
+// An arc converted once, so its bounds and its drawing share the same segments.
+struct pel_arc_curve_t {
+    int result;       // that of pel_arc_center_params
+    int count;        // segments, 0 unless converted
+    double seg[8][4]; // control x, control y, end x, end y
+    double x, y;      // the arc's end point
+};
+void pel_arc_convert(double x0, double y0, double rx, double ry, double rotation, int large_arc,
+                     int sweep, double x, double y, pel_arc_curve_t *curve);
+void pel_arc_curve_draw(swf::Shape *shape, const pel_arc_curve_t *curve);
+void pel_arc_curve_bounds(const pel_arc_curve_t *curve, pel_bbox_t *box);
 // A whole ellipse on a fresh shape, from angle 0 towards growing angles.
 void pel_arc_draw_ellipse(swf::Shape *shape, double cx, double cy, double rx, double ry);
 void pel_arc_draw_circle(swf::Shape *shape, double cx, double cy, double r);

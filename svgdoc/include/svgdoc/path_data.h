@@ -25,6 +25,7 @@ struct svgdoc_path_data_t {
     double cubic_reflect_y;
     double quad_reflect_x; // last quadratic's control point mirrored about its end
     double quad_reflect_y;
+    void *blocks; // storage the operations live in (owned, private to path_data.cpp)
 };
 
 svgdoc_status_t svgdoc_path_init(svgdoc_path_data_t *data);
