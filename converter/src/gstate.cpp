@@ -36,12 +36,6 @@ void set_defaults(pel_gstate_t *s) {
     s->parent_scale = 1.0;
 }
 
-// scale(1/k) applied to points before the matrix.
-void precede_with_scale(pel_matrix_t *m, double k) {
-    pel_matrix_t step = {1.0 / k, 0.0, 0.0, 1.0 / k, 0.0, 0.0};
-    pel_matrix_multiply(m, &step, m);
-}
-
 struct resolve_bases {
     double scale;
     double font_size;
@@ -148,8 +142,8 @@ int pel_gstate_push_scaled(pel_engine_t *engine, double k, pel_gstate_t **out) {
     s->percent_base_width.scaled *= k;
     s->percent_base_height.scaled *= k;
     s->font_size.scaled *= k;
-    precede_with_scale(&s->ctm, k);
-    precede_with_scale(&s->parent_ctm, k);
+    pel_matrix_precede_scale(&s->ctm, 1.0 / k);
+    pel_matrix_precede_scale(&s->parent_ctm, 1.0 / k);
     s->scale *= k;
     s->parent_scale *= k;
     s->saved_scale *= k;

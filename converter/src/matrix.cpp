@@ -53,6 +53,15 @@ void pel_matrix_rotate(pel_matrix_t *m, double degrees) {
     pel_matrix_multiply(m, m, &step);
 }
 
+void pel_matrix_precede(pel_matrix_t *m, const pel_matrix_t *first) {
+    pel_matrix_multiply(m, first, m);
+}
+
+void pel_matrix_precede_scale(pel_matrix_t *m, double s) {
+    const pel_matrix_t step = {s, 0.0, 0.0, s, 0.0, 0.0};
+    pel_matrix_multiply(m, &step, m);
+}
+
 void pel_matrix_transform_point(const pel_matrix_t *m, double x, double y, double *out_x,
                                 double *out_y) {
     const double nx = m->a * x + m->c * y + m->e;

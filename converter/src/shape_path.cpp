@@ -129,7 +129,7 @@ svgdoc_status_t draw_path(pel_engine_t *engine, pel_gstate_t *state, const svgdo
     // The fill of a clip path's child is forced, so its subpaths need closing as well.
     const bool filled =
         state->fill_paint.kind != SVGDOC_PAINT_NONE || pel_clip_any_drawing(engine->movie);
-    double px = 0, py = 0, sx = 0, sy = 0;
+    double sx = 0, sy = 0;
     bool drawn = false;
     auto close_invisibly = [&] {
         if (!drawn || !filled) return;
@@ -166,13 +166,9 @@ svgdoc_status_t draw_path(pel_engine_t *engine, pel_gstate_t *state, const svgdo
             break;
         case SVGDOC_PATH_OP_CLOSE_PATH:
             shape->draw_line_to(sx, sy);
-            op.x = sx;
-            op.y = sy;
             drawn = false;
             break;
         }
-        px = op.x;
-        py = op.y;
     }
     close_invisibly();
 

@@ -9,16 +9,6 @@ pel_engine_t *as_engine(void *closure) {
     return static_cast<pel_engine_t *>(closure);
 }
 
-// ctm := scale(s, s) then ctm.
-void precede_with_scale(pel_matrix_t *m, double s) {
-    const pel_matrix_t step = {s, 0.0, 0.0, s, 0.0, 0.0};
-    pel_matrix_multiply(m, &step, m);
-}
-
-void precede(pel_matrix_t *m, const pel_matrix_t *first) {
-    pel_matrix_multiply(m, first, m);
-}
-
 } // namespace
 
 svgdoc_status_t pel_set_viewport(void *closure, const svgdoc_length_t *x, const svgdoc_length_t *y,
@@ -43,8 +33,8 @@ svgdoc_status_t pel_set_viewport(void *closure, const svgdoc_length_t *x, const 
             if (candidate > s->scale) k = candidate;
         }
         if (k > 0.0) {
-            precede_with_scale(&s->ctm, s->scale / k);
-            precede_with_scale(&s->parent_ctm, s->scale / k);
+            pel_matrix_precede_scale(&s->ctm, s->scale / k);
+            pel_matrix_precede_scale(&s->parent_ctm, s->scale / k);
             s->scale = k;
             // Text and em lengths below keep their size in the new scale.
             s->font_size.scaled = s->font_size.unscaled * k;
@@ -58,7 +48,7 @@ svgdoc_status_t pel_set_viewport(void *closure, const svgdoc_length_t *x, const 
     s->percent_base_width = s->viewport_width;
     s->percent_base_height = s->viewport_height;
     const pel_matrix_t t = {1.0, 0.0, 0.0, 1.0, s->viewport_x.scaled, s->viewport_y.scaled};
-    precede(&s->ctm, &t);
+    pel_matrix_precede(&s->ctm, &t);
     s->viewport_set = 1;
     return SVGDOC_STATUS_SUCCESS;
 }
@@ -94,7 +84,7 @@ svgdoc_status_t pel_apply_view_box(void *closure, const svgdoc_view_box_t *view_
     svgdoc_status_t status = svgdoc_view_box_get_matrix(&scaled, a, b, &vb);
     if (status) return status;
     const pel_matrix_t m2 = {vb.a, vb.b, vb.c, vb.d, vb.e, vb.f};
-    precede(&s->ctm, &m2);
+    pel_matrix_precede(&s->ctm, &m2);
     if (pel_engine_in_root_state(engine)) engine->root_view_box = 1;
     return SVGDOC_STATUS_SUCCESS;
 }
@@ -121,6 +111,6 @@ svgdoc_status_t pel_transform(void *closure, const svgdoc_matrix_t *matrix) {
     const pel_matrix_t m = {matrix->a, matrix->b, matrix->c, matrix->d, matrix->e, matrix->f};
     pel_matrix_t scaled;
     pel_gstate_scale_matrix(s, &m, &scaled);
-    precede(&s->ctm, &scaled);
+    pel_matrix_precede(&s->ctm, &scaled);
     return SVGDOC_STATUS_SUCCESS;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "http_server.h"
 #include "process.h"
 #include "swfread.h"
 
@@ -206,45 +207,13 @@ TEST(Convert, TruncatedGzipIsAnError) {
     EXPECT_EQ(r.out, "");
 }
 
-// A real HTTP server on a free loopback port, serving the test's directory for one
-// request (or 30 s without one).
-class HttpServer {
-  public:
-    explicit HttpServer(const std::string &root) {
-        const std::string script = "import http.server,socketserver,sys,os\n"
-                                   "os.chdir(sys.argv[1])\n"
-                                   "class H(http.server.SimpleHTTPRequestHandler):\n"
-                                   "    def log_message(self,*a): pass\n"
-                                   "s=socketserver.TCPServer(('127.0.0.1',0),H)\n"
-                                   "s.timeout=30\n"
-                                   "print(s.server_address[1],flush=True)\n"
-                                   "s.handle_request()\n";
-        script_ = root + "/server.py";
-        FILE *f = std::fopen(script_.c_str(), "w");
-        std::fputs(script.c_str(), f);
-        std::fclose(f);
-        pipe_ = popen(("python3 -u " + script_ + " " + root).c_str(), "r");
-        if (pipe_ && std::fscanf(pipe_, "%d", &port_) != 1) port_ = 0;
-    }
-    ~HttpServer() {
-        if (pipe_) pclose(pipe_);
-    }
-    int port() const { return port_; }
-
-  private:
-    std::string script_;
-    FILE *pipe_ = nullptr;
-    int port_ = 0;
-};
-
 TEST(Convert, HttpUri) {
     TempDir dir;
-    dir.write("remote.svg", svg("width='64' height='32'"));
-    HttpServer server(dir.path());
-    ASSERT_GT(server.port(), 0);
-    const std::string uri = "http://127.0.0.1:" + std::to_string(server.port()) + "/remote.svg";
+    TestHttpServer server;
+    server.add("/remote.svg", http_route(200, svg("width='64' height='32'")));
+    ASSERT_TRUE(server.start());
     const auto r = run_process({"/usr/bin/env", "no_proxy=127.0.0.1", "NO_PROXY=127.0.0.1",
-                                PEL_BINARY, uri, dir.file("out.swf")});
+                                PEL_BINARY, server.url("/remote.svg"), dir.file("out.swf")});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto m = swfread::parse_file(dir.file("out.swf"));
     expect_valid_movie(m);

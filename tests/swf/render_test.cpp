@@ -41,14 +41,8 @@ swf::Shape *rect(Objects &o, double x, double y, double w, double h, swf::Rgba c
 }
 
 // A black-to-white linear gradient over x 25..50 of a 100 x 100 square.
-swf::Movie *linear(Objects &o, int spread) {
-    swf::Gradient *g = o.keep(swf::Gradient::create());
-    g->set_spread_mode(spread);
-    g->add_entry(0, {0, 0, 0, 255});
-    g->add_entry(1, {255, 255, 255, 255});
-    swf::FillStyle *fs = o.keep(swf::FillStyle::create_gradient(g, 0x10));
-    // Relative to the 2000-twip box: a quarter of its width, centred at 37.5.
-    o.keep(swf::Fill::create(fs))->set_matrix(0.25f, 0, 0, 1, -12.5f, 0);
+// A movie whose whole 100 x 100 stage is one square filled with fs.
+swf::Movie *stage_filled_with(Objects &o, swf::FillStyle *fs) {
     swf::Shape *s = o.keep(swf::Shape::create());
     s->set_left_fill_style(fs);
     s->move_pen_to(0, 0);
@@ -59,6 +53,17 @@ swf::Movie *linear(Objects &o, int spread) {
     swf::Movie *m = swf::Movie::create();
     m->add(s);
     return m;
+}
+
+swf::Movie *linear(Objects &o, int spread) {
+    swf::Gradient *g = o.keep(swf::Gradient::create());
+    g->set_spread_mode(spread);
+    g->add_entry(0, {0, 0, 0, 255});
+    g->add_entry(1, {255, 255, 255, 255});
+    swf::FillStyle *fs = o.keep(swf::FillStyle::create_gradient(g, 0x10));
+    // Relative to the 2000-twip box: a quarter of its width, centred at 37.5.
+    o.keep(swf::Fill::create(fs))->set_matrix(0.25f, 0, 0, 1, -12.5f, 0);
+    return stage_filled_with(o, fs);
 }
 
 swf::Movie *stroke(Objects &o, std::uint16_t flags, bool corner) {
@@ -155,16 +160,7 @@ const std::vector<Case> &cases() {
              swf::FillStyle *fs = o.keep(swf::FillStyle::create_gradient(g, 0x13));
              // Radius 40 px around the centre; focus at 70, 50.
              o.keep(swf::Fill::create(fs))->set_matrix(0.8f, 0, 0, 0.8f, 0, 0);
-             swf::Shape *s = o.keep(swf::Shape::create());
-             s->set_left_fill_style(fs);
-             s->move_pen_to(0, 0);
-             s->draw_line_to(100, 0);
-             s->draw_line_to(100, 100);
-             s->draw_line_to(0, 100);
-             s->draw_line_to(0, 0);
-             swf::Movie *m = swf::Movie::create();
-             m->add(s);
-             return m;
+             return stage_filled_with(o, fs);
          },
          {{70, 50, white, white, white, 30},
           {5, 5, black, black, black, 12},
@@ -179,16 +175,7 @@ const std::vector<Case> &cases() {
              swf::FillStyle *fs = o.keep(swf::FillStyle::create_bitmap(b, 0x40));
              // 10 px per bitmap pixel, a tile of 20 px.
              o.keep(swf::Fill::create(fs))->set_matrix(200, 0, 0, 200, 0, 0);
-             swf::Shape *s = o.keep(swf::Shape::create());
-             s->set_left_fill_style(fs);
-             s->move_pen_to(0, 0);
-             s->draw_line_to(100, 0);
-             s->draw_line_to(100, 100);
-             s->draw_line_to(0, 100);
-             s->draw_line_to(0, 0);
-             swf::Movie *m = swf::Movie::create();
-             m->add(s);
-             return m;
+             return stage_filled_with(o, fs);
          },
          {{5, 5, 255, 0, 0, 40},
           {15, 5, 0, 255, 0, 40},

@@ -22,6 +22,10 @@ void pel_matrix_invert(pel_matrix_t *m);
 void pel_matrix_translate(pel_matrix_t *m, double tx, double ty);
 void pel_matrix_scale(pel_matrix_t *m, double sx, double sy);
 void pel_matrix_rotate(pel_matrix_t *m, double degrees);
+// matrix := first then matrix: first acts on points before the matrix does.
+void pel_matrix_precede(pel_matrix_t *m, const pel_matrix_t *first);
+// matrix := scale(s, s) then matrix.
+void pel_matrix_precede_scale(pel_matrix_t *m, double s);
 void pel_matrix_transform_point(const pel_matrix_t *m, double x, double y, double *out_x,
                                 double *out_y);
 void pel_matrix_transform_bbox(const pel_matrix_t *m, const pel_bbox_t *box, pel_bbox_t *out);
