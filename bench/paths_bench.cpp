@@ -1,8 +1,9 @@
 // Cost of paths from their data to the written movie: parsing "d" texts of cubic and arc
 // segments, drawing them through the SWF engine with solid and gradient fills, and writing
 // the movie; and whole documents of the same paths converted end to end (parse, element
-// tree, render, write), against the floor of expat reading the same bytes. Reports peak
-// memory (maximum resident size) as a counter.
+// tree, render, write), against the floor of expat reading the same bytes. Each run reports
+// its own peak memory (the resident high-water mark, reset before the run) and the whole
+// conversion reports its fastest run as a multiple of expat's fastest parse of the same bytes.
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -53,25 +57,57 @@ std::string make_svg(const std::vector<std::string> &paths) {
     return svg + "</svg>\n";
 }
 
-void report_memory(benchmark::State &state) {
+// Resets the resident high-water mark so that each run reports its own peak.
+void reset_peak_memory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+double peak_memory_kb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_kb"] = static_cast<double>(usage.ru_maxrss);
+    return static_cast<double>(usage.ru_maxrss);
+}
+
+void report_memory(benchmark::State &state) { state.counters["peak_rss_kb"] = peak_memory_kb(); }
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void expat_parse(const std::string &svg) {
+    XML_Parser parser = XML_ParserCreateNS(nullptr, ' ');
+    XML_Parse(parser, svg.data(), static_cast<int>(svg.size()), 1);
+    XML_ParserFree(parser);
+}
+
+// The fastest of several expat parses: the floor the whole conversion is compared with.
+double expat_floor_seconds(const std::string &svg) {
+    double best = 1e9;
+    for (int i = 0; i < 20; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        expat_parse(svg);
+        best = std::min(best, seconds_since(start));
+    }
+    return best;
 }
 
 void BM_ExpatFloor(benchmark::State &state) {
     const std::string svg = make_svg(make_paths(static_cast<int>(state.range(0))));
-    for (auto _ : state) {
-        XML_Parser parser = XML_ParserCreateNS(nullptr, ' ');
-        XML_Parse(parser, svg.data(), static_cast<int>(svg.size()), 1);
-        XML_ParserFree(parser);
-    }
+    reset_peak_memory();
+    for (auto _ : state)
+        expat_parse(svg);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * svg.size()));
     report_memory(state);
 }
 
 void BM_PathsToMovie(benchmark::State &state) {
     const std::vector<std::string> paths = make_paths(static_cast<int>(state.range(0)));
+    reset_peak_memory();
     svgdoc_gradient_stop_t stops[2] = {{{0, 0xff0000}, 0, 1}, {{0, 0x0000ff}, 1, 1}};
     svgdoc_gradient_t gradient{};
     gradient.kind = SVGDOC_GRADIENT_LINEAR;
@@ -124,13 +160,18 @@ void BM_DocumentToMovie(benchmark::State &state) {
         return;
     }
     close(fd);
+    const double floor = expat_floor_seconds(svg);
+    double fastest = 1e9;
+    reset_peak_memory();
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         pel_engine_t *engine = nullptr;
         pel_engine_create(&engine);
         std::FILE *input = std::fopen(name, "rb");
         const int ok = input && pel_convert_stream(engine, "/tmp", input, sink);
         if (input) std::fclose(input);
         pel_engine_destroy(&engine);
+        fastest = std::min(fastest, seconds_since(start));
         if (!ok) {
             state.SkipWithError("the conversion failed");
             break;
@@ -140,6 +181,9 @@ void BM_DocumentToMovie(benchmark::State &state) {
     unlink(name);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * svg.size()));
     report_memory(state);
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["fastest_ms"] = fastest * 1e3;
+    state.counters["x_floor"] = fastest / floor;
 }
 
 } // namespace

@@ -21,6 +21,16 @@ void rotate_about(double cx, double cy, double u, double v, double rotation, dou
     *y = cy + u * s + v * c;
 }
 
+// The conversion's result, with an arc reaching past the drawable limit made degenerate.
+int drawable(int result, svgdoc_arc_center_t *c) {
+    if (result == SVGDOC_ARC_CONVERTED &&
+        (std::fabs(c->cx) + c->rx > drawable_limit || std::fabs(c->cy) + c->ry > drawable_limit)) {
+        *c = svgdoc_arc_center_t{};
+        return SVGDOC_ARC_DEGENERATE;
+    }
+    return result;
+}
+
 void add_finite(pel_bbox_t *box, double x, double y) {
     if (std::isfinite(x) && std::isfinite(y)) pel_bbox_add_point(box, x, y);
 }
@@ -33,12 +43,7 @@ int pel_arc_center_params(double x0, double y0, double rx, double ry, double rot
                           double *sweep_angle) {
     const svgdoc_arc_t arc{rx, ry, rotation, large_arc, sweep, x, y};
     svgdoc_arc_center_t c{};
-    int result = svgdoc_arc_to_center(x0, y0, &arc, &c);
-    if (result == SVGDOC_ARC_CONVERTED &&
-        (std::fabs(c.cx) + c.rx > drawable_limit || std::fabs(c.cy) + c.ry > drawable_limit)) {
-        c = svgdoc_arc_center_t{};
-        result = SVGDOC_ARC_DEGENERATE;
-    }
+    const int result = drawable(svgdoc_arc_to_center(x0, y0, &arc, &c), &c);
     *cx = c.cx;
     *cy = c.cy;
     *out_rx = c.rx;
@@ -69,18 +74,42 @@ void pel_arc_segment(double cx, double cy, double t0, double t1, double rx, doub
 
 void pel_arc_convert(double x0, double y0, double rx, double ry, double rotation, int large_arc,
                      int sweep, double x, double y, pel_arc_curve_t *curve) {
-    double cx, cy, crx, cry, start, extent;
-    curve->result = pel_arc_center_params(x0, y0, rx, ry, rotation, large_arc, sweep, x, y, &cx,
-                                          &cy, &crx, &cry, &start, &extent);
+    const svgdoc_arc_t arc{rx, ry, rotation, large_arc, sweep, x, y};
+    svgdoc_arc_center_t c{};
+    const int result = svgdoc_arc_to_center(x0, y0, &arc, &c);
+    pel_arc_convert_center(result, &c, rotation, x, y, curve);
+}
+
+void pel_arc_convert_center(int result, const svgdoc_arc_center_t *center, double rotation,
+                            double x, double y, pel_arc_curve_t *curve) {
+    svgdoc_arc_center_t c = *center;
+    curve->result = drawable(result, &c);
     curve->count = 0;
     curve->x = x;
     curve->y = y;
     if (curve->result != SVGDOC_ARC_CONVERTED) return;
+    const double start = c.start_angle * pi / 180, extent = c.sweep_angle * pi / 180;
     const int n = pel_arc_segment_count(extent);
+    // The ends as pel_arc_segment finds them, with the rotation's cosine and sine taken once.
+    // The control point, where the end tangents meet, follows from the two ends: on the unit
+    // circle it is (cos t0 + cos t1, sin t0 + sin t1) / (1 + cos(t1 - t0)).
+    const double r = rotation * pi / 180;
+    // cos and sin of a zero angle are 1 and that zero: no call needed.
+    const double rc = r == 0 ? 1 : std::cos(r), rs = r == 0 ? r : std::sin(r);
+    const double q = 1 / (1 + std::cos(extent / n));
+    double c0 = std::cos(start), s0 = std::sin(start);
     for (int i = 0; i < n; ++i) {
-        const double t0 = start + i * extent / n, t1 = start + (i + 1) * extent / n;
-        double *s = curve->seg[i];
-        pel_arc_segment(cx, cy, t0, t1, crx, cry, rotation, &s[0], &s[1], &s[2], &s[3]);
+        const double t1 = start + (i + 1) * extent / n;
+        const double c1 = std::cos(t1), s1 = std::sin(t1);
+        double *seg = curve->seg[i];
+        const double u = (c0 + c1) * q * c.rx, v = (s0 + s1) * q * c.ry;
+        seg[0] = c.cx + u * rc - v * rs;
+        seg[1] = c.cy + u * rs + v * rc;
+        const double eu = c.rx * c1, ev = c.ry * s1;
+        seg[2] = c.cx + eu * rc - ev * rs;
+        seg[3] = c.cy + eu * rs + ev * rc;
+        c0 = c1;
+        s0 = s1;
     }
     // The last segment lands exactly on the arc's end point.
     curve->seg[n - 1][2] = x;

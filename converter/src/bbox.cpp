@@ -12,23 +12,8 @@ void pel_bbox_copy(pel_bbox_t *dst, const pel_bbox_t *src) {
     *dst = *src;
 }
 
-int pel_bbox_is_valid(const pel_bbox_t *box) {
-    return box->min_x <= box->max_x && box->min_y <= box->max_y;
-}
-
 int pel_bbox_is_nonempty(const pel_bbox_t *box) {
     return pel_bbox_is_valid(box) && (box->min_x < box->max_x || box->min_y < box->max_y);
-}
-
-void pel_bbox_add_point(pel_bbox_t *box, double x, double y) {
-    if (!pel_bbox_is_valid(box)) {
-        *box = {x, y, x, y};
-        return;
-    }
-    box->min_x = std::min(box->min_x, x);
-    box->min_y = std::min(box->min_y, y);
-    box->max_x = std::max(box->max_x, x);
-    box->max_y = std::max(box->max_y, y);
 }
 
 void pel_bbox_union(pel_bbox_t *box, const pel_bbox_t *other) {

@@ -9,13 +9,17 @@
 #include "swf/style.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
 constexpr double pi = 3.141592653589793;
 constexpr double square = 32768.0; // side of the SWF gradient square
 constexpr int max_entries = 15;    // an SWF 8 gradient holds no more
+static_assert(max_entries <= pel_gradient_memo_t::capacity);
 
 std::uint8_t byte_of(int v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
@@ -121,6 +125,19 @@ pel_matrix_t gradient_matrix(const svgdoc_gradient_t *g, const geometry &geo,
     return m;
 }
 
+// Two makes give the same writer gradient; floats compare by their bits.
+bool same_make(const pel_gradient_memo_t &a, const pel_gradient_memo_t &b) {
+    if (a.spread != b.spread || a.count != b.count ||
+        std::bit_cast<std::uint32_t>(a.focal) != std::bit_cast<std::uint32_t>(b.focal))
+        return false;
+    for (int i = 0; i < a.count; ++i)
+        if (std::bit_cast<std::uint32_t>(a.ratios[i]) !=
+                std::bit_cast<std::uint32_t>(b.ratios[i]) ||
+            std::memcmp(a.colors[i], b.colors[i], 4) != 0)
+            return false;
+    return true;
+}
+
 } // namespace
 
 swf::FillStyle *pel_paint_gradient_fill(pel_engine_t *engine, pel_gstate_t *state,
@@ -150,36 +167,52 @@ swf::FillStyle *pel_paint_gradient_fill(pel_engine_t *engine, pel_gstate_t *stat
     // Overflowing geometry or a singular transform would write a meaningless matrix.
     if (!finite(m)) return solid_of_stop(movie, state, last);
 
-    swf::Gradient *g = swf::Gradient::create();
-    if (!g) return nullptr;
-    if (!pel_movie_register(movie, g, PEL_OBJECT_GRADIENT)) {
-        swf::destroy(g);
-        return nullptr;
-    }
+    // What the writer gradient is made of; the one made last is shared when it matches.
+    pel_gradient_memo_t want{};
     switch (gradient->spread) {
-    case SVGDOC_SPREAD_PAD:
-        g->set_spread_mode(0);
-        break;
     case SVGDOC_SPREAD_REPEAT:
-        g->set_spread_mode(2);
+        want.spread = 2;
         break;
     case SVGDOC_SPREAD_REFLECT:
-        g->set_spread_mode(1);
+        want.spread = 1;
         break;
     default:
+        want.spread = 0;
         break;
     }
-    g->set_interpolation_mode(0);
-    const int count = std::min(gradient->stop_count, max_entries);
-    for (int i = 0; i < count; ++i) {
+    want.count = std::min(gradient->stop_count, max_entries);
+    for (int i = 0; i < want.count; ++i) {
         const svgdoc_gradient_stop_t &stop = gradient->stops[i];
         const double ratio = std::clamp(stop.offset, 0.0, 1.0);
-        g->add_entry(static_cast<float>(std::isnan(ratio) ? 0.0 : ratio), stop_rgba(state, stop));
+        want.ratios[i] = static_cast<float>(std::isnan(ratio) ? 0.0 : ratio);
+        const swf::Rgba c = stop_rgba(state, stop);
+        want.colors[i][0] = c.r;
+        want.colors[i][1] = c.g;
+        want.colors[i][2] = c.b;
+        want.colors[i][3] = c.a;
     }
     std::uint8_t type = swf::FillStyle::linear_gradient;
     if (gradient->kind != SVGDOC_GRADIENT_LINEAR) {
-        g->set_focal_point(pel_to_float(geo.focal));
+        want.focal = pel_to_float(geo.focal);
         type = swf::FillStyle::focal_gradient;
+    }
+    pel_gradient_memo_t &memo = movie->gradient_memo;
+    auto *g = static_cast<swf::Gradient *>(memo.gradient);
+    if (!g || !same_make(memo, want)) {
+        g = swf::Gradient::create();
+        if (!g) return nullptr;
+        if (!pel_movie_register(movie, g, PEL_OBJECT_GRADIENT)) {
+            swf::destroy(g);
+            return nullptr;
+        }
+        g->set_spread_mode(want.spread);
+        g->set_interpolation_mode(0);
+        for (int i = 0; i < want.count; ++i)
+            g->add_entry(want.ratios[i], swf::Rgba{want.colors[i][0], want.colors[i][1],
+                                                   want.colors[i][2], want.colors[i][3]});
+        if (type == swf::FillStyle::focal_gradient) g->set_focal_point(want.focal);
+        want.gradient = g;
+        memo = want;
     }
     swf::FillStyle *style = swf::FillStyle::create_gradient(g, type);
     if (!style) return nullptr;

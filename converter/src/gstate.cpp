@@ -93,7 +93,9 @@ void pel_gstate_copy(pel_gstate_t *state, const pel_gstate_t *parent) {
 }
 
 int pel_gstate_push(pel_engine_t *engine, pel_gstate_t **out) {
-    auto *s = new (std::nothrow) pel_gstate_t;
+    pel_gstate_t *s = engine->spare_state;
+    engine->spare_state = nullptr;
+    if (!s) s = new (std::nothrow) pel_gstate_t;
     if (!s) return 0;
     pel_gstate_clear(s);
     if (engine->state)
@@ -114,13 +116,18 @@ void pel_gstate_pop(pel_engine_t *engine) {
     pel_gstate_t *s = engine->state;
     if (!s) return;
     engine->state = s->parent;
-    pel_gstate_clear(s);
+    if (!engine->spare_state) {
+        engine->spare_state = s;
+        return;
+    }
     delete s;
 }
 
 void pel_gstate_free_all(pel_engine_t *engine) {
     while (engine->state)
         pel_gstate_pop(engine);
+    delete engine->spare_state;
+    engine->spare_state = nullptr;
 }
 
 int pel_gstate_push_unclipped(pel_engine_t *engine, pel_gstate_t **out) {

@@ -61,18 +61,11 @@ void pel_movie_destroy(pel_movie_t **movie_ptr) {
     if (movie->swf) swf::destroy(movie->swf);
     movie->swf = nullptr;
     // Newest first, after the movie.
-    pel_cleanup_node_t *node = &movie->cleanup;
-    while (node && node->object) {
+    for (pel_cleanup_node_t *node = &movie->cleanup; node && node->object; node = node->next)
         release(node->type, node->object);
-        pel_cleanup_node_t *next = node->next;
-        if (node != &movie->cleanup) delete node;
-        node = next;
-    }
-    // Nodes past an empty one hold nothing, but are still ours.
-    while (node) {
-        pel_cleanup_node_t *next = node->next;
-        if (node != &movie->cleanup) delete node;
-        node = next;
+    while (pel_cleanup_block_t *block = movie->cleanup_blocks) {
+        movie->cleanup_blocks = block->next;
+        delete block;
     }
     delete movie;
     *movie_ptr = nullptr;
@@ -86,8 +79,15 @@ int pel_movie_register(pel_movie_t *movie, void *object, pel_object_type_t type)
     if (!object) return 1;
     pel_cleanup_node_t *first = &movie->cleanup;
     if (first->object) {
-        auto *node = new (std::nothrow) pel_cleanup_node_t{};
-        if (!node) return 0;
+        pel_cleanup_block_t *block = movie->cleanup_blocks;
+        if (!block || block->used == pel_cleanup_block_t::capacity) {
+            block = new (std::nothrow) pel_cleanup_block_t;
+            if (!block) return 0;
+            block->next = movie->cleanup_blocks;
+            block->used = 0;
+            movie->cleanup_blocks = block;
+        }
+        pel_cleanup_node_t *node = &block->nodes[block->used++];
         *node = *first;
         first->next = node;
     }

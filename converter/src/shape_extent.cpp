@@ -15,9 +15,8 @@ struct largest {
     double m;
     void count(double v) {
         v = std::fabs(v);
-        if (std::isnan(v)) return;
-        if (std::isinf(v)) v = std::numeric_limits<double>::max();
-        if (v > m) m = v;
+        // A NaN compares false and is left out.
+        if (v > m) m = std::isinf(v) ? std::numeric_limits<double>::max() : v;
     }
 };
 
@@ -68,6 +67,13 @@ double pel_rect_extent_factor(const pel_movie_t *movie, const pel_gstate_t *stat
 
 double pel_path_extent_factor(const pel_movie_t *movie, const svgdoc_path_op_t *path,
                               double scale) {
+    pel_path_arc_centers_t centers;
+    return pel_path_extent_factor_centers(movie, path, scale, &centers);
+}
+
+double pel_path_extent_factor_centers(const pel_movie_t *movie, const svgdoc_path_op_t *path,
+                                      double scale, pel_path_arc_centers_t *centers) {
+    centers->count = 0;
     if (!(scale > 0) || !std::isfinite(scale)) return scale;
     const double limit = movie->max_extent / scale;
     largest l{limit};
@@ -110,10 +116,13 @@ double pel_path_extent_factor(const pel_movie_t *movie, const svgdoc_path_op_t *
         case SVGDOC_PATH_OP_ARC_TO: {
             // The radii as drawn (enlarged when too small), and the end point.
             svgdoc_arc_center_t c{};
-            if (svgdoc_arc_to_center(px, py, &op->arc, &c) == SVGDOC_ARC_CONVERTED) {
+            const int result = svgdoc_arc_to_center(px, py, &op->arc, &c);
+            if (result == SVGDOC_ARC_CONVERTED) {
                 l.count(2 * c.rx);
                 l.count(2 * c.ry);
             }
+            if (centers->count < pel_path_arc_centers_t::capacity)
+                centers->at[centers->count++] = {px, py, op->arc, result, c};
             l.count(2 * op->arc.rx);
             l.count(2 * op->arc.ry);
             l.count(op->arc.x - px);

@@ -5,8 +5,6 @@
 #include "swf/display.h"
 #include "swf/shape.h"
 
-#include <cmath>
-
 svgdoc_status_t pel_shape_new(pel_engine_t *engine, swf::Shape **shape) {
     *shape = swf::Shape::create();
     if (!*shape) return SVGDOC_STATUS_NO_MEMORY;
@@ -26,8 +24,4 @@ svgdoc_status_t pel_shape_place(pel_engine_t *engine, pel_gstate_t *state, swf::
     item->set_matrix(m.a, m.b, m.c, m.d, m.e, m.f);
     pel_movie_update_bounds(engine->movie, state, &state->ctm, box);
     return SVGDOC_STATUS_SUCCESS;
-}
-
-void pel_shape_box_add(pel_bbox_t *box, double x, double y) {
-    if (std::isfinite(x) && std::isfinite(y)) pel_bbox_add_point(box, x, y);
 }

@@ -9,6 +9,8 @@
 
 #include "swf/shape.h"
 
+#include <bit>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -43,14 +45,56 @@ void pel_path_segment_scaled(const svgdoc_path_op_t *node, double f, svgdoc_path
 
 namespace {
 
+// The arcs of one path in drawing order: the usual few inline, any more on the heap.
+class path_arcs {
+  public:
+    pel_arc_curve_t *add() {
+        if (count_ < inline_count) return &inline_[count_++];
+        ++count_;
+        return &more_.emplace_back();
+    }
+    const pel_arc_curve_t &operator[](std::size_t i) const {
+        return i < inline_count ? inline_[i] : more_[i - inline_count];
+    }
+
+  private:
+    static constexpr std::size_t inline_count = 4;
+    pel_arc_curve_t inline_[inline_count];
+    std::vector<pel_arc_curve_t> more_;
+    std::size_t count_ = 0;
+};
+
+// The node as drawn at factor f: at 1 the node itself, which its scaled copy would equal bit
+// for bit (arcs excepted: the copy's x and y are the arc's end point), else a copy in buffer.
+const svgdoc_path_op_t *scaled_node(const svgdoc_path_op_t *node, double f,
+                                    svgdoc_path_op_t *buffer) {
+    if (f == 1 && node->kind != SVGDOC_PATH_OP_ARC_TO) return node;
+    pel_path_segment_scaled(node, f, buffer);
+    return buffer;
+}
+
+bool same(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// True when the extent pass converted this very arc from (x0, y0).
+bool same_arc(const pel_path_arc_centers_t::entry &e, double x0, double y0,
+              const svgdoc_arc_t &arc) {
+    return same(e.x0, x0) && same(e.y0, y0) && same(e.arc.rx, arc.rx) && same(e.arc.ry, arc.ry) &&
+           same(e.arc.x_axis_rotation, arc.x_axis_rotation) && e.arc.large_arc == arc.large_arc &&
+           e.arc.sweep == arc.sweep && same(e.arc.x, arc.x) && same(e.arc.y, arc.y);
+}
+
 // The path's bounds; each arc's conversion is kept in arcs (when given) for the drawing.
-void path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box,
-                 std::vector<pel_arc_curve_t> *arcs) {
+// Centre forms in centers (when given) are reused where they fit.
+void path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box, path_arcs *arcs,
+                 const pel_path_arc_centers_t *centers) {
     pel_bbox_init(box);
     double px = 0, py = 0, sx = 0, sy = 0;
+    int arc_index = 0;
     for (const svgdoc_path_op_t *node = path; node; node = node->next) {
-        svgdoc_path_op_t op;
-        pel_path_segment_scaled(node, f, &op);
+        svgdoc_path_op_t buffer;
+        const svgdoc_path_op_t &op = *scaled_node(node, f, &buffer);
         switch (op.kind) {
         case SVGDOC_PATH_OP_MOVE_TO:
             sx = op.x;
@@ -69,17 +113,22 @@ void path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box,
             pel_shape_box_add(box, op.x, op.y);
             break;
         case SVGDOC_PATH_OP_ARC_TO: {
-            pel_arc_curve_t curve;
-            pel_arc_convert(px, py, op.arc.rx, op.arc.ry, op.arc.x_axis_rotation, op.arc.large_arc,
-                            op.arc.sweep, op.arc.x, op.arc.y, &curve);
-            pel_arc_curve_bounds(&curve, box);
-            if (arcs) arcs->push_back(curve);
+            pel_arc_curve_t local;
+            pel_arc_curve_t *curve = arcs ? arcs->add() : &local;
+            const int i = arc_index++;
+            if (centers && i < centers->count && same_arc(centers->at[i], px, py, op.arc))
+                pel_arc_convert_center(centers->at[i].result, &centers->at[i].center,
+                                       op.arc.x_axis_rotation, op.arc.x, op.arc.y, curve);
+            else
+                pel_arc_convert(px, py, op.arc.rx, op.arc.ry, op.arc.x_axis_rotation,
+                                op.arc.large_arc, op.arc.sweep, op.arc.x, op.arc.y, curve);
+            pel_arc_curve_bounds(curve, box);
             break;
         }
         case SVGDOC_PATH_OP_CLOSE_PATH:
-            op.x = sx;
-            op.y = sy;
-            break;
+            px = sx;
+            py = sy;
+            continue;
         }
         px = op.x;
         py = op.y;
@@ -89,7 +138,7 @@ void path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box,
 } // namespace
 
 void pel_path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box) {
-    path_bounds(path, f, box, nullptr);
+    path_bounds(path, f, box, nullptr, nullptr);
 }
 
 int pel_path_is_closed(const svgdoc_path_op_t *path) {
@@ -113,13 +162,13 @@ void pel_close_subpath_invisibly(pel_engine_t *engine, pel_gstate_t *state, swf:
 namespace {
 
 svgdoc_status_t draw_path(pel_engine_t *engine, pel_gstate_t *state, const svgdoc_path_op_t *path,
-                          double f) {
+                          double f, const pel_path_arc_centers_t *centers) {
     swf::Shape *shape = nullptr;
     svgdoc_status_t status = pel_shape_new(engine, &shape);
     if (status != SVGDOC_STATUS_SUCCESS) return status;
     pel_bbox_t box;
-    std::vector<pel_arc_curve_t> arcs;
-    path_bounds(path, f, &box, &arcs);
+    path_arcs arcs;
+    path_bounds(path, f, &box, &arcs, centers);
     std::size_t next_arc = 0;
     pel_line_choice_t line;
     pel_paint_choose_line(engine, state, &box, pel_path_is_closed(path), &line);
@@ -138,8 +187,8 @@ svgdoc_status_t draw_path(pel_engine_t *engine, pel_gstate_t *state, const svgdo
         pel_paint_apply_line(shape, &line);
     };
     for (const svgdoc_path_op_t *node = path; node; node = node->next) {
-        svgdoc_path_op_t op;
-        pel_path_segment_scaled(node, f, &op);
+        svgdoc_path_op_t buffer;
+        const svgdoc_path_op_t &op = *scaled_node(node, f, &buffer);
         switch (op.kind) {
         case SVGDOC_PATH_OP_MOVE_TO:
             close_invisibly();
@@ -185,12 +234,13 @@ svgdoc_status_t pel_render_path(void *closure, const svgdoc_path_op_t *path) {
     auto *engine = static_cast<pel_engine_t *>(closure);
     if (!path) return SVGDOC_STATUS_SUCCESS;
     const double scale = engine->state->scale;
-    const double f = pel_path_extent_factor(engine->movie, path, scale);
+    pel_path_arc_centers_t centers;
+    const double f = pel_path_extent_factor_centers(engine->movie, path, scale, &centers);
     pel_gstate_t *state = nullptr;
     if (!pel_gstate_push_scaled(engine, f / scale, &state)) return SVGDOC_STATUS_NO_MEMORY;
     svgdoc_status_t status;
     try {
-        status = draw_path(engine, state, path, f);
+        status = draw_path(engine, state, path, f, &centers);
     } catch (const std::bad_alloc &) {
         status = SVGDOC_STATUS_NO_MEMORY;
     }

@@ -69,12 +69,10 @@ char *svgdoc_strip_spaces(char *text) {
     if (!text) return text;
     while (svgdoc_ascii_isspace(*text))
         ++text;
-    char *last = nullptr;
-    for (char *p = text; *p; ++p)
-        if (!svgdoc_ascii_isspace(*p)) last = p;
-    if (last)
-        last[1] = '\0';
-    else
-        *text = '\0';
+    // From the end backwards: long values (path data) end without white space as a rule.
+    size_t length = std::strlen(text);
+    while (length > 0 && svgdoc_ascii_isspace(text[length - 1]))
+        --length;
+    text[length] = '\0';
     return text;
 }

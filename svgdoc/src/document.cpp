@@ -70,6 +70,8 @@ svgdoc_status_t svgdoc_destroy(svgdoc_t *doc) {
     doc->first_external = nullptr;
     svgdoc_uri_free(doc->base_uri);
     svgdoc_uri_free(doc->document_uri);
+    svgdoc_uri_free(doc->fragment_key);
+    svgdoc_uri_free(doc->fragment_resolved);
     svgdoc_element_free(doc->root);
     svgdoc_parser_deinit(&doc->parser);
     svgdoc_document_release_trace(doc);

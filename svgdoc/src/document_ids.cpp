@@ -1,5 +1,6 @@
 #include "svgdoc/document.h"
 
+#include "svgdoc/ascii.h"
 #include "svgdoc/elemref.h"
 #include "svgdoc/load.h"
 #include "svgdoc/uri.h"
@@ -46,17 +47,92 @@ svgdoc_status_t resolve_with(parse_fn parse, svgdoc_t *doc, const svgdoc_uri_t *
     return s;
 }
 
+// Parses the document part of a "#id" reference once per document URI: it only depends on
+// that URI (and on there being a base at all, settled by the caller).
+bool refill_fragment_cache(svgdoc_t *doc, const svgdoc_uri_t *document_uri,
+                           const svgdoc_uri_t *base_uri) {
+    svgdoc_uri_t *key = nullptr;
+    if (svgdoc_uri_copy(&key, document_uri) != SVGDOC_STATUS_SUCCESS) return false;
+    if (!svgdoc_uri_equal(key, document_uri)) {
+        svgdoc_uri_free(key);
+        return false;
+    }
+    svgdoc_elemref_t *ref = nullptr;
+    svgdoc_status_t s = svgdoc_elemref_parse("#", base_uri, document_uri, &ref);
+    if (s == SVGDOC_STATUS_NO_MEMORY) {
+        svgdoc_uri_free(key);
+        return false;
+    }
+    svgdoc_uri_free(doc->fragment_key);
+    svgdoc_uri_free(doc->fragment_resolved);
+    doc->fragment_key = key;
+    doc->fragment_resolved = nullptr;
+    doc->fragment_status = s;
+    if (ref) {
+        doc->fragment_resolved = ref->document;
+        ref->document = nullptr;
+        svgdoc_elemref_free(ref);
+    }
+    return true;
+}
+
+// Same-document references ("#id", the bulk of paint and href references) without building
+// an elemref; false leaves the case (escapes, other documents) to the general path.
+bool resolve_fragment(svgdoc_t *doc, const svgdoc_uri_t *document_uri, const svgdoc_uri_t *base_uri,
+                      const char *hash, svgdoc_element_t **element, svgdoc_status_t *status) {
+    const char *id = hash + 1;
+    if (std::strncmp(id, "xpointer(id(", 12) == 0) id += 12;
+    const char *end = id;
+    while (*end != '\0' && *end != ')' && !svgdoc_ascii_isspace(*end)) {
+        if (*end == '%') return false;
+        ++end;
+    }
+    if (base_uri && document_uri && !svgdoc_uri_is_data(document_uri)) {
+        if (!doc->fragment_key || !svgdoc_uri_equal(doc->fragment_key, document_uri)) {
+            if (!refill_fragment_cache(doc, document_uri, base_uri)) return false;
+        }
+        if (doc->fragment_status != SVGDOC_STATUS_SUCCESS) {
+            *status = doc->fragment_status;
+            return true;
+        }
+        if (doc->fragment_resolved && !svgdoc_uri_equal(doc->fragment_resolved, doc->document_uri))
+            return false;
+    }
+    if (end == id) {
+        *status = SVGDOC_STATUS_MISSING_REFERENCE_ID;
+        return true;
+    }
+    char copy[64];
+    size_t length = static_cast<size_t>(end - id);
+    if (length >= sizeof copy) return false;
+    std::memcpy(copy, id, length);
+    copy[length] = '\0';
+    *element = svgdoc_lookup_id(doc, copy);
+    *status = *element ? SVGDOC_STATUS_SUCCESS : SVGDOC_STATUS_UNKNOWN_REFERENCE;
+    return true;
+}
+
 } // namespace
 
 svgdoc_status_t svgdoc_resolve_reference(svgdoc_t *doc, const svgdoc_uri_t *document_uri,
                                          const svgdoc_uri_t *base_uri, const char *reference,
                                          svgdoc_element_t **element) {
+    if (doc && element && reference && reference[0] == '#') {
+        *element = nullptr;
+        svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
+        if (resolve_fragment(doc, document_uri, base_uri, reference, element, &s)) return s;
+    }
     return resolve_with(svgdoc_elemref_parse, doc, document_uri, base_uri, reference, element);
 }
 
 svgdoc_status_t svgdoc_resolve_url_reference(svgdoc_t *doc, const svgdoc_uri_t *document_uri,
                                              const svgdoc_uri_t *base_uri, const char *reference,
                                              svgdoc_element_t **element) {
+    if (doc && element && svgdoc_elemref_is_url(reference) && reference[4] == '#') {
+        *element = nullptr;
+        svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
+        if (resolve_fragment(doc, document_uri, base_uri, reference + 4, element, &s)) return s;
+    }
     return resolve_with(svgdoc_elemref_parse_url, doc, document_uri, base_uri, reference, element);
 }
 

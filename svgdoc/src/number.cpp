@@ -144,6 +144,15 @@ bool convert_short(const char *text, const char *number_end, double *value) {
 
 double svgdoc_ascii_strtod(const char *text, const char **end) {
     if (!text) return 0.0;
+    {
+        double v = 0.0;
+        const char *stop = text;
+        if (svgdoc_read_short_decimal(text, &v, &stop)) {
+            errno = 0;
+            if (end) *end = stop;
+            return v;
+        }
+    }
     const char *point = nullptr;
     const char *number_end = measure_number(text, &point);
     const char *stop = text;
@@ -193,7 +202,11 @@ svgdoc_status_t svgdoc_scan_numbers(const char *text, double *numbers, int count
     for (int i = 0; i < count; ++i) {
         svgdoc_scan_skip_separators(&p, ',');
         const char *after = p;
-        double v = *p ? svgdoc_ascii_strtod(p, &after) : 0.0;
+        double v = 0.0;
+        if (*p && svgdoc_read_short_decimal(p, &v, &after))
+            errno = 0;
+        else if (*p)
+            v = svgdoc_ascii_strtod(p, &after);
         if (after == p) {
             if (end) *end = p;
             return SVGDOC_STATUS_END_OF_NUMBERS;

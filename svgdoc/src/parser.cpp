@@ -28,6 +28,15 @@ svgdoc_status_t split_name(svgdoc_xml_tree_t *tree, const char *text, int defaul
         return SVGDOC_STATUS_SUCCESS;
     }
     *local = space + 1;
+    // Known namespaces, the usual case, are found without a copy of the URI.
+    size_t length = static_cast<size_t>(space - text);
+    for (int i = 0; i < tree->namespace_count; ++i) {
+        const char *known = tree->namespaces[i].uri;
+        if (std::strncmp(known, text, length) == 0 && known[length] == '\0') {
+            *ns = tree->namespaces[i].id;
+            return SVGDOC_STATUS_SUCCESS;
+        }
+    }
     // Called from expat's callbacks: nothing may throw through them.
     try {
         std::string uri(text, static_cast<size_t>(space - text));
@@ -53,6 +62,19 @@ svgdoc_status_t make_attributes(svgdoc_xml_tree_t *tree, const char **atts, int 
     while (atts && atts[2 * count])
         ++count;
     if (count == 0) return SVGDOC_STATUS_SUCCESS;
+    constexpr int packed_limit = 16;
+    if (count <= packed_limit) {
+        // The usual handful of attributes: one allocation for the list and its texts.
+        int ns[packed_limit];
+        const char *locals[packed_limit];
+        const char *values[packed_limit];
+        for (int i = 0; i < count; ++i) {
+            svgdoc_status_t s = split_name(tree, atts[2 * i], element_ns, &ns[i], &locals[i]);
+            if (s != SVGDOC_STATUS_SUCCESS) return s;
+            values[i] = atts[2 * i + 1];
+        }
+        return svgdoc_xml_attr_list_new_packed(list, count, ns, locals, values);
+    }
     svgdoc_status_t s = svgdoc_xml_attr_list_new(list, count);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
     for (int i = 0; i < count; ++i) {
@@ -112,19 +134,24 @@ void XMLCALL on_start_element(void *user, const XML_Char *name_text, const XML_C
 void XMLCALL on_end_element(void *user, const XML_Char *name_text) {
     svgdoc_parser_t *p = parser_of(user);
     if (p->status != SVGDOC_STATUS_SUCCESS) return;
-    long line = svgdoc_parser_current_line(p);
     svgdoc_xml_tree_t *tree = &p->tree;
-    svgdoc_xml_qname_t *name = nullptr;
-    svgdoc_status_t s = make_qname(tree, name_text, &name);
-    if (s == SVGDOC_STATUS_SUCCESS) {
+    int ns = 0;
+    const char *local = nullptr;
+    svgdoc_status_t s = split_name(tree, name_text, SVGDOC_NS_NONE, &ns, &local);
+    bool named = s == SVGDOC_STATUS_SUCCESS;
+    if (named) {
         svgdoc_xml_node_t *text = svgdoc_xml_tree_current_text(tree);
-        if (text && text->text_size > 0 && svgdoc_xml_qname_compare_svg(name, "style") == 0)
+        if (text && text->text_size > 0 && ns == SVGDOC_NS_SVG && std::strcmp(local, "style") == 0)
             s = svgdoc_css_sheet_parse(p->sheet, p->document->base_uri, text->text,
                                        text->text_size);
     }
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_xml_tree_end_element(tree, nullptr);
     if (s != SVGDOC_STATUS_SUCCESS) {
-        if (name)
+        // Asked only on failure: expat counts lines incrementally, so the answer is the same.
+        long line = svgdoc_parser_current_line(p);
+        // The name record is made only for the report.
+        svgdoc_xml_qname_t *name = nullptr;
+        if (named && svgdoc_xml_qname_new(&name, ns, local) == SVGDOC_STATUS_SUCCESS)
             svgdoc_parser_set_element_error(p, name, line, s);
         else
             svgdoc_parser_set_line_error(p, line, s);
@@ -132,14 +159,12 @@ void XMLCALL on_end_element(void *user, const XML_Char *name_text) {
         stop_with(p, s);
         return;
     }
-    svgdoc_xml_qname_free(name);
     --p->open_depth;
 }
 
 void XMLCALL on_character_data(void *user, const XML_Char *bytes, int length) {
     svgdoc_parser_t *p = parser_of(user);
     if (p->status != SVGDOC_STATUS_SUCCESS) return;
-    long line = svgdoc_parser_current_line(p);
     svgdoc_xml_node_t *element = svgdoc_xml_tree_current_element(&p->tree);
     if (!element) return;
     bool keep = svgdoc_xml_qname_compare_svg(element->name, "style") == 0;
@@ -150,7 +175,7 @@ void XMLCALL on_character_data(void *user, const XML_Char *bytes, int length) {
     if (!keep) return;
     svgdoc_status_t s = svgdoc_xml_tree_append_text(&p->tree, bytes, length, nullptr);
     if (s != SVGDOC_STATUS_SUCCESS) {
-        svgdoc_parser_set_element_error(p, element->name, line, s);
+        svgdoc_parser_set_element_error(p, element->name, svgdoc_parser_current_line(p), s);
         stop_with(p, s);
     }
 }
@@ -259,6 +284,11 @@ svgdoc_status_t svgdoc_parser_deinit(svgdoc_parser_t *parser) {
     }
     while (parser->frames)
         svgdoc_parser_pop_frame(parser);
+    while (parser->spare_frames) {
+        svgdoc_parser_frame_t *next = parser->spare_frames->next;
+        std::free(parser->spare_frames);
+        parser->spare_frames = next;
+    }
     parser->status = SVGDOC_STATUS_SUCCESS;
     return SVGDOC_STATUS_SUCCESS;
 }

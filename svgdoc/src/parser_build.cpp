@@ -117,8 +117,14 @@ svgdoc_status_t retry_passes(svgdoc_parser_t *p) {
 
 svgdoc_status_t svgdoc_parser_push_frame(svgdoc_parser_t *parser,
                                          const svgdoc_parser_handlers_t *handlers) {
-    auto *f = static_cast<svgdoc_parser_frame_t *>(std::calloc(1, sizeof(svgdoc_parser_frame_t)));
-    if (!f) return SVGDOC_STATUS_NO_MEMORY;
+    svgdoc_parser_frame_t *f = parser->spare_frames;
+    if (f) {
+        parser->spare_frames = f->next;
+        *f = svgdoc_parser_frame_t{};
+    } else {
+        f = static_cast<svgdoc_parser_frame_t *>(std::calloc(1, sizeof(svgdoc_parser_frame_t)));
+        if (!f) return SVGDOC_STATUS_NO_MEMORY;
+    }
     if (parser->frames) *f = *parser->frames;
     f->handlers = *handlers;
     f->next = parser->frames;
@@ -130,7 +136,9 @@ void svgdoc_parser_pop_frame(svgdoc_parser_t *parser) {
     svgdoc_parser_frame_t *f = parser->frames;
     if (!f) return;
     parser->frames = f->next;
-    std::free(f);
+    // Every element pushes and pops one: keep the record for the next.
+    f->next = parser->spare_frames;
+    parser->spare_frames = f;
 }
 
 svgdoc_status_t svgdoc_parser_defer(svgdoc_parser_t *parser, svgdoc_element_t *element) {

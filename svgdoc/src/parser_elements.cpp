@@ -277,6 +277,6 @@ const svgdoc_parser_element_row_t svgdoc_parser_elements[23] = {
 const svgdoc_parser_element_row_t *svgdoc_parser_find_row(const svgdoc_xml_qname_t *name) {
     if (!name || name->ns != SVGDOC_NS_SVG) return nullptr;
     for (const svgdoc_parser_element_row_t &row : svgdoc_parser_elements)
-        if (std::strcmp(row.name, name->local) == 0) return &row;
+        if (row.name[0] == name->local[0] && std::strcmp(row.name, name->local) == 0) return &row;
     return nullptr;
 }

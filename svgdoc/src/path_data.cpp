@@ -13,13 +13,15 @@ svgdoc_status_t svgdoc_path_init(svgdoc_path_data_t *data) {
 namespace {
 
 // Operations come from blocks of growing size, so a path costs a few allocations rather
-// than one per operation, and its operations lie close together.
+// than one per operation, and its operations lie close together. A block is one
+// allocation: this header, then its operations.
 struct block_t {
     block_t *next;
     std::size_t used;
     std::size_t capacity;
     svgdoc_path_op_t *ops;
 };
+static_assert(sizeof(block_t) % alignof(svgdoc_path_op_t) == 0);
 
 constexpr std::size_t first_block = 8;
 constexpr std::size_t largest_block = 512;
@@ -29,19 +31,15 @@ svgdoc_path_op_t *take_op(svgdoc_path_data_t *data) {
     if (!block || block->used == block->capacity) {
         const std::size_t capacity =
             block ? std::min(block->capacity * 2, largest_block) : first_block;
-        auto *fresh = new (std::nothrow) block_t{block, 0, capacity, nullptr};
-        if (!fresh) return nullptr;
-        fresh->ops = new (std::nothrow) svgdoc_path_op_t[capacity];
-        if (!fresh->ops) {
-            delete fresh;
-            return nullptr;
-        }
-        data->blocks = fresh;
-        block = fresh;
+        void *raw =
+            ::operator new(sizeof(block_t) + capacity * sizeof(svgdoc_path_op_t), std::nothrow);
+        if (!raw) return nullptr;
+        auto *ops =
+            reinterpret_cast<svgdoc_path_op_t *>(static_cast<char *>(raw) + sizeof(block_t));
+        block = new (raw) block_t{block, 0, capacity, ops};
+        data->blocks = block;
     }
-    svgdoc_path_op_t *op = &block->ops[block->used++];
-    *op = svgdoc_path_op_t{};
-    return op;
+    return new (&block->ops[block->used++]) svgdoc_path_op_t{};
 }
 
 } // namespace
@@ -50,8 +48,7 @@ svgdoc_status_t svgdoc_path_deinit(svgdoc_path_data_t *data) {
     auto *block = static_cast<block_t *>(data->blocks);
     while (block) {
         block_t *next = block->next;
-        delete[] block->ops;
-        delete block;
+        ::operator delete(block);
         block = next;
     }
     data->blocks = nullptr;

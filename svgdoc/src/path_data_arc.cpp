@@ -20,7 +20,8 @@ int svgdoc_arc_to_center(double x0, double y0, const svgdoc_arc_t *arc, svgdoc_a
     if (arc->rx == 0 || arc->ry == 0) return fail(out, SVGDOC_ARC_ZERO_RADIUS);
     double rx = std::fabs(arc->rx), ry = std::fabs(arc->ry);
     const double phi = arc->x_axis_rotation * pi / 180.0;
-    const double c = std::cos(phi), s = std::sin(phi);
+    // cos and sin of a zero angle are 1 and that zero: no call needed.
+    const double c = phi == 0 ? 1 : std::cos(phi), s = phi == 0 ? phi : std::sin(phi);
     const double dx = (x0 - arc->x) / 2, dy = (y0 - arc->y) / 2;
     const double x1 = c * dx + s * dy, y1 = -s * dx + c * dy;
     const double lambda = x1 * x1 / (rx * rx) + y1 * y1 / (ry * ry);

@@ -2,6 +2,9 @@
 #include "svgdoc/number.h"
 #include "svgdoc/path_data.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 using data_t = svgdoc_path_data_t;
@@ -35,8 +38,13 @@ group_result read_group(const char **cursor, const svgdoc_path_command_t &comman
             *cursor = p;
             return starts_number(*p) ? GROUP_BAD_FLAG : GROUP_INCOMPLETE;
         }
+        // svgdoc_scan_numbers for one number, its common case read in place.
+        while (svgdoc_ascii_isspace(*p) || *p == ',')
+            ++p;
         const char *end = p;
-        if (svgdoc_scan_numbers(p, args + i, 1, &end) != SVGDOC_STATUS_SUCCESS) {
+        if (*p && svgdoc_read_short_decimal(p, &args[i], &end)) {
+            errno = 0;
+        } else if (svgdoc_scan_numbers(p, args + i, 1, &end) != SVGDOC_STATUS_SUCCESS) {
             *cursor = end;
             return GROUP_INCOMPLETE;
         }
@@ -96,14 +104,27 @@ const svgdoc_path_command_t svgdoc_path_commands[SVGDOC_PATH_COMMAND_COUNT] = {
     {'z', 0, [](data_t *d, const double *) { return svgdoc_path_close_path(d); }},
 };
 
-svgdoc_status_t svgdoc_path_find_command(char letter, int *row) {
-    for (int i = 0; i < SVGDOC_PATH_COMMAND_COUNT; ++i) {
-        if (svgdoc_path_commands[i].letter == letter) {
-            *row = i;
-            return SVGDOC_STATUS_SUCCESS;
-        }
+namespace {
+
+// Row of each command letter (the first row when letters repeat), -1 for other characters.
+struct command_index_t {
+    signed char rows[256];
+    command_index_t() {
+        std::memset(rows, -1, sizeof rows);
+        for (int i = SVGDOC_PATH_COMMAND_COUNT - 1; i >= 0; --i)
+            rows[static_cast<unsigned char>(svgdoc_path_commands[i].letter)] =
+                static_cast<signed char>(i);
     }
-    return SVGDOC_STATUS_PARSE_ERROR;
+};
+
+} // namespace
+
+svgdoc_status_t svgdoc_path_find_command(char letter, int *row) {
+    static const command_index_t index;
+    int found = index.rows[static_cast<unsigned char>(letter)];
+    if (found < 0) return SVGDOC_STATUS_PARSE_ERROR;
+    *row = found;
+    return SVGDOC_STATUS_SUCCESS;
 }
 
 svgdoc_status_t svgdoc_path_parse_data(svgdoc_path_data_t *data, const char *text) {

@@ -5,6 +5,7 @@
 #include "svgdoc/document.h"
 #include "svgdoc/xml_tree.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,10 +18,44 @@ constexpr uint64_t bit(svgdoc_prop_t p) {
     return uint64_t{1} << p;
 }
 
+// Property names hashed once, so that an element's attributes find their rows without
+// comparing every attribute with every property name.
+struct property_index_t {
+    static constexpr unsigned size = 128; // a power of two, over four times the rows
+    signed char slots[size];
+
+    static unsigned hash(const char *name) {
+        unsigned h = 2166136261u;
+        for (; *name; ++name)
+            h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
+        return h;
+    }
+
+    property_index_t() {
+        std::memset(slots, -1, sizeof slots);
+        for (int i = 0; i < SVGDOC_STYLE_PROPERTY_COUNT; ++i) {
+            unsigned h = hash(svgdoc_style_properties[i].name) & (size - 1);
+            while (slots[h] >= 0)
+                h = (h + 1) & (size - 1);
+            slots[h] = static_cast<signed char>(i);
+        }
+    }
+
+    int find(const char *name) const {
+        for (unsigned h = hash(name) & (size - 1); slots[h] >= 0; h = (h + 1) & (size - 1))
+            if (std::strcmp(svgdoc_style_properties[slots[h]].name, name) == 0) return slots[h];
+        return -1;
+    }
+};
+
+int property_row(const char *name) {
+    static const property_index_t index;
+    return index.find(name);
+}
+
 const svgdoc_style_property_t *find_property(const char *name) {
-    for (const svgdoc_style_property_t &row : svgdoc_style_properties)
-        if (std::strcmp(row.name, name) == 0) return &row;
-    return nullptr;
+    int row = property_row(name);
+    return row >= 0 ? &svgdoc_style_properties[row] : nullptr;
 }
 
 bool is_black(const svgdoc_color_t &c) {
@@ -168,13 +203,26 @@ svgdoc_status_t svgdoc_style_compute(svgdoc_xml_node_t *node, svgdoc_t *document
     svgdoc_status_t s = node->parent ? svgdoc_style_inherit(&node->style, &node->parent->style)
                                      : svgdoc_style_set_defaults(node, document);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
-    for (const svgdoc_style_property_t &row : svgdoc_style_properties) {
-        const char *text = nullptr;
-        if (svgdoc_attr_get_string(node->attributes, row.name, &text, nullptr) !=
-                SVGDOC_STATUS_SUCCESS ||
-            !text)
-            continue;
-        s = row.parse(node, document, text);
+    // The first attribute of each name counts, as with svgdoc_attr_get_string; rows apply in
+    // table order whatever the order of the attributes.
+    static_assert(SVGDOC_STYLE_PROPERTY_COUNT <= 64);
+    svgdoc_xml_attr_t *present[SVGDOC_STYLE_PROPERTY_COUNT];
+    uint64_t rows = 0;
+    if (svgdoc_xml_attr_list_t *list = node->attributes) {
+        for (int i = 0; i < list->count; ++i) {
+            svgdoc_xml_attr_t *a = &list->items[i];
+            if (a->ns != SVGDOC_NS_SVG || !a->local) continue;
+            int row = property_row(a->local);
+            if (row < 0 || (rows >> row & 1) != 0) continue;
+            present[row] = a;
+            rows |= uint64_t{1} << row;
+        }
+    }
+    for (; rows != 0; rows &= rows - 1) {
+        const int i = std::countr_zero(rows);
+        if (!present[i]->value) continue;
+        const svgdoc_style_property_t &row = svgdoc_style_properties[i];
+        s = row.parse(node, document, svgdoc_strip_spaces(present[i]->value));
         if (s != SVGDOC_STATUS_SUCCESS) return svgdoc_style_set_error(document, row.name, s);
     }
     s = svgdoc_style_apply_css(node, document, 0);

@@ -155,6 +155,9 @@ int svgdoc_uri_equal(const svgdoc_uri_t *a, const svgdoc_uri_t *b) {
         if (!svgdoc_uri_is_data(a) || !svgdoc_uri_is_data(b)) return 0;
         return std::strcmp(a->text, b->text) == 0;
     }
+    // Both were parsed and normalised from their texts, so the same text means the same URI;
+    // different texts can still normalise alike.
+    if (a->text && b->text && std::strcmp(a->text, b->text) == 0) return 1;
     return uriEqualsUriA(&a->uri, &b->uri) == URI_TRUE;
 }
 

@@ -40,6 +40,28 @@ void free_one(svgdoc_xml_node_t *node) {
     std::free(node);
 }
 
+// Gives a packed list items and texts of their own, so that they can change one by one;
+// the header stays where it is and its allocation goes when the list does.
+svgdoc_status_t unpack(svgdoc_xml_attr_list_t *list) {
+    auto *items = static_cast<svgdoc_xml_attr_t *>(
+        std::calloc(list->count ? static_cast<size_t>(list->count) : 1, sizeof(svgdoc_xml_attr_t)));
+    if (!items) return SVGDOC_STATUS_NO_MEMORY;
+    for (int i = 0; i < list->count; ++i) {
+        const svgdoc_xml_attr_t &a = list->items[i];
+        if (svgdoc_xml_attr_init(&items[i], a.ns, a.local, a.value) != SVGDOC_STATUS_SUCCESS) {
+            for (int j = 0; j <= i; ++j) {
+                std::free(items[j].local);
+                std::free(items[j].value);
+            }
+            std::free(items);
+            return SVGDOC_STATUS_NO_MEMORY;
+        }
+    }
+    list->items = items;
+    list->packed = 0;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
 // Text buffers grow to powers of two, so the capacity follows from the size.
 size_t text_capacity(size_t size) {
     return size == 0 ? 0 : std::bit_ceil(size);
@@ -151,21 +173,21 @@ svgdoc_status_t svgdoc_xml_tree_namespace_id(svgdoc_xml_tree_t *tree, const char
 
 svgdoc_status_t svgdoc_xml_qname_new(svgdoc_xml_qname_t **name, int ns, const char *local) {
     *name = nullptr;
-    auto *q = static_cast<svgdoc_xml_qname_t *>(std::malloc(sizeof(svgdoc_xml_qname_t)));
+    // The local name lives right after the record, in the same allocation.
+    if (!local) local = "";
+    size_t n = std::strlen(local) + 1;
+    auto *q = static_cast<svgdoc_xml_qname_t *>(std::malloc(sizeof(svgdoc_xml_qname_t) + n));
     if (!q) return SVGDOC_STATUS_NO_MEMORY;
     q->ns = ns;
-    q->local = copy_text(local ? local : "");
-    if (!q->local) {
-        std::free(q);
-        return SVGDOC_STATUS_NO_MEMORY;
-    }
+    q->local = reinterpret_cast<char *>(q + 1);
+    std::memcpy(q->local, local, n);
     *name = q;
     return SVGDOC_STATUS_SUCCESS;
 }
 
 void svgdoc_xml_qname_free(svgdoc_xml_qname_t *name) {
     if (!name) return;
-    std::free(name->local);
+    if (name->local != reinterpret_cast<char *>(name + 1)) std::free(name->local);
     std::free(name);
 }
 
@@ -185,6 +207,7 @@ svgdoc_status_t svgdoc_xml_attr_list_new(svgdoc_xml_attr_list_t **list, int coun
     auto *l = static_cast<svgdoc_xml_attr_list_t *>(std::malloc(sizeof(svgdoc_xml_attr_list_t)));
     if (!l) return SVGDOC_STATUS_NO_MEMORY;
     l->count = count;
+    l->packed = 0;
     l->items = static_cast<svgdoc_xml_attr_t *>(
         std::calloc(count ? static_cast<size_t>(count) : 1, sizeof(svgdoc_xml_attr_t)));
     if (!l->items) {
@@ -214,12 +237,50 @@ svgdoc_status_t svgdoc_xml_attr_init(svgdoc_xml_attr_t *attr, int ns, const char
 
 void svgdoc_xml_attr_list_free(svgdoc_xml_attr_list_t *list) {
     if (!list) return;
-    for (int i = 0; i < list->count; ++i) {
-        std::free(list->items[i].local);
-        std::free(list->items[i].value);
+    if (!list->packed) {
+        for (int i = 0; i < list->count; ++i) {
+            std::free(list->items[i].local);
+            std::free(list->items[i].value);
+        }
+        std::free(list->items);
     }
-    std::free(list->items);
     std::free(list);
+}
+
+svgdoc_status_t svgdoc_xml_attr_list_new_packed(svgdoc_xml_attr_list_t **list, int count,
+                                                const int *ns, const char *const *locals,
+                                                const char *const *values) {
+    *list = nullptr;
+    if (count < 0) return SVGDOC_STATUS_INVALID_CALL;
+    static_assert(sizeof(svgdoc_xml_attr_list_t) % alignof(svgdoc_xml_attr_t) == 0);
+    size_t items_size = sizeof(svgdoc_xml_attr_t) * static_cast<size_t>(count ? count : 1);
+    size_t size = sizeof(svgdoc_xml_attr_list_t) + items_size;
+    for (int i = 0; i < count; ++i) {
+        size += std::strlen(locals[i] ? locals[i] : "") + 1;
+        if (values[i]) size += std::strlen(values[i]) + 1;
+    }
+    char *block = static_cast<char *>(std::malloc(size));
+    if (!block) return SVGDOC_STATUS_NO_MEMORY;
+    auto *l = reinterpret_cast<svgdoc_xml_attr_list_t *>(block);
+    l->items = reinterpret_cast<svgdoc_xml_attr_t *>(block + sizeof(svgdoc_xml_attr_list_t));
+    l->count = count;
+    l->packed = 1;
+    char *text = block + sizeof(svgdoc_xml_attr_list_t) + items_size;
+    auto copy = [&text](const char *from) {
+        size_t n = std::strlen(from) + 1;
+        std::memcpy(text, from, n);
+        char *start = text;
+        text += n;
+        return start;
+    };
+    for (int i = 0; i < count; ++i) {
+        svgdoc_xml_attr_t *a = &l->items[i];
+        a->ns = ns[i];
+        a->local = copy(locals[i] ? locals[i] : "");
+        a->value = values[i] ? copy(values[i]) : nullptr;
+    }
+    *list = l;
+    return SVGDOC_STATUS_SUCCESS;
 }
 
 svgdoc_status_t svgdoc_xml_node_new(svgdoc_xml_node_t **node, svgdoc_xml_node_kind_t kind) {
@@ -429,6 +490,10 @@ svgdoc_status_t svgdoc_xml_node_set_attribute(svgdoc_xml_node_t *node, int ns, c
         node->owns_attributes = 1;
     }
     svgdoc_xml_attr_list_t *list = node->attributes;
+    if (list && list->packed) {
+        svgdoc_status_t s = unpack(list);
+        if (s != SVGDOC_STATUS_SUCCESS) return s;
+    }
     if (list) {
         for (int i = 0; i < list->count; ++i) {
             svgdoc_xml_attr_t *a = &list->items[i];

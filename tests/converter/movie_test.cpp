@@ -90,6 +90,22 @@ TEST_F(MovieFixture, RegistryKeepsNewestFirstAndReleasesEverything) {
     // Leaks of any registered object would show under LeakSanitizer at the end of the test.
 }
 
+TEST_F(MovieFixture, RegistryHoldsAnyNumberOfObjectsNewestFirst) {
+    // Enough objects for several blocks of records; each is released once (LeakSanitizer
+    // and the address checker watch the release).
+    std::vector<void *> made;
+    for (int i = 0; i < 1000; ++i) {
+        swf::FillStyle *style = swf::FillStyle::create_solid(swf::Rgba{0, 0, 0, 255});
+        ASSERT_NE(style, nullptr);
+        ASSERT_EQ(pel_movie_register(movie, style, PEL_OBJECT_FILL_STYLE), 1);
+        made.push_back(style);
+    }
+    std::vector<void *> listed;
+    for (const pel_cleanup_node_t *n = &movie->cleanup; n; n = n->next)
+        listed.push_back(n->object);
+    EXPECT_EQ(listed, std::vector<void *>(made.rbegin(), made.rend()));
+}
+
 TEST_F(MovieFixture, ItemsGoToTheTopLevelWhenNoContainerIsOpen) {
     pel_engine_t *engine = nullptr;
     ASSERT_EQ(pel_engine_create(&engine), 1);

@@ -361,3 +361,60 @@ TEST_F(ShapeTest, GradientStrokeSurvivesInvisibleClosingEdges) {
         EXPECT_EQ(l.has_fill, i % 3 != 2) << "edge " << i;
     }
 }
+
+TEST_F(ShapeTest, ShapesOfOneGradientKeepTheirOwnStopsSpreadFocalAndPlace) {
+    // One record drawn again and again in one movie, with the state or the record changed
+    // in between: each fill must show what was in force when it was drawn.
+    GradientRecord g(SVGDOC_GRADIENT_LINEAR);
+    g.geometry({0, 0, 10, 0});
+    g.add_stop(0, 0xff0000);
+    g.add_stop(1, 0x0000ff, 0.8);
+    state->fill_paint = gradient_paint(&g.g);
+    draw_rect(engine, 0, 0, 10, 10);
+    draw_rect(engine, 20, 0, 10, 10); // same stops, another box
+    state->opacity = 0.5;
+    draw_rect(engine, 0, 0, 10, 10);
+    state->opacity = 1;
+    g.g.spread = SVGDOC_SPREAD_REPEAT;
+    draw_rect(engine, 0, 0, 10, 10);
+    g.g.spread = SVGDOC_SPREAD_PAD;
+    g.stops[1].color = {0, 0x00ff00};
+    draw_rect(engine, 0, 0, 10, 10);
+    g.stops[1].offset = 0.5;
+    draw_rect(engine, 0, 0, 10, 10);
+    GradientRecord r(SVGDOC_GRADIENT_RADIAL);
+    r.add_stop(0, 0xff0000);
+    r.add_stop(1, 0x0000ff);
+    state->fill_paint = gradient_paint(&r.g);
+    for (double fx : {50.0, 60.0}) {
+        r.geometry({50, 50, 25, fx, 50});
+        draw_rect(engine, 25, 25, 50, 50);
+    }
+
+    finish();
+    const auto all = shapes();
+    ASSERT_EQ(all.size(), 8u);
+    auto fill = [&](int i) -> const swfread::FillStyle & { return all[i]->fills.at(0); };
+    const swfread::Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 204}, green{0, 255, 0, 204};
+    for (int i : {0, 1}) {
+        ASSERT_EQ(fill(i).gradient.records.size(), 2u);
+        EXPECT_EQ(fill(i).gradient.records[0].color, red);
+        EXPECT_EQ(fill(i).gradient.records[1].color, blue);
+        EXPECT_EQ(fill(i).gradient.spread, 0u);
+    }
+    // Each box gets its own matrix, with the gradient in place whatever the box.
+    for (int i : {0, 1}) {
+        EXPECT_NEAR(linear_param(fill(i), 0, 5), 0, 1e-3);
+        EXPECT_NEAR(linear_param(fill(i), 10, 5), 1, 1e-3);
+    }
+    EXPECT_EQ(fill(2).gradient.records.at(0).color.a, 127);
+    EXPECT_EQ(fill(2).gradient.records.at(1).color.a, 102);
+    EXPECT_EQ(fill(3).gradient.spread, 2u);
+    EXPECT_EQ(fill(3).gradient.records.at(1).color, blue);
+    EXPECT_EQ(fill(4).gradient.spread, 0u);
+    EXPECT_EQ(fill(4).gradient.records.at(1).color, green);
+    EXPECT_EQ(fill(4).gradient.records.at(1).ratio, 255);
+    EXPECT_EQ(fill(5).gradient.records.at(1).ratio, 128);
+    EXPECT_NEAR(fill(6).gradient.focal_point(), 0, 1.0 / 256);
+    EXPECT_NEAR(fill(7).gradient.focal_point(), 0.4, 1.0 / 256);
+}

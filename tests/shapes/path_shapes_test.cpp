@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "converter/outline.h"
 
@@ -225,6 +228,43 @@ TEST_F(ShapeTest, ExtremeArcRadiiStayInsideTheCoordinateFields) {
             if (!extent) continue;
             EXPECT_LE(std::max(std::abs(extent->xmin), std::abs(extent->xmax)), tw(2 * 3113));
             EXPECT_LE(std::max(std::abs(extent->ymin), std::abs(extent->ymax)), tw(2 * 3113));
+        }
+    }
+}
+
+TEST_F(ShapeTest, LongRunsOfArcsLandOnTheirEndsAndSides) {
+    // Twelve half circles in one path, more than a path keeps at hand, drawn as given and
+    // scaled down to fit the limit: each ends on its end point, each passes its top.
+    for (double size : {1.0, 1000.0}) {
+        SCOPED_TRACE(size);
+        TearDown();
+        SetUp();
+        state->fill_paint = no_paint();
+        state->stroke_paint = color_paint(0);
+        std::string d = "M 0 0";
+        char arc[96];
+        for (int i = 1; i <= 12; ++i) {
+            std::snprintf(arc, sizeof arc, " A %g %g 0 0 %d %g 0", 5 * size, 5 * size, i % 2,
+                          10 * i * size);
+            d += arc;
+        }
+        PathList path(d.c_str());
+        const double f = pel_path_extent_factor(movie, path.head(), 1.0);
+        EXPECT_EQ(f<1, size> 1);
+        ASSERT_EQ(pel_render_path(engine, path.head()), 0);
+        auto edges = swfread::outline(only_shape());
+        std::vector<int> ends, tops;
+        for (const auto &e : edges) {
+            EXPECT_TRUE(e.curved);
+            if (e.y1 == 0) ends.push_back(e.x1);
+            if (std::abs(std::abs(e.y1) - tw(5 * size * f)) <= 1) tops.push_back(e.x1);
+        }
+        ASSERT_EQ(ends.size(), 12u);
+        ASSERT_EQ(tops.size(), 12u);
+        const int slack = size > 1 ? 1 : 0;
+        for (int i = 1; i <= 12; ++i) {
+            EXPECT_NEAR(ends[i - 1], tw(10 * i * size * f), slack);
+            EXPECT_NEAR(tops[i - 1], tw((10 * i - 5) * size * f), slack);
         }
     }
 }

@@ -297,6 +297,35 @@ TEST(Build, NamesAttributesAndLinesFromTheParser) {
     EXPECT_EQ(d->parser.tree.root->attributes, nullptr); // only namespace declarations
 }
 
+// The parser keeps an element's attributes in one block; changing them one at a time, on
+// the element or on a clone that borrows them, must work as on any other list.
+TEST(Build, ParsedAttributesChangeOneByOne) {
+    svgdoc_status_t s;
+    doc_ptr d = parse_text("<svg " NS "><rect x=' 1 ' width='2' height='3'/></svg>", &s);
+    ASSERT_EQ(s, 0);
+    svgdoc_xml_node_t *rect = d->parser.tree.root->first_child;
+    ASSERT_NE(rect, nullptr);
+    ASSERT_EQ(rect->attributes->count, 3);
+
+    svgdoc_xml_node_t *clone = nullptr;
+    ASSERT_EQ(svgdoc_xml_node_clone(&clone, nullptr, rect), 0);
+    EXPECT_EQ(svgdoc_xml_node_set_attribute(clone, SVGDOC_NS_SVG, "height", "30"), 0);
+    EXPECT_STREQ(svgdoc_xml_node_attribute(clone, "height"), "30");
+    EXPECT_STREQ(svgdoc_xml_node_attribute(rect, "height"), "3");
+
+    EXPECT_EQ(svgdoc_xml_node_set_attribute(rect, SVGDOC_NS_SVG, "width", "twenty"), 0);
+    EXPECT_EQ(svgdoc_xml_node_set_attribute(rect, SVGDOC_NS_SVG, "x", nullptr), 0);
+    EXPECT_EQ(svgdoc_xml_node_set_attribute(rect, SVGDOC_NS_SVG, "y", "4"), 0);
+    ASSERT_EQ(rect->attributes->count, 3);
+    EXPECT_EQ(svgdoc_xml_node_attribute(rect, "x"), nullptr);
+    EXPECT_STREQ(svgdoc_xml_node_attribute(rect, "width"), "twenty");
+    EXPECT_STREQ(svgdoc_xml_node_attribute(rect, "height"), "3");
+    EXPECT_STREQ(svgdoc_xml_node_attribute(rect, "y"), "4");
+    // Building the rectangle cut x's trailing blank in place; the clone copied that text.
+    EXPECT_STREQ(svgdoc_xml_node_attribute(clone, "x"), " 1");
+    svgdoc_xml_node_free(clone);
+}
+
 TEST(Build, StyleSheetInstructionsNeverFail) {
     const char *instructions[] = {
         "<?xml-stylesheet type='text/xsl' href='a.xsl'?>",

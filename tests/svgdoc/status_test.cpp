@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 TEST(StatusText, EveryPublicValueAndOutsiders) {
@@ -224,6 +226,72 @@ TEST(References, SameDocumentReferenceWithoutDocumentUri) {
             EXPECT_STREQ(e->id, "r");
         }
     }
+}
+
+// "#id" references in a document with a URI of its own take a shortcut past the URI
+// machinery; every form must still give what the general path gives, with and without a
+// base or a document URI, and again once the first answer is remembered.
+TEST(References, SameDocumentFragmentsAgreeWithTheGeneralPath) {
+    char path[] = "/tmp/svgdoc-refs-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string text = SVG_OPEN "<rect id='r' width='1' height='1'/>"
+                                      "<rect id='s' width='1' height='1'/></svg>";
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+    doc_ptr d = new_document();
+    ASSERT_EQ(svgdoc_parse_uri(d.get(), path), 0);
+    unlink(path);
+    ASSERT_NE(d->document_uri, nullptr);
+    svgdoc_uri_t *copy = nullptr;
+    ASSERT_EQ(svgdoc_uri_copy(&copy, d->document_uri), 0);
+
+    const struct {
+        const svgdoc_uri_t *document_uri;
+        const svgdoc_uri_t *base;
+    } contexts[] = {
+        {d->document_uri, d->base_uri},
+        {copy, d->base_uri}, // an equal URI in another record
+        {nullptr, d->base_uri},
+        {d->document_uri, nullptr},
+    };
+    const char *texts[] = {"#r",
+                           "#s",
+                           "#xpointer(id(r))",
+                           "#%72",
+                           "#",
+                           "#r)",
+                           "#r extra",
+                           "#nothing",
+                           "#s%",
+                           "url(#r)",
+                           "url(#xpointer(id(s)))",
+                           "url(#)",
+                           "url(#nothing)",
+                           "url(#%73)"};
+    for (const auto &c : contexts) {
+        for (const char *t : texts) {
+            const bool url = std::strncmp(t, "url(", 4) == 0;
+            svgdoc_elemref_t *ref = nullptr;
+            svgdoc_element_t *expected = nullptr;
+            svgdoc_status_t expected_status =
+                svgdoc_elemref_parse(url ? t + 4 : t, c.base, c.document_uri, &ref);
+            if (expected_status == 0)
+                expected_status =
+                    ref->id ? svgdoc_find_referenced_element(d.get(), d.get(), ref, &expected)
+                            : SVGDOC_STATUS_MISSING_REFERENCE_ID;
+            svgdoc_elemref_free(ref);
+            for (int round = 0; round < 2; ++round) {
+                svgdoc_element_t *e = reinterpret_cast<svgdoc_element_t *>(&ref);
+                svgdoc_status_t s =
+                    url ? svgdoc_resolve_url_reference(d.get(), c.document_uri, c.base, t, &e)
+                        : svgdoc_resolve_reference(d.get(), c.document_uri, c.base, t, &e);
+                EXPECT_EQ(s, expected_status) << t;
+                EXPECT_EQ(e, expected) << t;
+            }
+        }
+    }
+    svgdoc_uri_free(copy);
 }
 
 } // namespace

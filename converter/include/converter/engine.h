@@ -52,6 +52,8 @@ struct pel_engine_t {
     pel_font_entry_t default_font;
     const pel_hooks_t *hooks;
     void *hook_closure;
+    // A popped graphic-state record kept for the next push (a path pushes and pops one).
+    pel_gstate_t *spare_state;
 };
 
 // Set-up calls return 1 for success and 0 for failure.

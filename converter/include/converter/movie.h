@@ -40,6 +40,27 @@ struct pel_cleanup_node_t {
     void *object;
 };
 
+// Cleanup nodes are taken from blocks like this one, so that a registration allocates
+// only once per block; the blocks go when the movie does.
+struct pel_cleanup_block_t {
+    static constexpr int capacity = 256;
+    pel_cleanup_block_t *next;
+    int used;
+    pel_cleanup_node_t nodes[capacity];
+};
+
+// The writer gradient made last and what it was made from; a fill whose gradient comes out
+// the same shares it (the writer only reads a gradient when it writes the fill).
+struct pel_gradient_memo_t {
+    static constexpr int capacity = 15;
+    void *gradient; // swf::Gradient, owned by the movie's registry; null when none
+    int spread;
+    int count;
+    float focal;
+    float ratios[capacity];
+    unsigned char colors[capacity][4];
+};
+
 // The output side of one conversion: the one-frame movie and what it needs.
 struct pel_movie_t {
     swf::Movie *swf;
@@ -52,6 +73,8 @@ struct pel_movie_t {
     pel_opacity_node_t *opacity_groups;
     pel_bbox_t bounds; // everything counted at the top level, movie user units
     pel_cleanup_node_t cleanup;
+    pel_cleanup_block_t *cleanup_blocks; // newest first; new nodes come from the first
+    pel_gradient_memo_t gradient_memo;
 };
 
 pel_movie_t *pel_movie_create();

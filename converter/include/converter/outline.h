@@ -4,6 +4,7 @@
 // Elliptical arcs, ellipses and circles as quadratic segments of at most 45 degrees.
 
 #include "converter/bbox.h"
+#include "svgdoc/path_op.h"
 
 namespace swf {
 class Shape;
@@ -36,6 +37,10 @@ struct pel_arc_curve_t {
 };
 void pel_arc_convert(double x0, double y0, double rx, double ry, double rotation, int large_arc,
                      int sweep, double x, double y, pel_arc_curve_t *curve);
+// The same from a centre form that svgdoc_arc_to_center gave (with its result) for the arc
+// ending at (x, y).
+void pel_arc_convert_center(int result, const svgdoc_arc_center_t *center, double rotation,
+                            double x, double y, pel_arc_curve_t *curve);
 void pel_arc_curve_draw(swf::Shape *shape, const pel_arc_curve_t *curve);
 void pel_arc_curve_bounds(const pel_arc_curve_t *curve, pel_bbox_t *box);
 // A whole ellipse on a fresh shape, from angle 0 towards growing angles.

@@ -10,6 +10,8 @@
 #include "svgdoc/path_op.h"
 #include "svgdoc/status.h"
 
+#include <cmath>
+
 namespace swf {
 class Shape;
 } // namespace swf
@@ -49,6 +51,23 @@ double pel_rect_extent_factor(const pel_movie_t *movie, const pel_gstate_t *stat
 // The absolute scale at which a path is drawn (the state's scale when it fits).
 double pel_path_extent_factor(const pel_movie_t *movie, const svgdoc_path_op_t *path, double scale);
 
+// Centre forms of a path's first arcs as the extent factor finds them, from the path's own
+// coordinates; the bounds pass takes one over when its scaled inputs come out the same.
+struct pel_path_arc_centers_t {
+    struct entry {
+        double x0, y0;
+        svgdoc_arc_t arc;
+        int result;
+        svgdoc_arc_center_t center;
+    };
+    static constexpr int capacity = 8;
+    int count;
+    entry at[capacity];
+};
+// pel_path_extent_factor, keeping the arcs' centre forms in centers.
+double pel_path_extent_factor_centers(const pel_movie_t *movie, const svgdoc_path_op_t *path,
+                                      double scale, pel_path_arc_centers_t *centers);
+
 // A copy of the node (next and kind included) with its coordinates multiplied by factor.
 void pel_path_segment_scaled(const svgdoc_path_op_t *node, double factor, svgdoc_path_op_t *out);
 // Box of the scaled path's points, control points and arc segments included.
@@ -66,6 +85,8 @@ svgdoc_status_t pel_shape_new(pel_engine_t *engine, swf::Shape **shape);
 svgdoc_status_t pel_shape_place(pel_engine_t *engine, pel_gstate_t *state, swf::Shape *shape,
                                 const pel_bbox_t *box);
 // Adds a point to a shape box unless it is not finite (the writer leaves such points out).
-void pel_shape_box_add(pel_bbox_t *box, double x, double y);
+inline void pel_shape_box_add(pel_bbox_t *box, double x, double y) {
+    if (std::isfinite(x) && std::isfinite(y)) pel_bbox_add_point(box, x, y);
+}
 
 #endif

@@ -38,6 +38,11 @@ struct svgdoc_t {
     svgdoc_t *next_external;
     int definition_depth;    // definition renders under way, one inside the other
     long definition_renders; // definition renders made so far
+    // The last "#id" document part resolved: against fragment_key (a copy of the referring
+    // node's document URI), giving fragment_resolved or the error fragment_status.
+    svgdoc_uri_t *fragment_key;      // owned
+    svgdoc_uri_t *fragment_resolved; // owned
+    svgdoc_status_t fragment_status;
 };
 
 // Lifecycle and tracing.

@@ -58,6 +58,7 @@ struct svgdoc_parser_t {
     svgdoc_css_sheet_t *sheet;
     svgdoc_parser_deferred_t *deferred;
     svgdoc_parser_frame_t *frames;
+    svgdoc_parser_frame_t *spare_frames; // popped frames kept for the next push
     svgdoc_status_t status;
     int open_depth;   // elements open in the XML phase
     int build_depth;  // elements being built

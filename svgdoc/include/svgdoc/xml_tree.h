@@ -43,6 +43,7 @@ struct svgdoc_xml_attr_t {
 struct svgdoc_xml_attr_list_t {
     svgdoc_xml_attr_t *items;
     int count;
+    int packed; // items and their texts share the list's allocation (parser-made lists)
 };
 
 enum svgdoc_xml_node_kind_t : int {
@@ -103,6 +104,11 @@ svgdoc_status_t svgdoc_xml_attr_list_new(svgdoc_xml_attr_list_t **list, int coun
 svgdoc_status_t svgdoc_xml_attr_init(svgdoc_xml_attr_t *attr, int ns, const char *local,
                                      const char *value);
 void svgdoc_xml_attr_list_free(svgdoc_xml_attr_list_t *list);
+// A list of count attributes with copies of the given names and values (a value may be
+// null) in a single allocation; svgdoc_xml_attr_list_free releases it like any other.
+svgdoc_status_t svgdoc_xml_attr_list_new_packed(svgdoc_xml_attr_list_t **list, int count,
+                                                const int *ns, const char *const *locals,
+                                                const char *const *values);
 
 svgdoc_status_t svgdoc_xml_node_new(svgdoc_xml_node_t **node, svgdoc_xml_node_kind_t kind);
 svgdoc_status_t svgdoc_xml_node_free(svgdoc_xml_node_t *node);
