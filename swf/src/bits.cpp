@@ -8,31 +8,40 @@
 
 namespace swf::detail {
 
-int unsigned_bits(std::uint64_t v) noexcept {
-    return static_cast<int>(std::bit_width(v));
+BitWriter::BitWriter(Bytes &out) : out_(out), pos_(out.size()) {
+    out_.resize(pos_ + 16);
 }
 
-int signed_bits(std::int64_t v) noexcept {
-    if (v == 0) return 0;
-    std::uint64_t magnitude =
-        v > 0 ? static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(-(v + 1));
-    return unsigned_bits(magnitude) + 1;
+BitWriter::~BitWriter() {
+    flush();
+    out_.resize(pos_);
 }
 
-void BitWriter::align() {
+void BitWriter::grow() {
+    out_.resize(pos_ + 256);
+}
+
+void BitWriter::wide(std::uint32_t value, int bits) {
+    // Fields wider than 32 bits carry zeros above the value.
+    ub(0, bits - 32);
+    ub(value, 32);
+}
+
+void BitWriter::flush() {
     if (used_ == 0) return;
-    out_.push_back(static_cast<std::uint8_t>(acc_ << (8 - used_)));
+    const int n = (used_ + 7) / 8;
+    const std::uint64_t padded = acc_ << (8 * n - used_);
+    std::uint8_t *p = out_.data() + pos_;
+    for (int k = 0; k < n; ++k)
+        p[k] = static_cast<std::uint8_t>(padded >> (8 * (n - 1 - k)));
+    pos_ += static_cast<std::size_t>(n);
     acc_ = 0;
     used_ = 0;
 }
 
-void put_u8(Bytes &out, std::uint8_t v) {
-    out.push_back(v);
-}
-
-void put_u16(Bytes &out, std::uint16_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
+void BitWriter::align() {
+    flush();
+    if (out_.size() - pos_ < 4) grow();
 }
 
 void put_u32(Bytes &out, std::uint32_t v) {
@@ -68,7 +77,7 @@ void put_tag(Bytes &out, int code, const Bytes &body, bool long_form) {
     put_tag(out, code, body.data(), body.size(), long_form);
 }
 
-std::int32_t to_fixed16(double v) noexcept {
+std::int32_t to_fixed16_clamped(double v) noexcept {
     constexpr double limit = 16384.0 - 1.0 / 65536.0;
     if (std::isnan(v)) {
         warn("matrix factor NaN written as 0");
@@ -78,7 +87,7 @@ std::int32_t to_fixed16(double v) noexcept {
         warn("matrix factor %g clamped", v);
         v = v > 0 ? limit : -16384.0;
     }
-    return static_cast<std::int32_t>(std::lround(v * 65536.0));
+    return round_half_away(v * 65536.0);
 }
 
 std::uint16_t to_ufixed8(double v) noexcept {
@@ -87,8 +96,8 @@ std::uint16_t to_ufixed8(double v) noexcept {
     return r > 65535.0 ? 65535 : static_cast<std::uint16_t>(r);
 }
 
-std::int32_t to_twips(double v) noexcept {
-    constexpr double limit = 1073741823.0; // 31-bit signed fields
+std::int32_t to_twips_clamped(double v) noexcept {
+    constexpr double limit = 1073741823.0;
     if (std::isnan(v)) {
         warn("coordinate NaN written as 0");
         return 0;

@@ -3,6 +3,8 @@
 // Bit and byte writers: UB/SB/FB fields MSB first, little-endian integers,
 // field widths and tag headers.
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -12,46 +14,118 @@ namespace swf::detail {
 using Bytes = std::vector<std::uint8_t>;
 
 // Bits a signed field needs for v (0 needs 0).
-int signed_bits(std::int64_t v) noexcept;
+inline int signed_bits(std::int64_t v) noexcept {
+    // ~v is the magnitude that decides the width of a negative value.
+    return v == 0 ? 0
+                  : static_cast<int>(std::bit_width(static_cast<std::uint64_t>(v ^ (v >> 63)))) + 1;
+}
 // Bits an unsigned field needs for v.
-int unsigned_bits(std::uint64_t v) noexcept;
+inline int unsigned_bits(std::uint64_t v) noexcept {
+    return static_cast<int>(std::bit_width(v));
+}
 
+// Packs fields into storage the caller has already made room for (whole bytes for
+// the bits to come). Nothing is checked and nothing escapes, so the state stays in
+// registers through a loop over many records.
+class BitPacker {
+  public:
+    explicit BitPacker(std::uint8_t *at) noexcept : p_(at) {}
+    // 0 to 32 bits of value, most significant first.
+    void put(std::uint32_t value, int bits) noexcept {
+        put_exact(value & ((std::uint64_t{1} << bits) - 1), bits);
+    }
+    // As put, for a value already below 2^bits.
+    void put_exact(std::uint64_t value, int bits) noexcept {
+        acc_ = acc_ << bits | value;
+        used_ += bits;
+        if (used_ >= 32) {
+            used_ -= 32;
+            const auto word = static_cast<std::uint32_t>(acc_ >> used_);
+            p_[0] = static_cast<std::uint8_t>(word >> 24);
+            p_[1] = static_cast<std::uint8_t>(word >> 16);
+            p_[2] = static_cast<std::uint8_t>(word >> 8);
+            p_[3] = static_cast<std::uint8_t>(word);
+            p_ += 4;
+        }
+    }
+    void put_signed(std::int32_t value, int bits) noexcept {
+        put(static_cast<std::uint32_t>(value), bits);
+    }
+    // Pads the last byte with zero bits; returns the end of what was written.
+    std::uint8_t *finish() noexcept {
+        const int n = (used_ + 7) / 8;
+        const std::uint64_t padded = acc_ << (8 * n - used_);
+        for (int k = 0; k < n; ++k)
+            p_[k] = static_cast<std::uint8_t>(padded >> (8 * (n - 1 - k)));
+        p_ += n;
+        acc_ = 0;
+        used_ = 0;
+        return p_;
+    }
+
+  private:
+    std::uint8_t *p_;
+    std::uint64_t acc_ = 0; // pending bits right-aligned, stale ones above them
+    int used_ = 0;          // fewer than 32 between calls
+};
+
+// Fields go into a 64-bit accumulator and leave it four bytes at a time,
+// straight into the vector's storage: the vector is kept larger than what
+// was written and cut to size when the writer goes away.
 class BitWriter {
   public:
-    explicit BitWriter(Bytes &out) : out_(out) {}
-    ~BitWriter() { align(); }
+    explicit BitWriter(Bytes &out);
+    ~BitWriter();
+    BitWriter(const BitWriter &) = delete;
+    BitWriter &operator=(const BitWriter &) = delete;
     void ub(std::uint32_t value, int bits);
     void sb(std::int32_t value, int bits) { ub(static_cast<std::uint32_t>(value), bits); }
     // Pads the last byte with zero bits.
     void align();
 
   private:
+    // Writes the pending bits, zero padded, without making room for more.
+    void flush();
+    void grow();
+    void wide(std::uint32_t value, int bits);
     Bytes &out_;
-    // Pending bits, right-aligned; fewer than 8 between calls.
+    std::size_t pos_; // bytes written
+    // Pending bits, right-aligned (older bits above them may be stale); fewer than 32
+    // between calls.
     std::uint64_t acc_ = 0;
     int used_ = 0;
 };
 
-// Called for every field of every shape record, so it lives here to be inlined.
+// Called for every field of glyph and text records, so it lives here to be inlined.
 inline void BitWriter::ub(std::uint32_t value, int bits) {
     if (bits <= 0) return;
-    // Fields wider than 32 bits carry zeros above the value.
     if (bits > 32) {
-        ub(0, bits - 32);
-        bits = 32;
+        wide(value, bits);
+        return;
     }
-    // Whole bytes leave the accumulator at once instead of bit by bit.
-    acc_ = (acc_ << bits) | (value & (0xFFFFFFFFu >> (32 - bits)));
+    acc_ = acc_ << bits | (value & (0xFFFFFFFFu >> (32 - bits)));
     used_ += bits;
-    while (used_ >= 8) {
-        used_ -= 8;
-        out_.push_back(static_cast<std::uint8_t>(acc_ >> used_));
+    if (used_ >= 32) {
+        used_ -= 32;
+        const auto word = static_cast<std::uint32_t>(acc_ >> used_);
+        std::uint8_t *p = out_.data() + pos_;
+        p[0] = static_cast<std::uint8_t>(word >> 24);
+        p[1] = static_cast<std::uint8_t>(word >> 16);
+        p[2] = static_cast<std::uint8_t>(word >> 8);
+        p[3] = static_cast<std::uint8_t>(word);
+        pos_ += 4;
+        // flush() and the next word rely on four spare bytes.
+        if (out_.size() - pos_ < 4) grow();
     }
-    acc_ &= (std::uint64_t{1} << used_) - 1;
 }
 
-void put_u8(Bytes &out, std::uint8_t v);
-void put_u16(Bytes &out, std::uint16_t v);
+inline void put_u8(Bytes &out, std::uint8_t v) {
+    out.push_back(v);
+}
+inline void put_u16(Bytes &out, std::uint16_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
 void put_u32(Bytes &out, std::uint32_t v);
 void put_f32(Bytes &out, float v);
 // Null-terminated.
@@ -61,11 +135,34 @@ void put_string(Bytes &out, std::string_view s);
 void put_tag(Bytes &out, int code, const Bytes &body, bool long_form = false);
 void put_tag(Bytes &out, int code, const std::uint8_t *body, std::size_t size, bool long_form);
 
-// 16.16 fixed, rounded to nearest, clamped (with a warning) below +-16384.
-std::int32_t to_fixed16(double v) noexcept;
 // 8.8 fixed as an unsigned 16-bit value, rounded and clamped.
 std::uint16_t to_ufixed8(double v) noexcept;
+// std::lround for |v| <= 2^30 without the library call. With i = trunc(v) and
+// f = v - i, 2v - i = i + 2f is exact and truncates to i + trunc(2f): one more
+// step away from zero exactly when |f| >= 1/2.
+inline std::int32_t round_half_away(double v) noexcept {
+    const auto i = static_cast<std::int32_t>(v);
+    return static_cast<std::int32_t>((v + v) - static_cast<double>(i));
+}
+
+// NaN and out-of-range matrix factors, with their warnings.
+std::int32_t to_fixed16_clamped(double v) noexcept;
+// 16.16 fixed, rounded to nearest, clamped (with a warning) below +-16384.
+inline std::int32_t to_fixed16(double v) noexcept {
+    constexpr double limit = 16384.0 - 1.0 / 65536.0;
+    if (v >= -16384.0 && v <= limit) [[likely]] // false for NaN
+        return round_half_away(v * 65536.0);
+    return to_fixed16_clamped(v);
+}
+
+// NaN and out-of-range coordinates, with their warnings.
+std::int32_t to_twips_clamped(double v) noexcept;
 // Nearest twip, clamped (with a warning) into 31 signed bits.
-std::int32_t to_twips(double v) noexcept;
+inline std::int32_t to_twips(double v) noexcept {
+    constexpr double limit = 1073741823.0; // 31-bit signed fields
+    if (std::fabs(v) <= limit) [[likely]]  // false for NaN
+        return round_half_away(v);
+    return to_twips_clamped(v);
+}
 
 } // namespace swf::detail

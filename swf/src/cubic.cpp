@@ -31,17 +31,33 @@ P slope(const P p[4], double t) {
             a * (p[1].y - p[0].y) + b * (p[2].y - p[1].y) + c * (p[3].y - p[2].y)};
 }
 
-// Distance from q to the segment a-b.
-double chord_distance(P q, P a, P b) {
+// Whether q lies within half a twip of the segment a-b. The squared distance decides
+// unless it is close to 1/4; only there is the library's hypot needed to agree with it.
+bool near_chord(P q, P a, P b) {
     double vx = b.x - a.x, vy = b.y - a.y, len2 = vx * vx + vy * vy;
     double t = len2 > 0 ? std::clamp(((q.x - a.x) * vx + (q.y - a.y) * vy) / len2, 0.0, 1.0) : 0;
-    return std::hypot(q.x - (a.x + t * vx), q.y - (a.y + t * vy));
+    double ex = q.x - (a.x + t * vx), ey = q.y - (a.y + t * vy);
+    double d2 = ex * ex + ey * ey;
+    if (d2 < 0.2499) return true;
+    if (d2 > 0.2501) return false;
+    return std::hypot(ex, ey) < 0.5;
 }
 
 int cubic_piece_count(double dx, double dy, int threshold) noexcept {
     double tolerance = std::max(threshold, 1) / 20.0;
     double error = std::sqrt(3.0) / 36.0 * std::hypot(dx, dy);
-    double n = std::ceil(std::cbrt(error / tolerance));
+    const double x = error / tolerance;
+    if (x <= 1000.0) {
+        // Few pieces: the least n with n^3 >= x is ceil(cbrt(x)) unless x lies next to a
+        // cube, where the library's rounding of the root decides.
+        int k = 1;
+        while (static_cast<double>(k * k * k) < x)
+            ++k;
+        const double below = static_cast<double>((k - 1) * (k - 1) * (k - 1)),
+                     above = static_cast<double>(k * k * k), margin = 1e-9 * above;
+        if (x - below > margin && above - x > margin) return k;
+    }
+    double n = std::ceil(std::cbrt(x));
     if (!(n >= 1)) return 1;
     return n > 1024 ? 1024 : static_cast<int>(n);
 }
@@ -59,19 +75,21 @@ void Shape::cubic_to_twips(double x1, double y1, double x2, double y2, double x,
         int n = cubic_piece_count(p[3].x - 3 * p[2].x + 3 * p[1].x - p[0].x,
                                   p[3].y - 3 * p[2].y + 3 * p[1].y - p[0].y, cubic_threshold());
         P start = p[0];
+        P s0 = slope(p, 0.0); // each piece's end slope starts the next one
         for (int i = 0; i < n; ++i) {
             double t0 = static_cast<double>(i) / n, t1 = static_cast<double>(i + 1) / n;
             P end = i + 1 == n ? p[3] : at(p, t1);
             double k = (t1 - t0) / 3;
-            P s0 = slope(p, t0), s1 = slope(p, t1);
+            P s1 = slope(p, t1);
             P c1{start.x + k * s0.x, start.y + k * s0.y}, c2{end.x - k * s1.x, end.y - k * s1.y};
             P control{(3 * (c1.x + c2.x) - (start.x + end.x)) / 4,
                       (3 * (c1.y + c2.y) - (start.y + end.y)) / 4};
-            if (chord_distance(control, start, end) < 0.5)
+            if (near_chord(control, start, end))
                 push_line(end.x, end.y);
             else
                 push_curve(control.x, control.y, end.x, end.y, 0);
             start = end;
+            s0 = s1;
         }
     } catch (const std::bad_alloc &) {
         failed_ = true;

@@ -151,7 +151,10 @@ namespace detail {
 
 void put_place(Bytes &tags, const DisplayItem &item, int character_id) {
     bool v3 = !item.filters().empty() || item.blend_mode() != 0 || item.cached();
-    Bytes body;
+    // The body goes straight after a short tag header; the rare long one moves it.
+    const std::size_t start = tags.size();
+    tags.resize(start + 2);
+    Bytes &body = tags;
     std::uint8_t flags = 0x02 | 0x04; // character, matrix
     if (item.clip_depth() > 0) flags |= 0x40;
     if (item.name()) flags |= 0x20;
@@ -184,7 +187,24 @@ void put_place(Bytes &tags, const DisplayItem &item, int character_id) {
         // Readers expect this byte whenever its flag is set.
         if (item.cached()) put_u8(body, 1);
     }
-    put_tag(tags, v3 ? 70 : 26, body);
+    const std::size_t size = tags.size() - start - 2;
+    const int code = v3 ? 70 : 26;
+    if (size < 0x3F) {
+        const auto head = static_cast<std::uint16_t>(code << 6 | static_cast<int>(size));
+        tags[start] = static_cast<std::uint8_t>(head);
+        tags[start + 1] = static_cast<std::uint8_t>(head >> 8);
+        return;
+    }
+    const auto head = static_cast<std::uint16_t>(code << 6 | 0x3F);
+    const auto n = static_cast<std::uint32_t>(size);
+    const std::uint8_t long_head[6] = {
+        static_cast<std::uint8_t>(head),    static_cast<std::uint8_t>(head >> 8),
+        static_cast<std::uint8_t>(n),       static_cast<std::uint8_t>(n >> 8),
+        static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
+    tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(start) + 2, long_head + 2,
+                long_head + 6);
+    tags[start] = long_head[0];
+    tags[start + 1] = long_head[1];
 }
 
 } // namespace detail

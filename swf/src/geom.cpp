@@ -3,55 +3,66 @@
 #include "report.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <initializer_list>
 
 namespace swf::detail {
 namespace {
 
-int widest(std::initializer_list<std::int64_t> values) {
-    int bits = 0;
-    for (auto v : values)
-        bits = std::max(bits, signed_bits(v));
-    return bits;
+// The widest signed_bits of the values: the widths follow from the union of the magnitudes
+// (~v for a negative v), and only all zeros need none.
+int widest(std::initializer_list<std::int32_t> values) {
+    std::uint32_t any = 0, magnitudes = 0;
+    for (auto v : values) {
+        any |= static_cast<std::uint32_t>(v);
+        magnitudes |= static_cast<std::uint32_t>(v ^ (v >> 31));
+    }
+    return any == 0 ? 0 : static_cast<int>(std::bit_width(magnitudes)) + 1;
 }
 
 } // namespace
 
 void put_rect(Bytes &out, const Rect &r) {
     int bits = widest({r.xmin, r.xmax, r.ymin, r.ymax});
-    BitWriter w(out);
-    w.ub(static_cast<std::uint32_t>(bits), 5);
-    w.sb(r.xmin, bits);
-    w.sb(r.xmax, bits);
-    w.sb(r.ymin, bits);
-    w.sb(r.ymax, bits);
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(5 + 4 * bits + 7) / 8);
+    BitPacker w(out.data() + at);
+    w.put(static_cast<std::uint32_t>(bits), 5);
+    w.put_signed(r.xmin, bits);
+    w.put_signed(r.xmax, bits);
+    w.put_signed(r.ymin, bits);
+    w.put_signed(r.ymax, bits);
+    w.finish();
 }
 
 void put_matrix(Bytes &out, const Matrix &m) {
     std::int32_t a = to_fixed16(m.a), b = to_fixed16(m.b), c = to_fixed16(m.c), d = to_fixed16(m.d);
     std::int32_t tx = to_twips(m.tx), ty = to_twips(m.ty);
-    BitWriter w(out);
-    bool scale = !(a == 65536 && d == 65536);
-    w.ub(scale, 1);
+    const bool scale = !(a == 65536 && d == 65536), rotate = b != 0 || c != 0;
+    const int scale_bits = scale ? widest({a, d}) : 0, rotate_bits = rotate ? widest({b, c}) : 0;
+    const int translate_bits = widest({tx, ty});
+    const int total = 1 + (scale ? 5 + 2 * scale_bits : 0) + 1 +
+                      (rotate ? 5 + 2 * rotate_bits : 0) + 5 + 2 * translate_bits;
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(total + 7) / 8);
+    BitPacker w(out.data() + at);
+    w.put(scale, 1);
     if (scale) {
-        int bits = widest({a, d});
-        w.ub(static_cast<std::uint32_t>(bits), 5);
-        w.sb(a, bits);
-        w.sb(d, bits);
+        w.put(static_cast<std::uint32_t>(scale_bits), 5);
+        w.put_signed(a, scale_bits);
+        w.put_signed(d, scale_bits);
     }
-    bool rotate = b != 0 || c != 0;
-    w.ub(rotate, 1);
+    w.put(rotate, 1);
     if (rotate) {
-        int bits = widest({b, c});
-        w.ub(static_cast<std::uint32_t>(bits), 5);
-        w.sb(b, bits);
-        w.sb(c, bits);
+        w.put(static_cast<std::uint32_t>(rotate_bits), 5);
+        w.put_signed(b, rotate_bits);
+        w.put_signed(c, rotate_bits);
     }
-    int bits = widest({tx, ty});
-    w.ub(static_cast<std::uint32_t>(bits), 5);
-    w.sb(tx, bits);
-    w.sb(ty, bits);
+    w.put(static_cast<std::uint32_t>(translate_bits), 5);
+    w.put_signed(tx, translate_bits);
+    w.put_signed(ty, translate_bits);
+    w.finish();
 }
 
 void put_color_mult(Bytes &out, float r, float g, float b, float a) {

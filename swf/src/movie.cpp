@@ -7,8 +7,10 @@
 #include "swf/action.h"
 #include "swf/settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 namespace swf {
 namespace {
@@ -88,6 +90,21 @@ bool Movie::serialize(std::vector<std::uint8_t> &bytes) noexcept {
             if (!item->character()->visit(out)) return false;
         out.finish_fonts();
 
+        // The header goes in front of the tags, so the finished movie is the tag buffer
+        // itself; its length and frame count are filled in at the end.
+        detail::Bytes &movie = out.tags;
+        try {
+            // Room for what the walk expects, so the buffer is not copied and re-allocated
+            // as it grows; bounded, as a shape placed many times is counted each time.
+            movie.reserve(std::min<std::size_t>(out.expected_size + 64, std::size_t{64} << 20));
+        } catch (const std::bad_alloc &) {
+        }
+        movie = {'F', 'W', 'S', 8, 0, 0, 0, 0};
+        detail::put_rect(movie, detail::Rect{0, width_, 0, height_});
+        detail::put_u16(movie, rate_);
+        const std::size_t frame_count_at = movie.size();
+        detail::put_u16(movie, 0);
+
         detail::put_tag(out, 69, detail::Bytes{0, 0, 0, 0});
         if (background_)
             detail::put_tag(out, 9, detail::Bytes{background_->r, background_->g, background_->b});
@@ -119,21 +136,16 @@ bool Movie::serialize(std::vector<std::uint8_t> &bytes) noexcept {
             return false;
         }
 
-        detail::Bytes head{'F', 'W', 'S', 8, 0, 0, 0, 0};
-        detail::put_rect(head, detail::Rect{0, width_, 0, height_});
-        detail::put_u16(head, rate_);
-        detail::put_u16(head, static_cast<std::uint16_t>(shown));
-        std::size_t total = head.size() + out.tags.size();
+        std::size_t total = movie.size();
         if (total > 0xFFFFFFFFu) {
             detail::error("movie larger than 4 GiB");
             return false;
         }
         for (int i = 0; i < 4; ++i)
-            head[4 + i] = static_cast<std::uint8_t>(total >> (8 * i));
-        bytes.clear();
-        bytes.reserve(total);
-        bytes.insert(bytes.end(), head.begin(), head.end());
-        bytes.insert(bytes.end(), out.tags.begin(), out.tags.end());
+            movie[4 + i] = static_cast<std::uint8_t>(total >> (8 * i));
+        movie[frame_count_at] = static_cast<std::uint8_t>(shown);
+        movie[frame_count_at + 1] = static_cast<std::uint8_t>(shown >> 8);
+        bytes = std::move(movie);
         return true;
     } catch (const std::bad_alloc &) {
         return false;

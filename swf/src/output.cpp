@@ -3,12 +3,53 @@
 #include "report.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace swf::detail {
 
+std::size_t IdTable::home(const void *key) const noexcept {
+    // Fibonacci hashing: the multiply spreads the aligned pointer's bits over the top ones.
+    const auto h =
+        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15u;
+    return static_cast<std::size_t>(h >> 32) & (slots_.size() - 1);
+}
+
+int IdTable::find(const void *key) const noexcept {
+    if (!key) return null_id_;
+    if (slots_.empty()) return 0;
+    for (std::size_t i = home(key);; i = (i + 1) & (slots_.size() - 1)) {
+        if (slots_[i].key == key) return slots_[i].id;
+        if (!slots_[i].key) return 0;
+    }
+}
+
+void IdTable::set(const void *key, int id) {
+    if (!key) {
+        null_id_ = id;
+        return;
+    }
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    std::size_t i = home(key);
+    while (slots_[i].key && slots_[i].key != key)
+        i = (i + 1) & (slots_.size() - 1);
+    if (!slots_[i].key) ++used_;
+    slots_[i] = {key, id};
+}
+
+void IdTable::grow() {
+    std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size());
+    old.swap(slots_);
+    for (const Slot &s : old) {
+        if (!s.key) continue;
+        std::size_t i = home(s.key);
+        while (slots_[i].key)
+            i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = s;
+    }
+}
+
 int Output::id_of(const void *key) const {
-    auto it = ids_.find(key);
-    return it == ids_.end() ? 0 : it->second;
+    return ids_.find(key);
 }
 
 int Output::new_id(const void *key) {
@@ -17,7 +58,7 @@ int Output::new_id(const void *key) {
         failed = true;
         return -1;
     }
-    ids_[key] = next_;
+    ids_.set(key, next_);
     return next_++;
 }
 

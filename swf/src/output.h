@@ -7,16 +7,37 @@
 
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 namespace swf::detail {
 
+// Character ids by key: open addressing over one array, as a movie asks for one id per
+// definition and a node per entry would cost an allocation each.
+class IdTable {
+  public:
+    // 0 when key has no id.
+    int find(const void *key) const noexcept;
+    void set(const void *key, int id);
+
+  private:
+    struct Slot {
+        const void *key = nullptr;
+        int id = 0;
+    };
+    std::size_t home(const void *key) const noexcept;
+    void grow();
+    std::vector<Slot> slots_; // size a power of two, at most half used
+    std::size_t used_ = 0;
+    int null_id_ = 0; // the null key, which marks empty slots
+};
+
 class Output {
   public:
     Bytes tags;
     bool failed = false;
+    // Rough size of the tags, summed by the reachability walk to size the buffer once.
+    std::size_t expected_size = 0;
     // Code points the movie's texts use, per font, collected by the first
     // pass (sorted, no duplicates once finish_fonts has run).
     std::map<const void *, std::vector<std::uint32_t>> font_codes;
@@ -33,7 +54,7 @@ class Output {
     bool seen(const void *key) const { return done_.count(key) != 0; }
 
   private:
-    std::unordered_map<const void *, int> ids_;
+    IdTable ids_;
     int next_ = 1;
     std::unordered_set<const void *> path_, done_;
 };

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <utility>
 
 namespace swf {
 namespace {
@@ -35,19 +37,6 @@ bool same(const Shape::LineStyle &x, const Shape::LineStyle &y) {
 }
 
 } // namespace
-
-void Shape::Box::add(double x, double y) noexcept {
-    if (empty) {
-        x0 = x1 = x;
-        y0 = y1 = y;
-        empty = false;
-        return;
-    }
-    x0 = std::min(x0, x);
-    x1 = std::max(x1, x);
-    y0 = std::min(y0, y);
-    y1 = std::max(y1, y);
-}
 
 Shape *Shape::create() noexcept {
     return new (std::nothrow) Shape;
@@ -144,12 +133,11 @@ void Shape::set_line2_filled(float width, FillStyle *fill, std::uint16_t flags,
                  fill, true});
 }
 
-bool Shape::take_point(double &x, double &y, double ux, double uy) noexcept {
+bool Shape::take_point(double &x, double &y, double ux, double uy, double s) noexcept {
     if (!std::isfinite(ux) || !std::isfinite(uy)) {
         detail::warn("point (%g, %g) is not finite, edge left out", ux, uy);
         return false;
     }
-    double s = scale();
     x = ux * s;
     y = uy * s;
     return true;
@@ -157,26 +145,27 @@ bool Shape::take_point(double &x, double &y, double ux, double uy) noexcept {
 
 void Shape::move_pen_to(double x, double y) noexcept {
     double tx, ty;
-    if (!take_point(tx, ty, x, y)) return;
+    if (!take_point(tx, ty, x, y, scale())) return;
     move_to_twips(tx, ty);
 }
 
 void Shape::move_pen(double dx, double dy) noexcept {
     double tx, ty;
-    if (!take_point(tx, ty, dx, dy)) return;
+    if (!take_point(tx, ty, dx, dy, scale())) return;
     move_to_twips(pen_x_ + tx, pen_y_ + ty);
 }
 
 void Shape::draw_line_to(double x, double y) noexcept {
     double tx, ty;
-    if (!take_point(tx, ty, x, y)) return;
+    if (!take_point(tx, ty, x, y, scale())) return;
     line_to_twips(tx, ty);
 }
 
 void Shape::draw_curve_to(double cx, double cy, double x, double y) noexcept {
+    const double s = scale();
     double tx, ty, tcx, tcy;
-    if (!take_point(tx, ty, x, y)) return;
-    if (!take_point(tcx, tcy, cx, cy)) {
+    if (!take_point(tx, ty, x, y, s)) return;
+    if (!take_point(tcx, tcy, cx, cy, s)) {
         line_to_twips(tx, ty);
         return;
     }
@@ -184,9 +173,10 @@ void Shape::draw_curve_to(double cx, double cy, double x, double y) noexcept {
 }
 
 void Shape::draw_cubic_to(double x1, double y1, double x2, double y2, double x, double y) noexcept {
+    const double s = scale();
     double tx, ty, t1x, t1y, t2x, t2y;
-    if (!take_point(tx, ty, x, y)) return;
-    if (!take_point(t1x, t1y, x1, y1) || !take_point(t2x, t2y, x2, y2)) {
+    if (!take_point(tx, ty, x, y, s)) return;
+    if (!take_point(t1x, t1y, x1, y1, s) || !take_point(t2x, t2y, x2, y2, s)) {
         line_to_twips(tx, ty);
         return;
     }
@@ -221,12 +211,17 @@ void Shape::curve_to_twips(double cx, double cy, double x, double y) noexcept {
     }
 }
 
-void Shape::begin_edge() {
-    bool first = records_.empty();
-    if (!first && !pending_move_ && pending_fill_ < 0 && pending_line_ < 0) return;
+void Shape::grow_records() {
+    auto bigger = std::make_unique<Record[]>(2 * record_room_);
+    std::copy(records_, records_ + record_count_, bigger.get());
+    heap_records_ = std::move(bigger);
+    records_ = heap_records_.get();
+    record_room_ *= 2;
+}
+
+void Shape::start_record() {
+    bool first = record_count_ == 0;
     Record r{Record::change};
-    // Room for a typical path at once, instead of growing through 1, 2, 4 and 8 records.
-    if (first) records_.reserve(16);
     if (first || pending_move_) {
         // Every shape starts with a MoveTo, even to (0, 0).
         r.has_move = 1;
@@ -243,7 +238,7 @@ void Shape::begin_edge() {
         r.has_line = 1;
         r.d = pending_line_;
     }
-    records_.push_back(r);
+    append(r);
     edges_.add(at_x_, at_y_);
     pending_move_ = false;
     pending_fill_ = pending_line_ = -1;
@@ -264,8 +259,8 @@ void Shape::push_line(double x, double y) {
         push_line(x, y);
         return;
     }
-    records_.push_back({Record::line, 0, 0, 0, static_cast<std::int32_t>(dx),
-                        static_cast<std::int32_t>(dy), 0, 0});
+    append({Record::line, 0, 0, 0, static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy), 0,
+            0});
     at_x_ = rx;
     at_y_ = ry;
     pen_x_ = x;
@@ -278,31 +273,36 @@ void Shape::push_curve(double cx, double cy, double x, double y, int depth) {
     std::int32_t rx = detail::to_twips(x), ry = detail::to_twips(y);
     std::int64_t d[4] = {std::int64_t{rcx} - at_x_, std::int64_t{rcy} - at_y_,
                          std::int64_t{rx} - rcx, std::int64_t{ry} - rcy};
-    bool fits = true;
-    for (auto v : d)
-        fits = fits && std::llabs(v) <= max_delta;
-    if (!fits && depth < 48) {
-        // de Casteljau halving: exact but for the rounding of the new points.
-        double ax = (pen_x_ + cx) / 2, ay = (pen_y_ + cy) / 2;
-        double bx = (cx + x) / 2, by = (cy + y) / 2;
-        double mx = (ax + bx) / 2, my = (ay + by) / 2;
-        push_curve(ax, ay, mx, my, depth + 1);
-        push_curve(bx, by, x, y, depth + 1);
+    // |v| <= max_delta for all four, as one unsigned range test each.
+    auto within = [](std::int64_t v) {
+        return static_cast<std::uint64_t>(v + max_delta) <= std::uint64_t{2 * max_delta};
+    };
+    if (!(within(d[0]) & within(d[1]) & within(d[2]) & within(d[3]))) [[unlikely]] {
+        split_curve(cx, cy, x, y, depth);
         return;
     }
-    if (!fits) {
-        push_line(x, y);
-        return;
-    }
-    records_.push_back({Record::curve, 0, 0, 0, static_cast<std::int32_t>(d[0]),
-                        static_cast<std::int32_t>(d[1]), static_cast<std::int32_t>(d[2]),
-                        static_cast<std::int32_t>(d[3])});
+    append({Record::curve, 0, 0, 0, static_cast<std::int32_t>(d[0]),
+            static_cast<std::int32_t>(d[1]), static_cast<std::int32_t>(d[2]),
+            static_cast<std::int32_t>(d[3])});
     edges_.add(rcx, rcy);
     edges_.add(rx, ry);
     at_x_ = rx;
     at_y_ = ry;
     pen_x_ = x;
     pen_y_ = y;
+}
+
+void Shape::split_curve(double cx, double cy, double x, double y, int depth) {
+    if (depth >= 48) {
+        push_line(x, y);
+        return;
+    }
+    // de Casteljau halving: exact but for the rounding of the new points.
+    double ax = (pen_x_ + cx) / 2, ay = (pen_y_ + cy) / 2;
+    double bx = (cx + x) / 2, by = (cy + y) / 2;
+    double mx = (ax + bx) / 2, my = (ay + by) / 2;
+    push_curve(ax, ay, mx, my, depth + 1);
+    push_curve(bx, by, x, y, depth + 1);
 }
 
 } // namespace swf

@@ -9,7 +9,9 @@
 #include "swf/style.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <span>
 
 namespace swf {
 namespace {
@@ -27,75 +29,118 @@ void put_count(Bytes &body, std::size_t n) {
     }
 }
 
+// to_twips(std::floor(v)) and to_twips(std::ceil(v)) by truncation, which is exact well
+// inside the twip range; near its ends and for NaN the library calls keep the warnings.
+std::int32_t floor_twips(double v) {
+    if (!(std::fabs(v) < 1073741822.0)) return detail::to_twips(std::floor(v));
+    const auto i = static_cast<std::int32_t>(v);
+    return i - (v < static_cast<double>(i));
+}
+std::int32_t ceil_twips(double v) {
+    if (!(std::fabs(v) < 1073741822.0)) return detail::to_twips(std::ceil(v));
+    const auto i = static_cast<std::int32_t>(v);
+    return i + (v > static_cast<double>(i));
+}
+
 detail::Rect to_rect(const Shape::Box &b, double pad) {
     if (b.empty) return {};
-    return {detail::to_twips(std::floor(b.x0 - pad)), detail::to_twips(std::ceil(b.x1 + pad)),
-            detail::to_twips(std::floor(b.y0 - pad)), detail::to_twips(std::ceil(b.y1 + pad))};
+    return {floor_twips(b.x0 - pad), ceil_twips(b.x1 + pad), floor_twips(b.y0 - pad),
+            ceil_twips(b.y1 + pad)};
 }
 
-int edge_bits(std::initializer_list<std::int32_t> values) {
-    int bits = 2;
-    for (auto v : values)
-        bits = std::max(bits, detail::signed_bits(v));
-    return bits;
+// ~v for a negative v: the bits a field needs follow from the magnitudes' union.
+std::uint32_t magnitude(std::int32_t v) {
+    return static_cast<std::uint32_t>(v ^ (v >> 31));
 }
 
-void put_records(Bytes &body, const std::vector<Shape::Record> &records, int fill_bits,
+// NumBits of an edge, 2 at least.
+int edge_bits(std::uint32_t magnitudes) {
+    return std::max(2, static_cast<int>(std::bit_width(magnitudes)) + 1);
+}
+
+// Two n-bit fields side by side (n <= 16), to go out in one write of 2n bits.
+std::uint32_t pair(std::int32_t x, std::int32_t y, int n) {
+    const std::uint32_t mask = 0xFFFFFFFFu >> (32 - n);
+    return (static_cast<std::uint32_t>(x) & mask) << n | (static_cast<std::uint32_t>(y) & mask);
+}
+
+void put_records(Bytes &body, std::span<const Shape::Record> records, int fill_bits,
                  int line_bits) {
-    detail::BitWriter w(body);
-    w.ub(static_cast<std::uint32_t>(fill_bits), 4);
-    w.ub(static_cast<std::uint32_t>(line_bits), 4);
+    // Room for the widest records (a curve of four 32-bit deltas takes 17 bytes), cut
+    // back afterwards; the packer then needs no checks.
+    const std::size_t at = body.size();
+    body.resize(at + 2 + records.size() * 17);
+    detail::BitPacker w(body.data() + at);
+    w.put(static_cast<std::uint32_t>(fill_bits << 4 | line_bits), 8);
     for (const auto &r : records) {
         switch (r.kind) {
         case Shape::Record::change: {
             // Non-edge flag, StateNewStyles, StateLineStyle, StateFillStyle1 (never used),
             // StateFillStyle0 and StateMoveTo in one field.
-            w.ub(static_cast<std::uint32_t>(r.has_line << 3 | r.has_fill << 1 | r.has_move), 6);
+            w.put(static_cast<std::uint32_t>(r.has_line << 3 | r.has_fill << 1 | r.has_move), 6);
             if (r.has_move) {
-                int bits = std::max(detail::signed_bits(r.a), detail::signed_bits(r.b));
-                w.ub(static_cast<std::uint32_t>(bits), 5);
-                w.sb(r.a, bits);
-                w.sb(r.b, bits);
+                int bits =
+                    r.a == 0 && r.b == 0
+                        ? 0
+                        : static_cast<int>(std::bit_width(magnitude(r.a) | magnitude(r.b))) + 1;
+                w.put(static_cast<std::uint32_t>(bits), 5);
+                w.put_signed(r.a, bits);
+                w.put_signed(r.b, bits);
             }
-            if (r.has_fill) w.ub(static_cast<std::uint32_t>(r.c), fill_bits);
-            if (r.has_line) w.ub(static_cast<std::uint32_t>(r.d), line_bits);
+            if (r.has_fill) w.put(static_cast<std::uint32_t>(r.c), fill_bits);
+            if (r.has_line) w.put(static_cast<std::uint32_t>(r.d), line_bits);
             break;
         }
         case Shape::Record::line: {
             // Edge and straight flags with NumBits - 2, then the line's kind.
-            int bits = edge_bits({r.a, r.b});
+            int bits = edge_bits(magnitude(r.a) | magnitude(r.b));
             const auto head = static_cast<std::uint32_t>(0b11 << 4 | (bits - 2));
             if (r.a != 0 && r.b != 0) {
-                w.ub(head << 1 | 1, 7); // general line
-                w.sb(r.a, bits);
-                w.sb(r.b, bits);
-            } else if (r.a == 0) {
-                // Vertical; a zero-length edge is kept as a vertical 0.
-                w.ub(head << 2 | 0b01, 8);
-                w.sb(r.b, bits);
+                if (bits <= 12) {
+                    w.put_exact((head << 1 | 1) << 2 * bits | pair(r.a, r.b, bits), 7 + 2 * bits);
+                    break;
+                }
+                w.put(head << 1 | 1, 7); // general line
+                w.put_signed(r.a, bits);
+                w.put_signed(r.b, bits);
             } else {
-                w.ub(head << 2 | 0b00, 8);
-                w.sb(r.a, bits);
+                // Vertical (a zero-length edge is kept as a vertical 0) or horizontal.
+                const std::uint32_t kind = r.a == 0 ? 0b01 : 0b00;
+                w.put(head << 2 | kind, 8);
+                w.put_signed(r.a == 0 ? r.b : r.a, bits);
             }
             break;
         }
         case Shape::Record::curve: {
-            int bits = edge_bits({r.a, r.b, r.c, r.d});
-            w.ub(static_cast<std::uint32_t>(0b10 << 4 | (bits - 2)), 6);
-            w.sb(r.a, bits);
-            w.sb(r.b, bits);
-            w.sb(r.c, bits);
-            w.sb(r.d, bits);
+            int bits = edge_bits(magnitude(r.a) | magnitude(r.b) | magnitude(r.c) | magnitude(r.d));
+            const auto head = static_cast<std::uint32_t>(0b10 << 4 | (bits - 2));
+            // Fields are paired into as few writes as fit 32 bits.
+            if (bits <= 13) {
+                w.put_exact(head << 2 * bits | pair(r.a, r.b, bits), 6 + 2 * bits);
+            } else {
+                w.put(head, 6);
+                w.put_signed(r.a, bits);
+                w.put_signed(r.b, bits);
+            }
+            if (bits <= 16) {
+                w.put_exact(pair(r.c, r.d, bits), 2 * bits);
+            } else {
+                w.put_signed(r.c, bits);
+                w.put_signed(r.d, bits);
+            }
             break;
         }
         }
     }
-    w.ub(0, 6); // end record
+    w.put(0, 6); // end record
+    body.resize(static_cast<std::size_t>(w.finish() - body.data()));
 }
 
 } // namespace
 
-bool Shape::visit(detail::Output &) const {
+bool Shape::visit(detail::Output &out) const {
+    // A little above the usual: edges take 5 to 9 bytes, a gradient fill some 60.
+    out.expected_size += 48 + record_count_ * 8 + fills_.size() * 64 + lines_.size() * 16;
     return true;
 }
 
@@ -147,7 +192,7 @@ int Shape::define_keyed(detail::Output &out, const void *key) const {
     put_count(body, lines_.size());
     for (const auto &l : lines_)
         detail::put_line_style(body, l, v4, ref_, out);
-    put_records(body, records_, detail::unsigned_bits(fills_.size()),
+    put_records(body, records(), detail::unsigned_bits(fills_.size()),
                 detail::unsigned_bits(lines_.size()));
     if (out.failed) {
         body.resize(start);

@@ -2,11 +2,48 @@
 
 #include "swf/object.h"
 
+#include <cstddef>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace swf {
 
 class FillStyle;
+
+namespace detail {
+
+// A list whose first N elements live inline, so the usual one or two styles of a shape
+// need no allocation of their own. For trivially copyable T; push_back either appends
+// or throws std::bad_alloc and leaves the list as it was.
+template <class T, std::size_t N> class SmallList {
+  public:
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    const T *data() const noexcept { return size_ <= N ? inline_ : heap_.data(); }
+    const T *begin() const noexcept { return data(); }
+    const T *end() const noexcept { return data() + size_; }
+    const T &operator[](std::size_t i) const noexcept { return data()[i]; }
+    void push_back(const T &v) {
+        if (size_ < N) {
+            inline_[size_++] = v;
+            return;
+        }
+        if (size_ == N) {
+            heap_.reserve(2 * N);
+            heap_.assign(inline_, inline_ + N);
+        }
+        heap_.push_back(v);
+        ++size_;
+    }
+
+  private:
+    T inline_[N]{};
+    std::vector<T> heap_; // all elements once there are more than N
+    std::size_t size_ = 0;
+};
+
+} // namespace detail
 
 // A vector shape. Coordinates and widths are user units (times the scale);
 // fill styles are borrowed. Style selections and pen moves wait for the next
@@ -34,7 +71,18 @@ class Shape : public Character {
     struct Box {
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool empty = true;
-        void add(double x, double y) noexcept;
+        void add(double x, double y) noexcept {
+            if (empty) {
+                x0 = x1 = x;
+                y0 = y1 = y;
+                empty = false;
+                return;
+            }
+            x0 = x < x0 ? x : x0;
+            x1 = x1 < x ? x : x1;
+            y0 = y < y0 ? y : y0;
+            y1 = y1 < y ? y : y1;
+        }
     };
 
     static Shape *create() noexcept;
@@ -61,9 +109,13 @@ class Shape : public Character {
     void cubic_to_twips(double x1, double y1, double x2, double y2, double x, double y) noexcept;
     void add_fill_style(const FillStyle *style) noexcept;
 
-    const std::vector<const FillStyle *> &fill_styles() const noexcept { return fills_; }
-    const std::vector<LineStyle> &line_styles() const noexcept { return lines_; }
-    const std::vector<Record> &records() const noexcept { return records_; }
+    std::span<const FillStyle *const> fill_styles() const noexcept {
+        return {fills_.data(), fills_.size()};
+    }
+    std::span<const LineStyle> line_styles() const noexcept {
+        return {lines_.data(), lines_.size()};
+    }
+    std::span<const Record> records() const noexcept { return {records_, record_count_}; }
     // Points the caller gave, unrounded twips: gradients are mapped onto it.
     const Box &reference_box() const noexcept { return ref_; }
     // Every edge, control points included, in rounded twips.
@@ -83,14 +135,33 @@ class Shape : public Character {
   private:
     Shape() = default;
     void select_line(const LineStyle &style) noexcept;
-    void begin_edge();
+    // Starts a style-change record when one is due; most edges just follow the last.
+    void begin_edge() {
+        if (record_count_ == 0 || pending_move_ || pending_fill_ >= 0 || pending_line_ >= 0)
+            start_record();
+    }
+    void start_record();
+    // Appends with only a bounds check inline.
+    void append(const Record &r) {
+        if (record_count_ == record_room_) [[unlikely]]
+            grow_records();
+        records_[record_count_++] = r;
+    }
+    void grow_records();
     void push_line(double x, double y);
     void push_curve(double cx, double cy, double x, double y, int depth);
-    bool take_point(double &x, double &y, double ux, double uy) noexcept;
+    // An edge too long for its deltas: halves, or a line once halving is deep enough.
+    void split_curve(double cx, double cy, double x, double y, int depth);
+    static bool take_point(double &x, double &y, double ux, double uy, double s) noexcept;
 
-    std::vector<const FillStyle *> fills_;
-    std::vector<LineStyle> lines_;
-    std::vector<Record> records_;
+    detail::SmallList<const FillStyle *, 2> fills_;
+    detail::SmallList<LineStyle, 1> lines_;
+    // A typical path's records fit inline; longer ones move to heap_records_, which doubles.
+    static constexpr std::size_t inline_records = 16;
+    Record inline_records_[inline_records];
+    std::unique_ptr<Record[]> heap_records_;
+    Record *records_ = inline_records_; // the first record_count_ are in use
+    std::size_t record_count_ = 0, record_room_ = inline_records;
     Box ref_, edges_;
     double pen_x_ = 0, pen_y_ = 0;     // unrounded twips
     std::int32_t at_x_ = 0, at_y_ = 0; // rounded pen after the last record
