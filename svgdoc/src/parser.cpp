@@ -4,6 +4,8 @@
 #include "svgdoc/document.h"
 #include "svgdoc/uri.h"
 
+#include "xml_tree_internal.h"
+
 #include <expat.h>
 
 #include <climits>
@@ -52,6 +54,7 @@ svgdoc_status_t make_qname(svgdoc_xml_tree_t *tree, const char *text, svgdoc_xml
     const char *local = nullptr;
     svgdoc_status_t s = split_name(tree, text, SVGDOC_NS_NONE, &ns, &local);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
+    if ((*name = svgdoc_xml_qname_shared(ns, local))) return SVGDOC_STATUS_SUCCESS;
     return svgdoc_xml_qname_new(name, ns, local);
 }
 

@@ -2,6 +2,8 @@
 #include "svgdoc/number.h"
 #include "svgdoc/path_data.h"
 
+#include "path_data_internal.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -127,8 +129,9 @@ svgdoc_status_t svgdoc_path_find_command(char letter, int *row) {
     return SVGDOC_STATUS_SUCCESS;
 }
 
-svgdoc_status_t svgdoc_path_parse_data(svgdoc_path_data_t *data, const char *text) {
-    if (!text) return SVGDOC_STATUS_SUCCESS;
+namespace {
+
+svgdoc_status_t parse_data(svgdoc_path_data_t *data, const char *text) {
     const char *p = text;
     double args[7];
     while (*p) {
@@ -160,7 +163,7 @@ svgdoc_status_t svgdoc_path_parse_data(svgdoc_path_data_t *data, const char *tex
     return SVGDOC_STATUS_SUCCESS;
 }
 
-svgdoc_status_t svgdoc_path_parse_points(svgdoc_path_data_t *data, const char *text, int close) {
+svgdoc_status_t parse_points(svgdoc_path_data_t *data, const char *text, int close) {
     const char *p = text ? text : "";
     bool first = true;
     while (*p) {
@@ -177,4 +180,19 @@ svgdoc_status_t svgdoc_path_parse_points(svgdoc_path_data_t *data, const char *t
         svgdoc_scan_skip_spaces(&p);
     }
     return close ? svgdoc_path_close_path(data) : SVGDOC_STATUS_SUCCESS;
+}
+
+} // namespace
+
+svgdoc_status_t svgdoc_path_parse_data(svgdoc_path_data_t *data, const char *text) {
+    if (!text) return SVGDOC_STATUS_SUCCESS;
+    svgdoc_status_t s = parse_data(data, text);
+    svgdoc_path_settle(data);
+    return s;
+}
+
+svgdoc_status_t svgdoc_path_parse_points(svgdoc_path_data_t *data, const char *text, int close) {
+    svgdoc_status_t s = parse_points(data, text, close);
+    svgdoc_path_settle(data);
+    return s;
 }

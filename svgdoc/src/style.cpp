@@ -5,7 +5,10 @@
 #include "svgdoc/document.h"
 #include "svgdoc/xml_tree.h"
 
+#include "style_internal.h"
+
 #include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -95,8 +98,43 @@ svgdoc_status_t svgdoc_style_init(svgdoc_style_t *style) {
     return SVGDOC_STATUS_SUCCESS;
 }
 
+namespace {
+
+// Sits right before the characters of a family text, in the same allocation.
+struct family_header_t {
+    std::size_t holders;
+    std::size_t padding; // keeps the characters as aligned as malloc's own result
+};
+
+family_header_t *header_of(char *family) {
+    return reinterpret_cast<family_header_t *>(family) - 1;
+}
+
+} // namespace
+
+char *svgdoc_style_family_new(const char *text) {
+    const std::size_t n = std::strlen(text) + 1;
+    auto *h = static_cast<family_header_t *>(std::malloc(sizeof(family_header_t) + n));
+    if (!h) return nullptr;
+    h->holders = 1;
+    char *family = reinterpret_cast<char *>(h + 1);
+    std::memcpy(family, text, n);
+    return family;
+}
+
+char *svgdoc_style_family_share(char *family) {
+    if (family) ++header_of(family)->holders;
+    return family;
+}
+
+void svgdoc_style_family_release(char *family) {
+    if (!family) return;
+    family_header_t *h = header_of(family);
+    if (--h->holders == 0) std::free(h);
+}
+
 svgdoc_status_t svgdoc_style_deinit(svgdoc_style_t *style) {
-    std::free(style->font_family);
+    svgdoc_style_family_release(style->font_family);
     std::free(style->dash_array);
     style->font_family = nullptr;
     style->dash_array = nullptr;
@@ -106,21 +144,12 @@ svgdoc_status_t svgdoc_style_deinit(svgdoc_style_t *style) {
 }
 
 svgdoc_status_t svgdoc_style_inherit(svgdoc_style_t *child, const svgdoc_style_t *parent) {
-    std::free(child->font_family);
+    svgdoc_style_family_release(child->font_family);
     std::free(child->dash_array);
     *child = *parent;
     child->flags = 0;
-    child->font_family = nullptr;
+    child->font_family = svgdoc_style_family_share(parent->font_family);
     child->dash_array = nullptr;
-    if (parent->font_family) {
-        size_t n = std::strlen(parent->font_family) + 1;
-        child->font_family = static_cast<char *>(std::malloc(n));
-        if (!child->font_family) {
-            child->dash_count = 0;
-            return SVGDOC_STATUS_NO_MEMORY;
-        }
-        std::memcpy(child->font_family, parent->font_family, n);
-    }
     if (parent->dash_array) {
         size_t n =
             sizeof(double) * static_cast<size_t>(parent->dash_count ? parent->dash_count : 1);

@@ -4,6 +4,8 @@
 #include "svgdoc/style.h"
 #include "svgdoc/xml_tree.h"
 
+#include "style_internal.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -150,13 +152,6 @@ svgdoc_status_t parse_marker_field(svgdoc_xml_node_t *node, svgdoc_t *doc, const
     return mark(node, p);
 }
 
-char *copy_text(const char *text) {
-    size_t n = std::strlen(text) + 1;
-    char *c = static_cast<char *>(std::malloc(n));
-    if (c) std::memcpy(c, text, n);
-    return c;
-}
-
 const keyword_t fill_rules[] = {{"nonzero", 0}, {"evenodd", 1}};
 
 } // namespace
@@ -299,16 +294,16 @@ svgdoc_status_t svgdoc_style_parse_fill_rule(svgdoc_xml_node_t *node, svgdoc_t *
 svgdoc_status_t svgdoc_style_parse_font_family(svgdoc_xml_node_t *node, svgdoc_t *,
                                                const char *text) {
     svgdoc_style_t *s = style_of(node);
-    const char *source = text;
+    char *family = nullptr;
     if (is_inherit(text)) {
         const svgdoc_style_t *ps = parent_style(node);
         if (!ps || !ps->font_family) return mark(node, SVGDOC_PROP_FONT_FAMILY);
-        source = ps->font_family;
+        family = svgdoc_style_family_share(ps->font_family);
+    } else if (!(family = svgdoc_style_family_new(text))) {
+        return SVGDOC_STATUS_NO_MEMORY;
     }
-    char *copy = copy_text(source);
-    if (!copy) return SVGDOC_STATUS_NO_MEMORY;
-    std::free(s->font_family);
-    s->font_family = copy;
+    svgdoc_style_family_release(s->font_family);
+    s->font_family = family;
     return mark(node, SVGDOC_PROP_FONT_FAMILY);
 }
 

@@ -4,9 +4,12 @@
 #include "svgdoc/css_bridge.h"
 #include "svgdoc/uri.h"
 
+#include "xml_tree_internal.h"
+
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -171,6 +174,42 @@ svgdoc_status_t svgdoc_xml_tree_namespace_id(svgdoc_xml_tree_t *tree, const char
     return SVGDOC_STATUS_SUCCESS;
 }
 
+namespace {
+
+char shared_locals[][16] = {
+    "a",        "svg",     "g",        "path",  "line",           "rect",
+    "circle",   "ellipse", "defs",     "use",   "symbol",         "polygon",
+    "polyline", "text",    "tspan",    "image", "linearGradient", "radialGradient",
+    "stop",     "pattern", "clipPath", "mask",  "marker",         "style",
+};
+constexpr int shared_count = sizeof shared_locals / sizeof shared_locals[0];
+
+struct shared_names_t {
+    svgdoc_xml_qname_t names[shared_count];
+    constexpr shared_names_t() : names{} {
+        for (int i = 0; i < shared_count; ++i)
+            names[i] = svgdoc_xml_qname_t{SVGDOC_NS_SVG, shared_locals[i]};
+    }
+};
+constinit shared_names_t shared_names;
+
+bool is_shared(const svgdoc_xml_qname_t *name) {
+    const svgdoc_xml_qname_t *first = shared_names.names;
+    return !std::less<const svgdoc_xml_qname_t *>{}(name, first) &&
+           std::less<const svgdoc_xml_qname_t *>{}(name, first + shared_count);
+}
+
+} // namespace
+
+svgdoc_xml_qname_t *svgdoc_xml_qname_shared(int ns, const char *local) {
+    if (ns != SVGDOC_NS_SVG || !local) return nullptr;
+    for (int i = 0; i < shared_count; ++i) {
+        const char *known = shared_locals[i];
+        if (known[0] == local[0] && std::strcmp(known, local) == 0) return &shared_names.names[i];
+    }
+    return nullptr;
+}
+
 svgdoc_status_t svgdoc_xml_qname_new(svgdoc_xml_qname_t **name, int ns, const char *local) {
     *name = nullptr;
     // The local name lives right after the record, in the same allocation.
@@ -186,7 +225,7 @@ svgdoc_status_t svgdoc_xml_qname_new(svgdoc_xml_qname_t **name, int ns, const ch
 }
 
 void svgdoc_xml_qname_free(svgdoc_xml_qname_t *name) {
-    if (!name) return;
+    if (!name || is_shared(name)) return;
     if (name->local != reinterpret_cast<char *>(name + 1)) std::free(name->local);
     std::free(name);
 }

@@ -198,6 +198,47 @@ TEST(PathData, AppendingToAnExistingList) {
     EXPECT_EQ(p.data.current_x, 0);
 }
 
+// A built list ends up in one block of its exact size, however many blocks it grew
+// through; the links, the tail and later appends must survive the move, for lists that
+// fit the first block and for lists far beyond the largest one.
+TEST(PathData, LongListsKeepTheirOrderAndTail) {
+    for (int count : {1, 15, 16, 17, 600, 3000}) {
+        std::string d = "M0 0";
+        std::string expected = "M0,0";
+        for (int i = 1; i < count; ++i) {
+            d += " L" + std::to_string(i) + " " + std::to_string(-i);
+            expected += " L" + std::to_string(i) + "," + std::to_string(-i);
+        }
+        Path p;
+        ASSERT_EQ(svgdoc_path_parse_data(&p.data, d.c_str()), 0) << count;
+        EXPECT_EQ(describe(p.data.head), expected) << count;
+        int seen = 0;
+        const svgdoc_path_op_t *last = nullptr;
+        for (const svgdoc_path_op_t *op = p.data.head; op; op = op->next, ++seen)
+            last = op;
+        EXPECT_EQ(seen, count);
+        EXPECT_EQ(p.data.tail, last);
+        // An arc keeps its end point where every kind has it.
+        ASSERT_EQ(svgdoc_path_parse_data(&p.data, "A 5 6 7 1 0 8 9 z"), 0);
+        EXPECT_EQ(p.data.tail->kind, SVGDOC_PATH_OP_CLOSE_PATH);
+        Path copy;
+        ASSERT_EQ(svgdoc_path_copy(&copy.data, &p.data), 0);
+        EXPECT_EQ(describe(copy.data.head), describe(p.data.head)) << count;
+        const svgdoc_path_op_t *arc = copy.data.head;
+        while (arc->kind != SVGDOC_PATH_OP_ARC_TO)
+            arc = arc->next;
+        EXPECT_EQ(arc->x, 8);
+        EXPECT_EQ(arc->y, 9);
+        EXPECT_EQ(arc->arc.large_arc, 1);
+        EXPECT_EQ(arc->arc.sweep, 0);
+        // A failure part-way keeps what came before it, in order.
+        Path failed;
+        std::string bad = d + " X 1 1";
+        EXPECT_EQ(svgdoc_path_parse_data(&failed.data, bad.c_str()), SVGDOC_STATUS_PARSE_ERROR);
+        EXPECT_EQ(describe(failed.data.head), expected) << count;
+    }
+}
+
 TEST(ArcToCenter, ResultsAndCentreForm) {
     struct ArcCase {
         double x0, y0;

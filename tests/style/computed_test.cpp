@@ -136,7 +136,34 @@ TEST(ComputedStyle, InheritedAndResetValues) {
     EXPECT_NE(c.dash_array, g.dash_array); // a copy of its own
     EXPECT_EQ(c.dash_array[5], 3);
     EXPECT_STREQ(c.font_family, "serif");
-    EXPECT_NE(c.font_family, g.font_family);
+    EXPECT_EQ(c.font_family, g.font_family); // shared, not copied
+}
+
+// The family text is shared by the styles that inherit it; each holder lets go of it on
+// its own, in any order, and a new value or a second inheritance releases the old one.
+TEST(ComputedStyle, ASharedFamilyOutlivesTheStyleItCameFrom) {
+    svgdoc_xml_node_t *parent = nullptr, *child = nullptr, *other = nullptr;
+    ASSERT_EQ(svgdoc_xml_node_new(&parent, SVGDOC_XML_ELEMENT), 0);
+    ASSERT_EQ(svgdoc_xml_node_new(&child, SVGDOC_XML_ELEMENT), 0);
+    ASSERT_EQ(svgdoc_xml_node_new(&other, SVGDOC_XML_ELEMENT), 0);
+    ASSERT_EQ(svgdoc_style_parse_font_family(parent, nullptr, "serif"), 0);
+    ASSERT_EQ(svgdoc_style_parse_font_family(other, nullptr, "monospace"), 0);
+    ASSERT_EQ(svgdoc_style_inherit(&child->style, &parent->style), 0);
+    svgdoc_xml_node_free(parent);
+    EXPECT_STREQ(child->style.font_family, "serif");
+    // Inheriting again drops the text held so far.
+    ASSERT_EQ(svgdoc_style_inherit(&child->style, &other->style), 0);
+    EXPECT_EQ(child->style.font_family, other->style.font_family);
+    // "inherit" shares the parent's text; a value of its own replaces it.
+    child->parent = other;
+    ASSERT_EQ(svgdoc_style_parse_font_family(child, nullptr, "inherit"), 0);
+    EXPECT_EQ(child->style.font_family, other->style.font_family);
+    ASSERT_EQ(svgdoc_style_parse_font_family(child, nullptr, "fantasy"), 0);
+    EXPECT_STREQ(child->style.font_family, "fantasy");
+    EXPECT_STREQ(other->style.font_family, "monospace");
+    child->parent = nullptr;
+    svgdoc_xml_node_free(other);
+    svgdoc_xml_node_free(child);
 }
 
 TEST(ComputedStyle, ClipEdgesAreReadAsFarAsTheyGo) {

@@ -297,6 +297,33 @@ TEST(Build, NamesAttributesAndLinesFromTheParser) {
     EXPECT_EQ(d->parser.tree.root->attributes, nullptr); // only namespace declarations
 }
 
+// Known SVG element names are one record for all the nodes that bear them; other names,
+// and the same local name in another namespace, get records of their own. Renaming a
+// node that bears a shared name, and freeing the document, leave the shared one intact.
+TEST(Build, KnownElementNamesAreShared) {
+    svgdoc_status_t s;
+    doc_ptr d = parse_text("<svg " NS " xmlns:x='urn:x'><path d='M0 0'/><path d='M1 1'/>"
+                           "<x:path/><unknown/><unknown/></svg>",
+                           &s);
+    ASSERT_EQ(s, 0);
+    svgdoc_xml_node_t *first = d->parser.tree.root->first_child;
+    ASSERT_NE(first, nullptr);
+    svgdoc_xml_node_t *second = first->next, *foreign = second->next, *unknown = foreign->next;
+    EXPECT_EQ(first->name, second->name);
+    EXPECT_STREQ(first->name->local, "path");
+    EXPECT_NE(foreign->name, first->name);
+    EXPECT_STREQ(foreign->name->local, "path");
+    EXPECT_NE(unknown->name, unknown->next->name);
+    EXPECT_EQ(svgdoc_xml_node_set_name(first, SVGDOC_NS_SVG, "g"), 0);
+    EXPECT_STREQ(first->name->local, "g");
+    EXPECT_STREQ(second->name->local, "path");
+    d.reset();
+    s = SVGDOC_STATUS_SUCCESS;
+    doc_ptr again = parse_text("<svg " NS "><path d='M0 0'/></svg>", &s);
+    ASSERT_EQ(s, 0);
+    EXPECT_STREQ(again->parser.tree.root->first_child->name->local, "path");
+}
+
 // The parser keeps an element's attributes in one block; changing them one at a time, on
 // the element or on a clone that borrows them, must work as on any other list.
 TEST(Build, ParsedAttributesChangeOneByOne) {

@@ -51,28 +51,41 @@ struct svgdoc_element_handle_t {
 };
 
 // Kind data. The structure kinds use children and the viewport fields; the later kinds
-// keep what they need here until each gets a record of its own.
+// keep what they need here until each gets a record of its own. The owned pointers are
+// common to all kinds (destruction looks at each of them); the values that only some
+// kinds have share their storage, which keeps a path element small.
 struct svgdoc_element_data_t {
-    svgdoc_element_list_t children; // container kinds
-    int subkind;                    // path kind or gradient kind
-    svgdoc_length_t x;              // svg, use
-    svgdoc_length_t y;              // svg, use
-    svgdoc_length_t width;          // svg
-    svgdoc_length_t height;         // svg
-    svgdoc_view_box_t view_box;     // svg, symbol
-    char *text;                     // tspan and text runs: collected character data
-    int text_size;
+    svgdoc_element_list_t children;  // container kinds
+    char *text;                      // tspan and text runs: collected character data
     svgdoc_xml_node_t *run_node;     // text runs: the synthetic node, owned
-    svgdoc_length_t dx;              // text, tspan
-    svgdoc_length_t dy;              // text, tspan
-    int has_x;                       // tspan: x given
-    int has_y;                       // tspan: y given
     svgdoc_element_handle_t *handle; // pattern, clip path, mask, marker: names the element
-    int rendering;                   // definitions: 1 while drawn on an engine's request
-    svgdoc_path_data_t path;         // path, polygon, polyline: the operation list
-    svgdoc_shape_data_t shape;       // circle, ellipse, line, rect
     svgdoc_gradient_t *gradient;     // gradients: owned; gradient paints point here
     svgdoc_gradient_stop_t *stop;    // stops: owned
+    int subkind;                     // path kind or gradient kind
+    int text_size;
+    int rendering; // definitions: 1 while drawn on an engine's request
+    union {
+        // svg, use, symbol, text, tspan
+        struct {
+            svgdoc_length_t x; // svg, use, text, tspan
+            svgdoc_length_t y; // svg, use, text, tspan
+            union {
+                struct {
+                    svgdoc_length_t width;      // svg
+                    svgdoc_length_t height;     // svg
+                    svgdoc_view_box_t view_box; // svg, symbol
+                };
+                struct {
+                    svgdoc_length_t dx; // text, tspan
+                    svgdoc_length_t dy; // text, tspan
+                    int has_x;          // tspan: x given
+                    int has_y;          // tspan: y given
+                };
+            };
+        };
+        svgdoc_path_data_t path;   // path, polygon, polyline: the operation list
+        svgdoc_shape_data_t shape; // circle, ellipse, line, rect
+    };
 };
 
 using svgdoc_svg_data_t = svgdoc_element_data_t;

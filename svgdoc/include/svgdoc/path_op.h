@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // The list of absolute path operations that render_path receives, and the elliptical arc
 // in its end-point and centre forms. Built from path data and points lists.
 
@@ -35,15 +37,28 @@ struct svgdoc_arc_center_t {
 
 // One operation; all coordinates absolute. The start point of a segment is the end point
 // of the operation before it, so no node stores it.
+//
+// An arc shares its storage with the curve coordinates: arc.x and arc.y lie on x and y,
+// so x, y read the end point of every kind. That keeps a node at 64 bytes.
 struct svgdoc_path_op_t {
     svgdoc_path_op_t *next;
     svgdoc_path_op_kind_t kind;
-    // move to, line to: x, y; cubic: x1, y1, x2, y2, x, y; quadratic: x1, y1, x, y.
-    double x1;
-    double y1;
-    double x2;
-    double y2;
-    double x;
-    double y;
-    svgdoc_arc_t arc; // arc to
+    union {
+        // move to, line to: x, y; cubic: x1, y1, x2, y2, x, y; quadratic: x1, y1, x, y.
+        struct {
+            double x1;
+            double y1;
+            double x2;
+            double y2;
+            double x;
+            double y;
+        };
+        svgdoc_arc_t arc; // arc to
+    };
 };
+
+static_assert(sizeof(svgdoc_path_op_t) == 64);
+static_assert(offsetof(svgdoc_path_op_t, arc) + offsetof(svgdoc_arc_t, x) ==
+              offsetof(svgdoc_path_op_t, x));
+static_assert(offsetof(svgdoc_path_op_t, arc) + offsetof(svgdoc_arc_t, y) ==
+              offsetof(svgdoc_path_op_t, y));

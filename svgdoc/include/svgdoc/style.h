@@ -51,37 +51,38 @@ enum svgdoc_prop_t : int {
     SVGDOC_PROP_STOP_OPACITY = 48,
 };
 
+// Fields are grouped by size so that the record carries no padding.
 struct svgdoc_style_t {
     uint64_t flags; // bit n: property n is set or reset on this node
     int display;    // 0: the element and its descendants are not drawn
     int visibility; // 1 visible, 0 hidden
-    double fill_opacity;
-    svgdoc_paint_t fill;
     int fill_rule;
-    char *font_family; // owned; the whole value as written
-    svgdoc_length_t font_size;
-    double font_size_resolved; // user units; -1 while unresolved
-    int font_size_inherited;   // 1: "inherit" given, the parent's resolved size is taken
+    int font_size_inherited; // 1: "inherit" given, the parent's resolved size is taken
     int font_style;
     int font_weight;
-    double opacity;
-    double *dash_array; // owned, or null
-    int dash_count;     // always even
-    svgdoc_length_t dash_offset;
+    int dash_count; // always even
     int line_cap;
     int line_join;
+    int text_anchor;
+    int overflow; // 1: content is clipped to the viewport
+    int clip_rule;
+    svgdoc_color_t color;
+    svgdoc_color_t stop_color;
+    double fill_opacity;
+    double font_size_resolved; // user units; -1 while unresolved
+    double opacity;
     double miter_limit;
     double stroke_opacity;
-    svgdoc_paint_t stroke;
-    svgdoc_length_t stroke_width;
-    svgdoc_color_t color;
-    int text_anchor;
-    svgdoc_color_t stop_color;
     double stop_opacity;
-    int overflow;            // 1: content is clipped to the viewport
+    svgdoc_paint_t fill;
+    svgdoc_paint_t stroke;
+    char *font_family;  // the whole value as written; shared with the styles inheriting it
+    double *dash_array; // owned, or null
+    svgdoc_length_t font_size;
+    svgdoc_length_t dash_offset;
+    svgdoc_length_t stroke_width;
     svgdoc_length_t clip[4]; // insets: top, right, bottom, left
     const svgdoc_clip_path_ref_t *clip_path;
-    int clip_rule;
     const svgdoc_mask_ref_t *mask;
     const svgdoc_marker_ref_t *marker_start;
     const svgdoc_marker_ref_t *marker_mid;

@@ -53,32 +53,33 @@ enum svgdoc_xml_node_kind_t : int {
 
 struct svgdoc_xml_tree_t;
 
+// Fields are grouped by size so that the node carries no padding.
 struct svgdoc_xml_node_t {
     svgdoc_xml_node_kind_t kind;
+    int shared;
     long line;
     svgdoc_xml_tree_t *tree;
-    int shared;
     svgdoc_xml_node_t *parent;
     svgdoc_xml_node_t *next;
     svgdoc_xml_node_t *previous;
-    svgdoc_xml_qname_t *name;
-    int owns_name;
-    svgdoc_xml_attr_list_t *attributes;
-    int owns_attributes;
     svgdoc_xml_node_t *first_child;
+    svgdoc_xml_node_t *last_child; // keeps appending constant-time
+    svgdoc_xml_qname_t *name;
+    svgdoc_xml_attr_list_t *attributes;
+    int owns_name;
+    int owns_attributes;
     svgdoc_css_declaration_t *css_props;
-    int css_prop_count;
     svgdoc_css_declaration_t *style_decls;
+    int css_prop_count;
     int style_decl_count;
     int use_root;
-    svgdoc_style_t style;
-    svgdoc_uri_t *base_uri;
     int owns_base_uri;
+    svgdoc_uri_t *base_uri;
     svgdoc_uri_t *document_uri;
     int preserve_space;
-    char *text;
     int text_size;
-    svgdoc_xml_node_t *last_child; // keeps appending constant-time
+    char *text;
+    svgdoc_style_t style;
 };
 
 struct svgdoc_xml_tree_t {
