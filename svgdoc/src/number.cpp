@@ -112,34 +112,6 @@ double convert_copy(const char *text, const char *number_end, const char *point,
     return v;
 }
 
-// Plain decimals of at most 15 digits and no exponent ("12", "-3.25"): the digits form an
-// exact integer and a power of ten up to 1e22 is exact too, so one division gives the same
-// correctly rounded value strtod would, without the copy and the locale lookup.
-bool convert_short(const char *text, const char *number_end, double *value) {
-    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const char *p = text;
-    while (svgdoc_ascii_isspace(*p))
-        ++p;
-    bool negative = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
-    std::int64_t mantissa = 0;
-    int digits = 0, fraction = -1;
-    for (; p < number_end; ++p) {
-        if (*p == '.') {
-            fraction = 0;
-            continue;
-        }
-        if (!svgdoc_ascii_isdigit(*p) || ++digits > 15) return false;
-        mantissa = mantissa * 10 + (*p - '0');
-        if (fraction >= 0) ++fraction;
-    }
-    double v = static_cast<double>(mantissa);
-    if (fraction > 0) v /= powers[fraction];
-    *value = negative ? -v : v;
-    return true;
-}
-
 } // namespace
 
 double svgdoc_ascii_strtod(const char *text, const char **end) {
@@ -157,10 +129,7 @@ double svgdoc_ascii_strtod(const char *text, const char **end) {
     const char *number_end = measure_number(text, &point);
     const char *stop = text;
     double v = 0.0;
-    if (number_end != text && convert_short(text, number_end, &v)) {
-        stop = number_end;
-        errno = 0;
-    } else if (number_end != text) {
+    if (number_end != text) {
         const struct lconv *lc = std::localeconv();
         const char *locale_point =
             lc && lc->decimal_point && *lc->decimal_point ? lc->decimal_point : ".";

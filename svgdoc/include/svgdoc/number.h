@@ -13,10 +13,10 @@
 double svgdoc_ascii_strtod(const char *text, const char **end);
 
 // The common case of svgdoc_ascii_strtod in one pass: a plain decimal of at most 15 digits
-// and no exponent ("12", "-3.25"), whose digits form an exact integer that one division by
-// an exact power of ten rounds correctly, as strtod would. False, with *value and *end
-// untouched, for anything else (hexadecimal, exponents, longer mantissas, no number),
-// which svgdoc_ascii_strtod then reads.
+// and no exponent ("12", "-3.25", the 1 of "1em"), whose digits form an exact integer that
+// one division by an exact power of ten rounds correctly, as strtod would. False, with
+// *value and *end untouched, for anything else (hexadecimal, exponents, longer mantissas, no
+// number), which svgdoc_ascii_strtod then reads.
 inline bool svgdoc_read_short_decimal(const char *text, double *value, const char **end) {
     static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -41,7 +41,13 @@ inline bool svgdoc_read_short_decimal(const char *text, double *value, const cha
     } else if (digits == 1 && first[0] == '0' && (*p == 'x' || *p == 'X')) {
         return false;
     }
-    if (digits == 0 || digits > 15 || *p == 'e' || *p == 'E') return false;
+    if (digits == 0 || digits > 15) return false;
+    // An 'e' starts an exponent only when digits follow ("1e5"); "1em" is 1 and a unit.
+    if (*p == 'e' || *p == 'E') {
+        const char *e = p + 1;
+        if (*e == '+' || *e == '-') ++e;
+        if (static_cast<unsigned>(*e - '0') < 10u) return false;
+    }
     double v = static_cast<double>(static_cast<std::int64_t>(mantissa));
     if (fraction > 0) v /= powers[fraction];
     *value = negative ? -v : v;
