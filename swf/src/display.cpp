@@ -17,10 +17,37 @@ void DisplayItem::set_matrix(double a, double b, double c, double d, double x, d
     matrix_ = Matrix{a, b, c, d, x * s, y * s};
 }
 
+namespace {
+
+const std::optional<std::string> no_name;
+const std::optional<DisplayItem::ColorMult> no_color_mult;
+const std::vector<DisplayItem::FilterCopy> no_filters;
+
+} // namespace
+
+DisplayItem::Extra *DisplayItem::extra() noexcept {
+    if (!extra_) extra_.reset(new (std::nothrow) Extra);
+    return extra_.get();
+}
+
+const std::optional<std::string> &DisplayItem::name() const noexcept {
+    return extra_ ? extra_->name : no_name;
+}
+
+const std::optional<DisplayItem::ColorMult> &DisplayItem::color_mult() const noexcept {
+    return extra_ ? extra_->cxform : no_color_mult;
+}
+
+const std::vector<DisplayItem::FilterCopy> &DisplayItem::filters() const noexcept {
+    return extra_ ? extra_->filters : no_filters;
+}
+
 void DisplayItem::set_name(const char *name) noexcept {
     if (!name) return;
+    Extra *e = extra();
+    if (!e) return;
     try {
-        name_ = name;
+        e->name = name;
     } catch (const std::bad_alloc &) {
     }
 }
@@ -30,11 +57,11 @@ void DisplayItem::set_mask_level(int n) noexcept {
         detail::warn("clip depth %d out of range", n);
         return;
     }
-    clip_depth_ = n;
+    if (Extra *e = extra()) e->clip_depth = n;
 }
 
 void DisplayItem::set_color_mult(float r, float g, float b, float a) noexcept {
-    cxform_ = ColorMult{r, g, b, a};
+    if (Extra *e = extra()) e->cxform = ColorMult{r, g, b, a};
 }
 
 void DisplayItem::set_blend_mode(int mode) noexcept {
@@ -42,11 +69,12 @@ void DisplayItem::set_blend_mode(int mode) noexcept {
         detail::warn("unknown blend mode %d", mode);
         return;
     }
-    blend_ = mode;
+    if (Extra *e = extra()) e->blend = mode;
 }
 
 void DisplayItem::cache_as_bitmap(bool on) noexcept {
-    cache_ = on;
+    if (!on && !extra_) return;
+    if (Extra *e = extra()) e->cache = on;
 }
 
 void DisplayItem::add_filter(Filter *filter) noexcept {
@@ -54,12 +82,14 @@ void DisplayItem::add_filter(Filter *filter) noexcept {
         detail::error("no filter to add");
         return;
     }
-    if (filters_.size() >= 255) {
+    if (filters().size() >= 255) {
         detail::warn("more than 255 filters on one item");
         return;
     }
+    Extra *e = extra();
+    if (!e) return;
     try {
-        filters_.push_back({filter->id(), filter->values()});
+        e->filters.push_back({filter->id(), filter->values()});
     } catch (const std::bad_alloc &) {
     }
 }
@@ -95,7 +125,9 @@ MovieClip *MovieClip::create() noexcept {
 }
 
 DisplayItem *MovieClip::add(Character *character) noexcept {
-    return list_.add(character);
+    DisplayItem *item = list_.add(character);
+    if (item) character->placed();
+    return item;
 }
 
 void MovieClip::next_frame() noexcept {

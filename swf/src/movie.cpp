@@ -57,6 +57,7 @@ DisplayItem *Movie::add(Character *character) noexcept {
     } catch (const std::bad_alloc &) {
         return nullptr;
     }
+    character->placed();
     return item;
 }
 

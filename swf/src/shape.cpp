@@ -2,10 +2,12 @@
 
 #include "bits.h"
 #include "report.h"
+#include "shape_records.h"
 #include "swf/settings.h"
 #include "swf/style.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -13,7 +15,63 @@
 #include <utility>
 
 namespace swf {
+namespace detail {
+
+// Packed records of many shapes share one block: placing a shape allocates nothing of its
+// own, and destroying one counts its block down, which goes with the last of them.
+struct PackBlock {
+    std::atomic<std::size_t> live; // shapes in it, and the thread filling it
+    std::size_t used, room;
+    std::uint8_t *data() noexcept { return reinterpret_cast<std::uint8_t *>(this + 1); }
+};
+
+} // namespace detail
+
 namespace {
+
+using detail::PackBlock;
+
+// Small enough that a few shapes kept alive pin little.
+constexpr std::size_t block_room = 32768 - sizeof(PackBlock);
+
+PackBlock *new_block(std::size_t room) {
+    return new (::operator new(sizeof(PackBlock) + room)) PackBlock{{1}, 0, room};
+}
+
+void unref(PackBlock *b) noexcept {
+    if (b->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        b->~PackBlock();
+        ::operator delete(b);
+    }
+}
+
+// The block this thread packs into.
+struct PackFiller {
+    PackBlock *current = nullptr;
+    ~PackFiller() {
+        if (current) unref(current);
+    }
+    // Room for size bytes in a block that counts them; throws std::bad_alloc.
+    std::uint8_t *take(std::size_t size, PackBlock *&block) {
+        if (size > block_room / 4) {
+            block = new_block(size); // a block of its own
+            block->used = size;
+            return block->data();
+        }
+        if (!current || current->room - current->used < size) {
+            PackBlock *fresh = new_block(block_room);
+            if (current) unref(current);
+            current = fresh;
+        }
+        current->live.fetch_add(1, std::memory_order_relaxed);
+        std::uint8_t *at = current->data() + current->used;
+        current->used += size;
+        block = current;
+        return at;
+    }
+};
+
+thread_local PackFiller filler;
 
 // Edge deltas are at most 17 signed bits; split with some room for rounding.
 constexpr std::int64_t max_delta = 65535;
@@ -36,10 +94,129 @@ bool same(const Shape::LineStyle &x, const Shape::LineStyle &y) {
            x.miter == y.miter && x.fill == y.fill && x.line2 == y.line2;
 }
 
+// Drawing buffers of shapes whose records were packed, for the next shapes: a shape is
+// mostly drawn, placed and packed before the next one starts, so one buffer, warm in cache,
+// serves them all. Per thread, as shapes are.
+class RecordPool {
+  public:
+    using Record = Shape::Record;
+    ~RecordPool();
+    static Record *allocate(std::size_t room) {
+        return static_cast<Record *>(::operator new(room * sizeof(Record)));
+    }
+    static void release(Record *data) noexcept { ::operator delete(data); }
+    // A buffer of at least `room` records, and its room.
+    Record *take(std::size_t room, std::size_t &got) {
+        if (count_ > 0 && free_[count_ - 1].room >= room) {
+            --count_;
+            got = free_[count_].room;
+            return free_[count_].data;
+        }
+        got = room;
+        return allocate(room);
+    }
+    void give(Record *data, std::size_t room) noexcept {
+        if (!data) return;
+        if (count_ == std::size(free_) || room > keep_room) {
+            release(data);
+            return;
+        }
+        free_[count_++] = {data, room};
+    }
+    // Room for the packed form of this many records.
+    std::uint8_t *scratch(std::size_t size) {
+        if (scratch_.size() < size) scratch_.resize(size);
+        return scratch_.data();
+    }
+
+  private:
+    static constexpr std::size_t keep_room = 4096;
+    struct Buffer {
+        Record *data;
+        std::size_t room;
+    };
+    Buffer free_[4]{};
+    std::size_t count_ = 0;
+    std::vector<std::uint8_t> scratch_;
+};
+
+thread_local RecordPool pool;
+// False once the thread's pool is gone, for shapes destroyed after it.
+thread_local bool pool_alive = true;
+
+RecordPool::~RecordPool() {
+    for (std::size_t i = 0; i < count_; ++i)
+        release(free_[i].data);
+    pool_alive = false;
+}
+
+void give_back(Shape::Record *data, std::size_t room) noexcept {
+    if (pool_alive)
+        pool.give(data, room);
+    else
+        RecordPool::release(data);
+}
+
+constexpr std::size_t first_room = 64;
+
 } // namespace
 
 Shape *Shape::create() noexcept {
     return new (std::nothrow) Shape;
+}
+
+Shape::~Shape() {
+    give_back(records_, record_room_);
+    if (pack_block_) unref(pack_block_);
+}
+
+std::span<const Shape::Record> Shape::records() const noexcept {
+    if (packed_) {
+        // Shapes are only made by create(), never const objects.
+        auto *self = const_cast<Shape *>(this);
+        try {
+            self->unpack();
+        } catch (const std::bad_alloc &) {
+            self->failed_ = true;
+            return {};
+        }
+    }
+    return {records_, record_count_};
+}
+
+void Shape::placed() noexcept {
+    if (packed_ || !records_ || failed_ || fills_.size() > detail::max_styles ||
+        lines_.size() > detail::max_styles)
+        return;
+    try {
+        std::uint8_t *at = pool.scratch(detail::records_room(record_count_));
+        const std::uint8_t *end =
+            detail::put_records(at, {records_, record_count_}, detail::unsigned_bits(fills_.size()),
+                                detail::unsigned_bits(lines_.size()));
+        const auto size = static_cast<std::size_t>(end - at);
+        std::uint8_t *to = filler.take(size, pack_block_);
+        std::copy(at, at + size, to);
+        packed_ = to;
+        packed_size_ = size;
+    } catch (const std::bad_alloc &) {
+        return; // written from the records then
+    }
+    give_back(records_, record_room_);
+    records_ = nullptr;
+    record_room_ = 0;
+}
+
+void Shape::unpack() {
+    std::size_t room = 0;
+    Record *data = pool.take(std::max(record_count_, first_room), room);
+    detail::get_records(packed_, data, record_count_, detail::unsigned_bits(fills_.size()),
+                        detail::unsigned_bits(lines_.size()));
+    records_ = data;
+    record_room_ = room;
+    unref(pack_block_);
+    pack_block_ = nullptr;
+    packed_ = nullptr;
+    packed_size_ = 0;
 }
 
 void Shape::use_version(int v) noexcept {
@@ -57,6 +234,7 @@ bool Shape::needs_version4() const noexcept {
 
 void Shape::add_fill_style(const FillStyle *style) noexcept {
     try {
+        reopen();
         fills_.push_back(style);
     } catch (const std::bad_alloc &) {
         failed_ = true;
@@ -67,6 +245,7 @@ FillStyle *Shape::add_solid_fill_style(Rgba color) noexcept {
     FillStyle *s = FillStyle::create_solid(color);
     if (!s) return nullptr;
     try {
+        reopen();
         fills_.push_back(s);
     } catch (const std::bad_alloc &) {
         destroy(s);
@@ -83,6 +262,7 @@ void Shape::set_left_fill_style(FillStyle *style) noexcept {
     auto it = std::find(fills_.begin(), fills_.end(), style);
     if (it == fills_.end()) {
         try {
+            reopen();
             fills_.push_back(style);
         } catch (const std::bad_alloc &) {
             failed_ = true;
@@ -102,6 +282,7 @@ void Shape::select_line(const LineStyle &style) noexcept {
                            [&](const LineStyle &l) { return same(l, style); });
     if (it == lines_.end()) {
         try {
+            reopen();
             lines_.push_back(style);
         } catch (const std::bad_alloc &) {
             failed_ = true;
@@ -212,10 +393,18 @@ void Shape::curve_to_twips(double cx, double cy, double x, double y) noexcept {
 }
 
 void Shape::grow_records() {
-    auto bigger = std::make_unique<Record[]>(2 * record_room_);
-    std::copy(records_, records_ + record_count_, bigger.get());
-    heap_records_ = std::move(bigger);
-    records_ = heap_records_.get();
+    if (packed_) {
+        unpack();
+        if (record_count_ < record_room_) return;
+    }
+    if (!records_) {
+        records_ = pool.take(first_room, record_room_);
+        return;
+    }
+    Record *bigger = RecordPool::allocate(2 * record_room_);
+    std::copy(records_, records_ + record_count_, bigger);
+    give_back(records_, record_room_);
+    records_ = bigger;
     record_room_ *= 2;
 }
 

@@ -3,6 +3,7 @@
 #include "geom.h"
 #include "output.h"
 #include "report.h"
+#include "shape_records.h"
 #include "style_write.h"
 #include "swf/bitmap.h"
 #include "swf/shape.h"
@@ -18,7 +19,7 @@ namespace {
 
 using detail::Bytes;
 
-constexpr std::size_t max_styles = 32767; // NumFillBits / NumLineBits are UB[4]
+using detail::max_styles;
 
 void put_count(Bytes &body, std::size_t n) {
     if (n < 0xFF) {
@@ -64,13 +65,15 @@ std::uint32_t pair(std::int32_t x, std::int32_t y, int n) {
     return (static_cast<std::uint32_t>(x) & mask) << n | (static_cast<std::uint32_t>(y) & mask);
 }
 
-void put_records(Bytes &body, std::span<const Shape::Record> records, int fill_bits,
-                 int line_bits) {
-    // Room for the widest records (a curve of four 32-bit deltas takes 17 bytes), cut
-    // back afterwards; the packer then needs no checks.
-    const std::size_t at = body.size();
-    body.resize(at + 2 + records.size() * 17);
-    detail::BitPacker w(body.data() + at);
+} // namespace
+
+namespace detail {
+
+std::uint8_t *put_records(std::uint8_t *at, std::span<const Shape::Record> records, int fill_bits,
+                          int line_bits) {
+    // The caller made room for the widest records (a curve of four 32-bit deltas takes
+    // 17 bytes), so the packer needs no checks.
+    detail::BitPacker w(at);
     w.put(static_cast<std::uint32_t>(fill_bits << 4 | line_bits), 8);
     for (const auto &r : records) {
         switch (r.kind) {
@@ -133,10 +136,80 @@ void put_records(Bytes &body, std::span<const Shape::Record> records, int fill_b
         }
     }
     w.put(0, 6); // end record
-    body.resize(static_cast<std::size_t>(w.finish() - body.data()));
+    return w.finish();
 }
 
+namespace {
+
+// Fields MSB first, as BitPacker wrote them.
+class BitReader {
+  public:
+    explicit BitReader(const std::uint8_t *at) noexcept : p_(at) {}
+    std::uint32_t get(int bits) noexcept {
+        std::uint32_t v = 0;
+        for (int i = 0; i < bits; ++i, ++bit_) {
+            v = v << 1 | (p_[bit_ >> 3] >> (7 - (bit_ & 7)) & 1u);
+        }
+        return v;
+    }
+    std::int32_t get_signed(int bits) noexcept {
+        if (bits == 0) return 0;
+        const std::uint32_t v = get(bits);
+        const std::uint32_t sign = std::uint32_t{1} << (bits - 1);
+        return static_cast<std::int32_t>((v ^ sign) - sign);
+    }
+
+  private:
+    const std::uint8_t *p_;
+    std::size_t bit_ = 0;
+};
+
 } // namespace
+
+void get_records(const std::uint8_t *bytes, Shape::Record *out, std::size_t count, int fill_bits,
+                 int line_bits) {
+    BitReader r(bytes);
+    r.get(8); // the bit widths
+    for (std::size_t i = 0; i < count; ++i) {
+        Shape::Record &rec = out[i];
+        rec = Shape::Record{Shape::Record::change};
+        if (r.get(1) == 0) {
+            const std::uint32_t flags = r.get(5);
+            rec.has_move = flags & 1;
+            rec.has_fill = flags >> 1 & 1;
+            rec.has_line = flags >> 3 & 1;
+            if (rec.has_move) {
+                const int bits = static_cast<int>(r.get(5));
+                rec.a = r.get_signed(bits);
+                rec.b = r.get_signed(bits);
+            }
+            if (rec.has_fill) rec.c = static_cast<std::int32_t>(r.get(fill_bits));
+            if (rec.has_line) rec.d = static_cast<std::int32_t>(r.get(line_bits));
+            continue;
+        }
+        const bool straight = r.get(1) != 0;
+        const int bits = static_cast<int>(r.get(4)) + 2;
+        if (straight) {
+            rec.kind = Shape::Record::line;
+            if (r.get(1) != 0) {
+                rec.a = r.get_signed(bits);
+                rec.b = r.get_signed(bits);
+            } else if (r.get(1) != 0) {
+                rec.b = r.get_signed(bits);
+            } else {
+                rec.a = r.get_signed(bits);
+            }
+        } else {
+            rec.kind = Shape::Record::curve;
+            rec.a = r.get_signed(bits);
+            rec.b = r.get_signed(bits);
+            rec.c = r.get_signed(bits);
+            rec.d = r.get_signed(bits);
+        }
+    }
+}
+
+} // namespace detail
 
 bool Shape::visit(detail::Output &out) const {
     // A little above the usual: edges take 5 to 9 bytes, a gradient fill some 60.
@@ -192,8 +265,16 @@ int Shape::define_keyed(detail::Output &out, const void *key) const {
     put_count(body, lines_.size());
     for (const auto &l : lines_)
         detail::put_line_style(body, l, v4, ref_, out);
-    put_records(body, records(), detail::unsigned_bits(fills_.size()),
-                detail::unsigned_bits(lines_.size()));
+    if (packed_) {
+        body.insert(body.end(), packed_, packed_ + packed_size_);
+    } else {
+        const std::size_t at = body.size();
+        body.resize(at + detail::records_room(record_count_));
+        std::uint8_t *end = detail::put_records(body.data() + at, {records_, record_count_},
+                                                detail::unsigned_bits(fills_.size()),
+                                                detail::unsigned_bits(lines_.size()));
+        body.resize(static_cast<std::size_t>(end - body.data()));
+    }
     if (out.failed) {
         body.resize(start);
         return -1;

@@ -164,5 +164,94 @@ TEST_F(ShapeRoundTrip, InvisibleClosingEdgeSwitchesStyleAndBack) {
     EXPECT_EQ(d.num(tag + "style_changes"), 6);
 }
 
+// Every record kind and field width the packer has: moves of 0 and of 31 bits, short and
+// long general lines, horizontal, vertical and zero-length lines, curves of 13, 16 and 17 bits,
+// and selections of fills and lines beyond the first.
+void draw_every_kind(swf::Shape &s, swf::FillStyle *a, swf::FillStyle *b, int from, int to) {
+    const std::function<void()> steps[] = {
+        [&] { s.set_left_fill_style(a); },
+        [&] { s.move_pen_to(0, 0); },
+        [&] { s.draw_line_to(1, 2); },
+        [&] { s.draw_line_to(-150, 300); },
+        [&] { s.draw_line_to(-150, -40); },
+        [&] { s.draw_line_to(90, -40); },
+        [&] { s.draw_line_to(90, -40); },
+        [&] {
+            s.set_line(1, {1, 2, 3, 255});
+        },
+        [&] { s.draw_curve_to(100, -30, 95, -20); },
+        [&] { s.draw_curve_to(1000, -1500, -500, 800); },
+        [&] { s.draw_curve_to(3000, -3200, 0, 3200); },
+        [&] { s.move_pen_to(-50000000, 40000000); },
+        [&] { s.set_left_fill_style(b); },
+        [&] {
+            s.set_line2(3, {9, 8, 7, 128}, 0x0104, 4);
+        },
+        [&] { s.draw_line_to(-49999999, 40000000); },
+        [&] { s.hide_line(); },
+        [&] { s.set_left_fill_style(nullptr); },
+        [&] { s.draw_cubic_to(-49999000, 40001000, -50001000, 40000500, -50000000, 39999000); },
+    };
+    for (int i = from; i < to; ++i)
+        steps[i]();
+}
+constexpr int every_kind_steps = 18;
+
+TEST_F(ShapeRoundTrip, PlacedShapesKeepTheirRecords) {
+    swf::FillStyle *a = swf::FillStyle::create_solid({255, 0, 0, 255});
+    swf::FillStyle *b = swf::FillStyle::create_solid({0, 255, 0, 255});
+    swf::Shape *kept = swf::Shape::create(), *placed = swf::Shape::create();
+    draw_every_kind(*kept, a, b, 0, every_kind_steps);
+    draw_every_kind(*placed, a, b, 0, every_kind_steps);
+    swf::Movie *m = swf::Movie::create();
+    m->add(placed);
+    const auto want = kept->records(), got = placed->records();
+    ASSERT_EQ(got.size(), want.size());
+    ASSERT_GT(want.size(), 12u);
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].kind, want[i].kind);
+        EXPECT_EQ(got[i].has_move, want[i].has_move);
+        EXPECT_EQ(got[i].has_fill, want[i].has_fill);
+        EXPECT_EQ(got[i].has_line, want[i].has_line);
+        EXPECT_EQ(got[i].a, want[i].a);
+        EXPECT_EQ(got[i].b, want[i].b);
+        EXPECT_EQ(got[i].c, want[i].c);
+        EXPECT_EQ(got[i].d, want[i].d);
+    }
+    swf::destroy(m);
+    for (swf::Object *o : {static_cast<swf::Object *>(kept), static_cast<swf::Object *>(placed),
+                           static_cast<swf::Object *>(a), static_cast<swf::Object *>(b)})
+        swf::destroy(o);
+}
+
+TEST_F(ShapeRoundTrip, DrawingAfterPlacingIsWritten) {
+    swf::FillStyle *a = swf::FillStyle::create_solid({255, 0, 0, 255});
+    swf::FillStyle *b = swf::FillStyle::create_solid({0, 255, 0, 255});
+    // Placed whole, and placed early then drawn on (and restyled) until complete, in a
+    // clip as well as in the movie.
+    Bytes want, got;
+    for (int split : {every_kind_steps, 3, 9, 13}) {
+        SCOPED_TRACE(split);
+        swf::Shape *s = swf::Shape::create();
+        swf::MovieClip *clip = swf::MovieClip::create();
+        swf::Movie *m = swf::Movie::create();
+        draw_every_kind(*s, a, b, 0, split);
+        clip->add(s);
+        m->add(s);
+        draw_every_kind(*s, a, b, split, every_kind_steps);
+        m->add(clip);
+        Bytes bytes = movie_bytes(*m);
+        (split == every_kind_steps ? want : got) = bytes;
+        if (split != every_kind_steps) EXPECT_EQ(got, want);
+        swf::destroy(m);
+        swf::destroy(clip);
+        swf::destroy(s);
+    }
+    EXPECT_TRUE(errors.empty());
+    swf::destroy(a);
+    swf::destroy(b);
+}
+
 } // namespace
 } // namespace swftest

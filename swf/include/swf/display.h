@@ -38,29 +38,35 @@ class DisplayItem {
 
     const Character *character() const noexcept { return character_; }
     const std::optional<Matrix> &matrix() const noexcept { return matrix_; }
-    const std::optional<std::string> &name() const noexcept { return name_; }
-    int clip_depth() const noexcept { return clip_depth_; }
-    const std::optional<ColorMult> &color_mult() const noexcept { return cxform_; }
-    int blend_mode() const noexcept { return blend_; }
-    bool cached() const noexcept { return cache_; }
+    const std::optional<std::string> &name() const noexcept;
+    int clip_depth() const noexcept { return extra_ ? extra_->clip_depth : 0; }
+    const std::optional<ColorMult> &color_mult() const noexcept;
+    int blend_mode() const noexcept { return extra_ ? extra_->blend : 0; }
+    bool cached() const noexcept { return extra_ && extra_->cache; }
     struct FilterCopy {
         std::uint8_t id;
         std::vector<float> values;
     };
-    const std::vector<FilterCopy> &filters() const noexcept { return filters_; }
+    const std::vector<FilterCopy> &filters() const noexcept;
 
     DisplayItem(const Character *character, int depth) : character_(character), depth_(depth) {}
 
   private:
+    // What most items never set, so that a plain placement stays small.
+    struct Extra {
+        std::optional<std::string> name;
+        int clip_depth = 0;
+        std::optional<ColorMult> cxform;
+        int blend = 0;
+        bool cache = false;
+        std::vector<FilterCopy> filters;
+    };
+    // Null (after dropping the setting) when out of memory.
+    Extra *extra() noexcept;
     const Character *character_;
     int depth_;
     std::optional<Matrix> matrix_;
-    std::optional<std::string> name_;
-    int clip_depth_ = 0;
-    std::optional<ColorMult> cxform_;
-    int blend_ = 0;
-    bool cache_ = false;
-    std::vector<FilterCopy> filters_;
+    std::unique_ptr<Extra> extra_;
 };
 
 // Display list of a movie or a clip: depths 1, 2, ... in placement order.

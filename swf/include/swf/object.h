@@ -37,6 +37,8 @@ class Character : public Object {
     // then write its definitions and return the id to place, or -1.
     virtual bool visit(detail::Output &out) const;
     virtual int define(detail::Output &out) const = 0;
+    // Called each time the character is added to a movie or clip.
+    virtual void placed() noexcept {}
 
   protected:
     Character() = default;

@@ -2,6 +2,7 @@
 
 #include "swf/object.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -13,6 +14,8 @@ class FillStyle;
 
 namespace detail {
 
+struct PackBlock;
+
 // A list whose first N elements live inline, so the usual one or two styles of a shape
 // need no allocation of their own. For trivially copyable T; push_back either appends
 // or throws std::bad_alloc and leaves the list as it was.
@@ -20,27 +23,29 @@ template <class T, std::size_t N> class SmallList {
   public:
     std::size_t size() const noexcept { return size_; }
     bool empty() const noexcept { return size_ == 0; }
-    const T *data() const noexcept { return size_ <= N ? inline_ : heap_.data(); }
+    const T *data() const noexcept { return heap_ ? heap_.get() : inline_; }
     const T *begin() const noexcept { return data(); }
     const T *end() const noexcept { return data() + size_; }
     const T &operator[](std::size_t i) const noexcept { return data()[i]; }
     void push_back(const T &v) {
-        if (size_ < N) {
+        if (!heap_ && size_ < N) {
             inline_[size_++] = v;
             return;
         }
-        if (size_ == N) {
-            heap_.reserve(2 * N);
-            heap_.assign(inline_, inline_ + N);
+        if (!heap_ || size_ == room_) {
+            const std::size_t room = 2 * (size_ > N ? size_ : N);
+            std::unique_ptr<T[]> bigger(new T[room]);
+            std::copy(data(), data() + size_, bigger.get());
+            heap_ = std::move(bigger);
+            room_ = room;
         }
-        heap_.push_back(v);
-        ++size_;
+        heap_[size_++] = v;
     }
 
   private:
-    T inline_[N]{};
-    std::vector<T> heap_; // all elements once there are more than N
-    std::size_t size_ = 0;
+    std::unique_ptr<T[]> heap_; // all elements once there are more than N
+    std::size_t size_ = 0, room_ = 0;
+    T inline_[N];
 };
 
 } // namespace detail
@@ -86,6 +91,7 @@ class Shape : public Character {
     };
 
     static Shape *create() noexcept;
+    ~Shape() override;
     // 4 forces DefineShape4; lower values keep the automatic choice.
     void use_version(int version) noexcept;
 
@@ -115,7 +121,8 @@ class Shape : public Character {
     std::span<const LineStyle> line_styles() const noexcept {
         return {lines_.data(), lines_.size()};
     }
-    std::span<const Record> records() const noexcept { return {records_, record_count_}; }
+    // Unpacks the records of a placed shape again (see placed()); empty if that fails.
+    std::span<const Record> records() const noexcept;
     // Points the caller gave, unrounded twips: gradients are mapped onto it.
     const Box &reference_box() const noexcept { return ref_; }
     // Every edge, control points included, in rounded twips.
@@ -127,6 +134,9 @@ class Shape : public Character {
     int define(detail::Output &out) const override;
     // Writes this shape's definition under the given key (its own id).
     int define_keyed(detail::Output &out, const void *key) const;
+    // Packs the records into their file form, which is what a shape mostly keeps once placed;
+    // drawing on or adding styles to it afterwards unpacks them again.
+    void placed() noexcept override;
 
   protected:
     double width_twips() const noexcept override;
@@ -143,25 +153,34 @@ class Shape : public Character {
     void start_record();
     // Appends with only a bounds check inline.
     void append(const Record &r) {
-        if (record_count_ == record_room_) [[unlikely]]
+        if (record_count_ >= record_room_) [[unlikely]]
             grow_records();
         records_[record_count_++] = r;
     }
     void grow_records();
+    // Back to records before the style lists change; throws std::bad_alloc.
+    void unpack();
+    void reopen() {
+        if (packed_) unpack();
+    }
     void push_line(double x, double y);
     void push_curve(double cx, double cy, double x, double y, int depth);
     // An edge too long for its deltas: halves, or a line once halving is deep enough.
     void split_curve(double cx, double cy, double x, double y, int depth);
     static bool take_point(double &x, double &y, double ux, double uy, double s) noexcept;
 
+    // What the destructor reads comes first, so that freeing a shape touches few lines.
+    // Records while drawing, in a buffer that goes back to a per-thread pool once they are
+    // packed; record_count_ counts them in either form.
+    Record *records_ = nullptr;
+    std::size_t record_count_ = 0, record_room_ = 0;
+    // The SHAPERECORDs, from the bit widths byte to the end record, once placed; they live in
+    // a block shared with other shapes' records.
+    const std::uint8_t *packed_ = nullptr;
+    detail::PackBlock *pack_block_ = nullptr;
+    std::size_t packed_size_ = 0;
     detail::SmallList<const FillStyle *, 2> fills_;
     detail::SmallList<LineStyle, 1> lines_;
-    // A typical path's records fit inline; longer ones move to heap_records_, which doubles.
-    static constexpr std::size_t inline_records = 16;
-    Record inline_records_[inline_records];
-    std::unique_ptr<Record[]> heap_records_;
-    Record *records_ = inline_records_; // the first record_count_ are in use
-    std::size_t record_count_ = 0, record_room_ = inline_records;
     Box ref_, edges_;
     double pen_x_ = 0, pen_y_ = 0;     // unrounded twips
     std::int32_t at_x_ = 0, at_y_ = 0; // rounded pen after the last record
