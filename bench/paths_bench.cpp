@@ -17,6 +17,7 @@
 #include "swf/movie.h"
 
 #include <expat.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -57,8 +58,10 @@ std::string make_svg(const std::vector<std::string> &paths) {
     return svg + "</svg>\n";
 }
 
-// Resets the resident high-water mark so that each run reports its own peak.
+// Resets the resident high-water mark so that each run reports its own peak; memory that
+// earlier runs freed goes back to the system first, or it would count as resident.
 void reset_peak_memory() {
+    malloc_trim(0);
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
 }
@@ -73,7 +76,9 @@ double peak_memory_kb() {
     return static_cast<double>(usage.ru_maxrss);
 }
 
-void report_memory(benchmark::State &state) { state.counters["peak_rss_kb"] = peak_memory_kb(); }
+void report_memory(benchmark::State &state) {
+    state.counters["peak_rss_kb"] = peak_memory_kb();
+}
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
