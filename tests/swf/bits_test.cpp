@@ -28,12 +28,14 @@ Bytes pack_bitwise(const std::vector<std::pair<std::uint32_t, int>> &fields) {
     return out;
 }
 
+// A small repeatable stream of pseudo-random words.
+struct Lcg {
+    std::uint32_t seed;
+    std::uint32_t operator()() { return seed = seed * 1664525u + 1013904223u; }
+};
+
 TEST(BitWriter, MatchesBitByBitPacking) {
-    std::uint32_t seed = 7;
-    auto next = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed;
-    };
+    Lcg next{7u};
     for (int round = 0; round < 200; ++round) {
         std::vector<std::pair<std::uint32_t, int>> fields;
         const int count = 1 + static_cast<int>(next() % 40);
@@ -54,11 +56,7 @@ TEST(BitWriter, MatchesBitByBitPacking) {
 // align() between fields pads to the byte boundary and writing goes on from there,
 // also when the padding lands where the writer must grow its buffer.
 TEST(BitWriter, AlignmentBetweenFieldsPadsToTheNextByte) {
-    std::uint32_t seed = 3;
-    auto next = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed;
-    };
+    Lcg next{3u};
     for (int round = 0; round < 100; ++round) {
         std::vector<std::pair<std::uint32_t, int>> fields; // width -1: align
         // Up to some words, a padded byte, then more words: whatever room the writer keeps,
