@@ -3,7 +3,7 @@
 // the movie; and whole documents of the same paths converted end to end (parse, element
 // tree, render, write), against the floor of expat reading the same bytes. Each run reports
 // its own peak memory (the resident high-water mark, reset before the run) and the whole
-// conversion reports its fastest run as a multiple of expat's fastest parse of the same bytes.
+// conversion reports its time as a multiple of expat parsing the same bytes (x_floor).
 
 #include <benchmark/benchmark.h>
 
@@ -90,17 +90,6 @@ void expat_parse(const std::string &svg) {
     XML_ParserFree(parser);
 }
 
-// The fastest of several expat parses: the floor the whole conversion is compared with.
-double expat_floor_seconds(const std::string &svg) {
-    double best = 1e9;
-    for (int i = 0; i < 20; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        expat_parse(svg);
-        best = std::min(best, seconds_since(start));
-    }
-    return best;
-}
-
 void BM_ExpatFloor(benchmark::State &state) {
     const std::string svg = make_svg(make_paths(static_cast<int>(state.range(0))));
     reset_peak_memory();
@@ -165,18 +154,28 @@ void BM_DocumentToMovie(benchmark::State &state) {
         return;
     }
     close(fd);
-    const double floor = expat_floor_seconds(svg);
-    double fastest = 1e9;
+    // Each conversion is paired with an expat parse of the same bytes just before it, so a
+    // machine whose speed drifts (a shared one) moves both sides of each ratio alike.
+    std::vector<double> ratios;
+    double fastest = 1e9, floor = 1e9;
     reset_peak_memory();
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        auto start = std::chrono::steady_clock::now();
+        expat_parse(svg);
+        const double parse = seconds_since(start);
+        state.ResumeTiming();
+        start = std::chrono::steady_clock::now();
         pel_engine_t *engine = nullptr;
         pel_engine_create(&engine);
         std::FILE *input = std::fopen(name, "rb");
         const int ok = input && pel_convert_stream(engine, "/tmp", input, sink);
         if (input) std::fclose(input);
         pel_engine_destroy(&engine);
-        fastest = std::min(fastest, seconds_since(start));
+        const double run = seconds_since(start);
+        fastest = std::min(fastest, run);
+        floor = std::min(floor, parse);
+        ratios.push_back(run / parse);
         if (!ok) {
             state.SkipWithError("the conversion failed");
             break;
@@ -186,9 +185,12 @@ void BM_DocumentToMovie(benchmark::State &state) {
     unlink(name);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * svg.size()));
     report_memory(state);
+    if (ratios.empty()) return;
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
     state.counters["floor_ms"] = floor * 1e3;
     state.counters["fastest_ms"] = fastest * 1e3;
-    state.counters["x_floor"] = fastest / floor;
+    // The median of the paired ratios: the conversion as a multiple of expat's time.
+    state.counters["x_floor"] = ratios[ratios.size() / 2];
 }
 
 } // namespace
