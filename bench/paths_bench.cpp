@@ -140,20 +140,58 @@ void BM_PathsToMovie(benchmark::State &state) {
     report_memory(state);
 }
 
+// A generated document in a temporary file, removed with the record.
+struct document_file {
+    std::string svg;
+    char name[32] = "/tmp/paths_bench_XXXXXX";
+    bool created = false;
+    bool ok = false;
+
+    explicit document_file(int paths) : svg(make_svg(make_paths(paths))) {
+        const int fd = mkstemp(name);
+        if (fd < 0) return;
+        created = true;
+        ok = write(fd, svg.data(), svg.size()) == static_cast<ssize_t>(svg.size());
+        close(fd);
+    }
+    ~document_file() {
+        if (created) unlink(name);
+    }
+};
+
 // The whole run as the program makes it, from the document's bytes in a file to the written
-// movie.
+// movie; the seconds it took, or a negative value when it failed.
+double convert_file(const char *name, std::FILE *sink) {
+    const auto start = std::chrono::steady_clock::now();
+    pel_engine_t *engine = nullptr;
+    pel_engine_create(&engine);
+    std::FILE *input = std::fopen(name, "rb");
+    const int ok = input && pel_convert_stream(engine, "/tmp", input, sink);
+    if (input) std::fclose(input);
+    pel_engine_destroy(&engine);
+    const double run = seconds_since(start);
+    return ok ? run : -1;
+}
+
+double median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+struct null_sink {
+    std::FILE *file = std::fopen("/dev/null", "wb");
+    ~null_sink() {
+        if (file) std::fclose(file);
+    }
+};
+
 void BM_DocumentToMovie(benchmark::State &state) {
-    const std::string svg = make_svg(make_paths(static_cast<int>(state.range(0))));
-    char name[] = "/tmp/paths_bench_XXXXXX";
-    const int fd = mkstemp(name);
-    std::FILE *sink = std::fopen("/dev/null", "wb");
-    if (fd < 0 || !sink || write(fd, svg.data(), svg.size()) != static_cast<ssize_t>(svg.size())) {
+    const document_file document(static_cast<int>(state.range(0)));
+    const null_sink sink;
+    if (!document.ok || !sink.file) {
         state.SkipWithError("no temporary file");
-        if (fd >= 0) close(fd);
-        if (sink) std::fclose(sink);
         return;
     }
-    close(fd);
     // Each conversion is paired with an expat parse of the same bytes just before it, so a
     // machine whose speed drifts (a shared one) moves both sides of each ratio alike.
     std::vector<double> ratios;
@@ -161,36 +199,48 @@ void BM_DocumentToMovie(benchmark::State &state) {
     reset_peak_memory();
     for (auto _ : state) {
         state.PauseTiming();
-        auto start = std::chrono::steady_clock::now();
-        expat_parse(svg);
+        const auto start = std::chrono::steady_clock::now();
+        expat_parse(document.svg);
         const double parse = seconds_since(start);
         state.ResumeTiming();
-        start = std::chrono::steady_clock::now();
-        pel_engine_t *engine = nullptr;
-        pel_engine_create(&engine);
-        std::FILE *input = std::fopen(name, "rb");
-        const int ok = input && pel_convert_stream(engine, "/tmp", input, sink);
-        if (input) std::fclose(input);
-        pel_engine_destroy(&engine);
-        const double run = seconds_since(start);
+        const double run = convert_file(document.name, sink.file);
+        if (run < 0) {
+            state.SkipWithError("the conversion failed");
+            return;
+        }
         fastest = std::min(fastest, run);
         floor = std::min(floor, parse);
         ratios.push_back(run / parse);
-        if (!ok) {
-            state.SkipWithError("the conversion failed");
-            break;
-        }
     }
-    std::fclose(sink);
-    unlink(name);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * svg.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document.svg.size()));
     report_memory(state);
-    if (ratios.empty()) return;
-    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
     state.counters["floor_ms"] = floor * 1e3;
     state.counters["fastest_ms"] = fastest * 1e3;
     // The median of the paired ratios: the conversion as a multiple of expat's time.
-    state.counters["x_floor"] = ratios[ratios.size() / 2];
+    state.counters["x_floor"] = median(ratios);
+}
+
+// Ten times the paths against the time: a document of N paths and one of 10 N converted in
+// turn, the median of their paired ratios reported as x_time.
+void BM_TenTimesThePaths(benchmark::State &state) {
+    const int paths = static_cast<int>(state.range(0));
+    const document_file small(paths), large(paths * 10);
+    const null_sink sink;
+    if (!small.ok || !large.ok || !sink.file) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double a = convert_file(small.name, sink.file);
+        const double b = convert_file(large.name, sink.file);
+        if (a < 0 || b < 0) {
+            state.SkipWithError("the conversion failed");
+            return;
+        }
+        ratios.push_back(b / a);
+    }
+    state.counters["x_time"] = median(ratios);
 }
 
 } // namespace
@@ -199,4 +249,5 @@ void BM_DocumentToMovie(benchmark::State &state) {
 BENCHMARK(BM_ExpatFloor)->Arg(1000)->Arg(10000)->Arg(60000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathsToMovie)->Arg(1000)->Arg(10000)->Arg(60000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocumentToMovie)->Arg(1000)->Arg(10000)->Arg(60000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenTimesThePaths)->Arg(100)->Arg(1000)->Arg(6000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
