@@ -77,6 +77,14 @@ thread_local PackFiller filler;
 constexpr std::int64_t max_delta = 65535;
 constexpr double split_step = 65000.0;
 
+// Where an edge really ends once written: inside the 31-bit field, NaN as 0 (as to_twips
+// writes them). Splitting a long edge from such a point takes a bounded number of parts.
+double written_twips(double v) {
+    constexpr double limit = 1073741823.0;
+    if (std::isnan(v)) return 0;
+    return std::clamp(v, -limit, limit);
+}
+
 std::uint16_t width_to_twips(float w) {
     double t = static_cast<double>(w) * scale();
     if (!(t > 0)) return 0;
@@ -321,6 +329,10 @@ bool Shape::take_point(double &x, double &y, double ux, double uy, double s) noe
     }
     x = ux * s;
     y = uy * s;
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        detail::warn("point (%g, %g) is out of range, edge left out", ux, uy);
+        return false;
+    }
     return true;
 }
 
@@ -435,6 +447,8 @@ void Shape::start_record() {
 
 void Shape::push_line(double x, double y) {
     std::int32_t rx = detail::to_twips(x), ry = detail::to_twips(y);
+    x = written_twips(x);
+    y = written_twips(y);
     std::int64_t dx = std::int64_t{rx} - at_x_, dy = std::int64_t{ry} - at_y_;
     std::int64_t span = std::max(std::llabs(dx), std::llabs(dy));
     if (span > max_delta) {
@@ -460,6 +474,10 @@ void Shape::push_line(double x, double y) {
 void Shape::push_curve(double cx, double cy, double x, double y, int depth) {
     std::int32_t rcx = detail::to_twips(cx), rcy = detail::to_twips(cy);
     std::int32_t rx = detail::to_twips(x), ry = detail::to_twips(y);
+    cx = written_twips(cx);
+    cy = written_twips(cy);
+    x = written_twips(x);
+    y = written_twips(y);
     std::int64_t d[4] = {std::int64_t{rcx} - at_x_, std::int64_t{rcy} - at_y_,
                          std::int64_t{rx} - rcx, std::int64_t{ry} - rcy};
     // |v| <= max_delta for all four, as one unsigned range test each.

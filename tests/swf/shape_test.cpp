@@ -2,6 +2,7 @@
 
 #include "swf_test.h"
 
+#include <cstdlib>
 #include <functional>
 
 namespace swftest {
@@ -117,6 +118,57 @@ TEST_F(ShapeRoundTrip, ScriptsGiveTheirEdges) {
         EXPECT_EQ(dumped_edges(d, tags[i]), scripts[i].expected);
     }
     EXPECT_TRUE(warnings.empty());
+}
+
+// Points far outside the coordinate fields: the drawing ends, every edge fits its field, and
+// a point that only overflows once scaled to twips is left out like a non-finite one.
+TEST(ShapeRange, EdgesToFarPointsStayBoundedAndInTheirFields) {
+    const struct {
+        const char *name;
+        std::function<void(swf::Shape &)> draw;
+        std::size_t most_records;
+    } cases[] = {
+        {"line from a far pen",
+         [](swf::Shape &s) {
+             s.move_pen_to(-1e300, 0);
+             s.draw_line_to(10, 10);
+             s.draw_line_to(20, 10);
+         },
+         40000},
+        {"curve through a far control point",
+         [](swf::Shape &s) {
+             s.move_pen_to(0, 0);
+             s.draw_curve_to(1e300, -1e300, 10, 10);
+         },
+         70000},
+        {"cubic to a far end",
+         [](swf::Shape &s) {
+             s.move_pen_to(0, 0);
+             s.draw_cubic_to(1e250, 0, 0, 1e250, -1e300, 1e300);
+         },
+         70000},
+        {"points that overflow once scaled",
+         [](swf::Shape &s) {
+             s.move_pen_to(0, 0);
+             s.draw_line_to(-1.7e308, 0);
+             s.draw_curve_to(1.7e308, 1, 5, 5);
+             s.move_pen_to(1.7e308, 0);
+             s.draw_line_to(1, 1);
+         },
+         4},
+    };
+    for (const auto &c : cases) {
+        swf::Shape *s = swf::Shape::create();
+        c.draw(*s);
+        const auto records = s->records();
+        EXPECT_LE(records.size(), c.most_records) << c.name;
+        for (const auto &r : records) {
+            if (r.kind == swf::Shape::Record::change) continue;
+            for (std::int32_t v : {r.a, r.b, r.c, r.d})
+                ASSERT_LE(std::abs(v), 65535) << c.name;
+        }
+        swf::destroy(s);
+    }
 }
 
 TEST_F(ShapeRoundTrip, InvisibleClosingEdgeSwitchesStyleAndBack) {
