@@ -122,7 +122,7 @@ double pel_path_extent_factor_centers(const pel_movie_t *movie, const svgdoc_pat
                 l.count(2 * c.ry);
             }
             if (centers->count < pel_path_arc_centers_t::capacity)
-                centers->at[centers->count++] = {px, py, op->arc, result, c};
+                centers->at[centers->count++] = {result, c};
             l.count(2 * op->arc.rx);
             l.count(2 * op->arc.ry);
             l.count(op->arc.x - px);

@@ -9,8 +9,6 @@
 
 #include "swf/shape.h"
 
-#include <bit>
-#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -64,29 +62,17 @@ class path_arcs {
     std::size_t count_ = 0;
 };
 
-// The node as drawn at factor f: at 1 the node itself, which its scaled copy would equal bit
-// for bit (arcs excepted: the copy's x and y are the arc's end point), else a copy in buffer.
+// The node as drawn at factor f: at 1 the node itself, else a scaled copy in buffer.
 const svgdoc_path_op_t *scaled_node(const svgdoc_path_op_t *node, double f,
                                     svgdoc_path_op_t *buffer) {
-    if (f == 1 && node->kind != SVGDOC_PATH_OP_ARC_TO) return node;
+    if (f == 1) return node;
     pel_path_segment_scaled(node, f, buffer);
     return buffer;
 }
 
-bool same(double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-// True when the extent pass converted this very arc from (x0, y0).
-bool same_arc(const pel_path_arc_centers_t::entry &e, double x0, double y0,
-              const svgdoc_arc_t &arc) {
-    return same(e.x0, x0) && same(e.y0, y0) && same(e.arc.rx, arc.rx) && same(e.arc.ry, arc.ry) &&
-           same(e.arc.x_axis_rotation, arc.x_axis_rotation) && e.arc.large_arc == arc.large_arc &&
-           e.arc.sweep == arc.sweep && same(e.arc.x, arc.x) && same(e.arc.y, arc.y);
-}
-
 // The path's bounds; each arc's conversion is kept in arcs (when given) for the drawing.
-// Centre forms in centers (when given) are reused where they fit.
+// At factor 1 the arcs are the ones the extent factor converted, so centre forms in centers
+// (when given) are reused.
 void path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box, path_arcs *arcs,
                  const pel_path_arc_centers_t *centers) {
     pel_bbox_init(box);
@@ -116,7 +102,7 @@ void path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box, path_a
             pel_arc_curve_t local;
             pel_arc_curve_t *curve = arcs ? arcs->add() : &local;
             const int i = arc_index++;
-            if (centers && i < centers->count && same_arc(centers->at[i], px, py, op.arc))
+            if (f == 1 && centers && i < centers->count)
                 pel_arc_convert_center(centers->at[i].result, &centers->at[i].center,
                                        op.arc.x_axis_rotation, op.arc.x, op.arc.y, curve);
             else

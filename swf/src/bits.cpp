@@ -8,17 +8,20 @@
 
 namespace swf::detail {
 
-BitWriter::BitWriter(Bytes &out) : out_(out), pos_(out.size()) {
-    out_.resize(pos_ + 16);
+BitWriter::BitWriter(Bytes &out) : out_(out) {
+    const std::size_t at = out_.size();
+    out_.resize(at + 16);
+    packer_.move_to(out_.data() + at);
 }
 
 BitWriter::~BitWriter() {
-    flush();
-    out_.resize(pos_);
+    out_.resize(static_cast<std::size_t>(packer_.finish() - out_.data()));
 }
 
 void BitWriter::grow() {
-    out_.resize(pos_ + 256);
+    const auto at = static_cast<std::size_t>(packer_.position() - out_.data());
+    out_.resize(at + 256);
+    packer_.move_to(out_.data() + at);
 }
 
 void BitWriter::wide(std::uint32_t value, int bits) {
@@ -27,21 +30,9 @@ void BitWriter::wide(std::uint32_t value, int bits) {
     ub(value, 32);
 }
 
-void BitWriter::flush() {
-    if (used_ == 0) return;
-    const int n = (used_ + 7) / 8;
-    const std::uint64_t padded = acc_ << (8 * n - used_);
-    std::uint8_t *p = out_.data() + pos_;
-    for (int k = 0; k < n; ++k)
-        p[k] = static_cast<std::uint8_t>(padded >> (8 * (n - 1 - k)));
-    pos_ += static_cast<std::size_t>(n);
-    acc_ = 0;
-    used_ = 0;
-}
-
 void BitWriter::align() {
-    flush();
-    if (out_.size() - pos_ < 4) grow();
+    packer_.finish();
+    if (out_.data() + out_.size() - packer_.position() < 4) grow();
 }
 
 void put_u32(Bytes &out, std::uint32_t v) {

@@ -51,6 +51,10 @@ class BitPacker {
     void put_signed(std::int32_t value, int bits) noexcept {
         put(static_cast<std::uint32_t>(value), bits);
     }
+    // Where the next whole bytes go.
+    std::uint8_t *position() const noexcept { return p_; }
+    // Carries on at `at`: where what was written so far has moved to.
+    void move_to(std::uint8_t *at) noexcept { p_ = at; }
     // Pads the last byte with zero bits; returns the end of what was written.
     std::uint8_t *finish() noexcept {
         const int n = (used_ + 7) / 8;
@@ -69,9 +73,8 @@ class BitPacker {
     int used_ = 0;          // fewer than 32 between calls
 };
 
-// Fields go into a 64-bit accumulator and leave it four bytes at a time,
-// straight into the vector's storage: the vector is kept larger than what
-// was written and cut to size when the writer goes away.
+// A BitPacker writing straight into the vector's storage: the vector is kept at least four
+// bytes longer than what was written and cut to size when the writer goes away.
 class BitWriter {
   public:
     explicit BitWriter(Bytes &out);
@@ -84,16 +87,10 @@ class BitWriter {
     void align();
 
   private:
-    // Writes the pending bits, zero padded, without making room for more.
-    void flush();
     void grow();
     void wide(std::uint32_t value, int bits);
     Bytes &out_;
-    std::size_t pos_; // bytes written
-    // Pending bits, right-aligned (older bits above them may be stale); fewer than 32
-    // between calls.
-    std::uint64_t acc_ = 0;
-    int used_ = 0;
+    BitPacker packer_{nullptr};
 };
 
 // Called for every field of glyph and text records, so it lives here to be inlined.
@@ -103,20 +100,9 @@ inline void BitWriter::ub(std::uint32_t value, int bits) {
         wide(value, bits);
         return;
     }
-    acc_ = acc_ << bits | (value & (0xFFFFFFFFu >> (32 - bits)));
-    used_ += bits;
-    if (used_ >= 32) {
-        used_ -= 32;
-        const auto word = static_cast<std::uint32_t>(acc_ >> used_);
-        std::uint8_t *p = out_.data() + pos_;
-        p[0] = static_cast<std::uint8_t>(word >> 24);
-        p[1] = static_cast<std::uint8_t>(word >> 16);
-        p[2] = static_cast<std::uint8_t>(word >> 8);
-        p[3] = static_cast<std::uint8_t>(word);
-        pos_ += 4;
-        // flush() and the next word rely on four spare bytes.
-        if (out_.size() - pos_ < 4) grow();
-    }
+    packer_.put(value, bits);
+    // The next word and the final padding rely on four spare bytes.
+    if (out_.data() + out_.size() - packer_.position() < 4) grow();
 }
 
 inline void put_u8(Bytes &out, std::uint8_t v) {

@@ -77,8 +77,8 @@ thread_local PackFiller filler;
 constexpr std::int64_t max_delta = 65535;
 constexpr double split_step = 65000.0;
 
-// Where an edge really ends once written: inside the 31-bit field, NaN as 0 (as to_twips
-// writes them). Splitting a long edge from such a point takes a bounded number of parts.
+// Where a point really is once written: inside the 31-bit field, NaN as 0 (as to_twips
+// writes them). Splitting a long edge between such points takes a bounded number of parts.
 double written_twips(double v) {
     constexpr double limit = 1073741823.0;
     if (std::isnan(v)) return 0;
@@ -447,14 +447,14 @@ void Shape::start_record() {
 
 void Shape::push_line(double x, double y) {
     std::int32_t rx = detail::to_twips(x), ry = detail::to_twips(y);
-    x = written_twips(x);
-    y = written_twips(y);
     std::int64_t dx = std::int64_t{rx} - at_x_, dy = std::int64_t{ry} - at_y_;
     std::int64_t span = std::max(std::llabs(dx), std::llabs(dy));
     if (span > max_delta) {
         // Too long for one edge: equal parts, each end rounded on its own.
         auto n = static_cast<int>(std::ceil(static_cast<double>(span) / split_step));
-        double sx = pen_x_, sy = pen_y_;
+        double sx = written_twips(pen_x_), sy = written_twips(pen_y_);
+        x = written_twips(x);
+        y = written_twips(y);
         for (int i = 1; i < n; ++i) {
             double t = static_cast<double>(i) / n;
             push_line(sx + (x - sx) * t, sy + (y - sy) * t);
@@ -474,10 +474,6 @@ void Shape::push_line(double x, double y) {
 void Shape::push_curve(double cx, double cy, double x, double y, int depth) {
     std::int32_t rcx = detail::to_twips(cx), rcy = detail::to_twips(cy);
     std::int32_t rx = detail::to_twips(x), ry = detail::to_twips(y);
-    cx = written_twips(cx);
-    cy = written_twips(cy);
-    x = written_twips(x);
-    y = written_twips(y);
     std::int64_t d[4] = {std::int64_t{rcx} - at_x_, std::int64_t{rcy} - at_y_,
                          std::int64_t{rx} - rcx, std::int64_t{ry} - rcy};
     // |v| <= max_delta for all four, as one unsigned range test each.
@@ -505,7 +501,11 @@ void Shape::split_curve(double cx, double cy, double x, double y, int depth) {
         return;
     }
     // de Casteljau halving: exact but for the rounding of the new points.
-    double ax = (pen_x_ + cx) / 2, ay = (pen_y_ + cy) / 2;
+    cx = written_twips(cx);
+    cy = written_twips(cy);
+    x = written_twips(x);
+    y = written_twips(y);
+    double ax = (written_twips(pen_x_) + cx) / 2, ay = (written_twips(pen_y_) + cy) / 2;
     double bx = (cx + x) / 2, by = (cy + y) / 2;
     double mx = (ax + bx) / 2, my = (ay + by) / 2;
     push_curve(ax, ay, mx, my, depth + 1);

@@ -52,11 +52,9 @@ double pel_rect_extent_factor(const pel_movie_t *movie, const pel_gstate_t *stat
 double pel_path_extent_factor(const pel_movie_t *movie, const svgdoc_path_op_t *path, double scale);
 
 // Centre forms of a path's first arcs as the extent factor finds them, from the path's own
-// coordinates; the bounds pass takes one over when its scaled inputs come out the same.
+// coordinates; the bounds pass takes them over when it draws the path at factor 1.
 struct pel_path_arc_centers_t {
     struct entry {
-        double x0, y0;
-        svgdoc_arc_t arc;
         int result;
         svgdoc_arc_center_t center;
     };
