@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <unistd.h>
@@ -10,8 +11,6 @@
 #include "swf/font.h"
 
 namespace {
-
-constexpr std::size_t max_path = 259;
 
 char *copy_text(const char *text) {
     return text ? strdup(text) : nullptr;
@@ -38,14 +37,11 @@ char *pel_font_absolute_path(const char *name) {
         if (std::strchr(name, ':') || name[0] == '/') {
             path = name;
         } else {
-            std::string cwd(4096, '\0');
-            // Without a current directory the name is the best we can keep.
-            if (getcwd(cwd.data(), cwd.size()))
-                path = std::string(cwd.c_str()) + "/" + name;
-            else
-                path = name;
+            // The system sizes the directory's name itself, however deep it lies; without
+            // a current directory the name is the best we can keep.
+            std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
+            path = cwd ? std::string(cwd.get()) + "/" + name : std::string(name);
         }
-        if (path.size() > max_path) path.resize(max_path);
         return copy_text(path.c_str());
     } catch (const std::bad_alloc &) {
         return nullptr;

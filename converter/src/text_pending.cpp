@@ -38,7 +38,7 @@ svgdoc_status_t make_field(pel_engine_t *engine, swf::TextField **out) {
     field->set_font(engine->device_font);
     field->set_height(static_cast<float>(size));
     engine->line_gap = size / 4;
-    field->set_field_height(static_cast<float>(size + engine->line_gap));
+    field->set_field_height(static_cast<float>(pel_text_field_height(size)));
     field->set_flags(read_only);
     field->set_alignment(alignment_of(state->text_anchor));
     swf::Rgba color;
@@ -66,14 +66,14 @@ svgdoc_status_t pel_flush_text_field(pel_engine_t *engine) {
     auto *field = static_cast<swf::TextField *>(engine->pending_text_field);
     if (!field) return SVGDOC_STATUS_SUCCESS;
     pel_gstate_t *state = engine->state;
+    const double size = engine->line_gap * 4; // the field's font size
+    field->set_field_width(static_cast<float>(pel_text_field_width(field->text().c_str(), size)));
     const double w = field->width();
     const double h = field->height();
     swf::DisplayItem *item = pel_engine_add_movie_item(engine, field);
     if (!item) return SVGDOC_STATUS_NO_MEMORY;
-    double x = engine->text_x;
-    if (state->text_anchor == SVGDOC_TEXT_ANCHOR_MIDDLE) x -= w / 2;
-    if (state->text_anchor == SVGDOC_TEXT_ANCHOR_END) x -= w;
-    const double y = engine->text_y - h * 4 / 5 + engine->line_gap / 2;
+    double x = 0, y = 0;
+    pel_text_field_origin(state->text_anchor, engine->text_x, engine->text_y, size, w, &x, &y);
     pel_matrix_t m;
     pel_matrix_identity(&m);
     pel_matrix_translate(&m, x, y);

@@ -54,6 +54,15 @@ void TextField::set_field_height(float height) noexcept {
     field_height_ = height_twips16(height);
 }
 
+void TextField::set_field_width(float width) noexcept {
+    double t = static_cast<double>(width) * scale();
+    if (!(t >= 0) || t > 0x7fffffff) {
+        detail::warn("text field width %g clamped", static_cast<double>(width));
+        t = t > 0 ? 0x7fffffff : 0;
+    }
+    field_width_ = std::ceil(t);
+}
+
 void TextField::set_flags(std::uint16_t flags) noexcept {
     flags_ = flags;
 }
@@ -79,6 +88,7 @@ void TextField::add_utf8_string(const char *s) noexcept {
 }
 
 double TextField::width_twips() const noexcept {
+    if (field_width_ >= 0) return field_width_;
     // The player picks the glyphs, so the width is an estimate that errs
     // wide: 0.65 em a character, a full em for wide scripts.
     std::uint64_t hundredths = 0;

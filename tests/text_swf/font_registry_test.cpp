@@ -43,12 +43,22 @@ TEST(FontPath, RelativeNamesGoUnderTheCurrentDirectory) {
     }
 }
 
-TEST(FontPath, KeepsAtMost259Characters) {
-    const std::string name = "C:" + std::string(400, 'a');
-    char *path = pel_font_absolute_path(name.c_str());
-    ASSERT_NE(path, nullptr);
-    EXPECT_EQ(std::string(path), name.substr(0, 259));
-    free(path);
+TEST(FontPath, LongNamesAreKeptWhole) {
+    const std::string relative = std::string(200, 'a') + "/" + std::string(200, 'b') + ".ttf";
+    struct Case {
+        std::string name, expected;
+    };
+    const std::vector<Case> cases = {
+        {"C:" + std::string(400, 'a'), "C:" + std::string(400, 'a')},
+        {"/" + relative, "/" + relative},
+        {relative, cwd() + "/" + relative},
+    };
+    for (const Case &c : cases) {
+        char *path = pel_font_absolute_path(c.name.c_str());
+        ASSERT_NE(path, nullptr);
+        EXPECT_EQ(std::string(path), c.expected);
+        free(path);
+    }
 }
 
 // Every name the tokenizer gives for a list, in order.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -196,7 +198,7 @@ TEST_F(TextMovie, TextsCountInTheMoviesSizeFromContent) {
     // Right edge: the static text's advance; bottom: the field's box below the baseline.
     EXPECT_NEAR(c.movie.header.frame.xmax, 300 * 20 + c.runs[0].advance, 25);
     const double h = (c.fields[0]->bounds.ymax - c.fields[0]->bounds.ymin) / 20.0;
-    EXPECT_NEAR(c.movie.header.frame.ymax, (400 - 0.8 * h + 5 + h) * 20, 25);
+    EXPECT_NEAR(c.movie.header.frame.ymax, (400 - 1.07 * 40 - 2 + h) * 20, 25);
 }
 
 TEST_F(TextMovie, DefaultFontDrawsEveryFamilyAsStaticText) {
@@ -218,6 +220,51 @@ TEST_F(TextMovie, AMissingFontFileFallsThroughToTheDefaultFont) {
     ASSERT_EQ(c.result.status, 0) << c.result.err;
     ASSERT_EQ(c.runs.size(), 1u);
     EXPECT_EQ(font_name(c, c.runs[0].font_id), "DejaVu Sans");
+}
+
+// Font files deep in the file system: the whole name reaches the loader, and a name the
+// system cannot open only passes that font over.
+TEST_F(TextMovie, FontsUnderLongPathsDrawAsStaticText) {
+    std::string deep = dir.path();
+    while (deep.size() < 300) {
+        deep += "/" + std::string(100, 'd');
+        ASSERT_EQ(mkdir(deep.c_str(), 0700), 0) << deep;
+    }
+    const std::string font = deep + "/DejaVuSans.ttf";
+    ASSERT_GE(font.size(), 300u);
+    { std::ofstream(font, std::ios::binary) << std::ifstream(sans, std::ios::binary).rdbuf(); }
+    // One name component longer than the system allows.
+    const std::string unopenable = dir.path() + "/" + std::string(300, 'n') + ".ttf";
+    struct Case {
+        std::vector<std::string> options;
+        bool static_text;
+    };
+    const std::vector<Case> cases = {
+        {{"--font", "F", "N", font}, true},
+        {{"--default-font", font}, true},
+        {{"--font", "F", "N", unopenable}, false},
+        {{"--default-font", unopenable}, false},
+        {{"--font", "F", "N", unopenable, "--default-font", font}, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.options.size() > 3 ? k.options[3] : k.options[1]);
+        const Converted c =
+            convert("<text x='10' y='50' font-family='F' font-size='20'>Deep</text>", k.options);
+        ASSERT_EQ(c.result.status, 0) << c.result.err;
+        if (!k.static_text) {
+            EXPECT_TRUE(c.runs.empty());
+            ASSERT_EQ(c.fields.size(), 1u);
+            EXPECT_EQ(font_name(c, c.fields[0]->font_id), "F");
+            continue;
+        }
+        ASSERT_EQ(c.runs.size(), 1u);
+        EXPECT_EQ(c.runs[0].text, "Deep");
+        EXPECT_EQ(font_name(c, c.runs[0].font_id), "DejaVu Sans");
+        ASSERT_EQ(c.fonts.size(), 1u);
+        EXPECT_EQ(c.fonts[0]->codes.size(), 3u); // D, e and p, with their outlines
+        EXPECT_EQ(c.fonts[0]->glyphs.size(), 3u);
+        EXPECT_TRUE(c.fields.empty());
+    }
 }
 
 TEST_F(TextMovie, DeviceFontsMakeOneTextFieldPerTextElement) {
@@ -247,13 +294,40 @@ TEST_F(TextMovie, DeviceFontsMakeOneTextFieldPerTextElement) {
         EXPECT_TRUE(f.read_only);
         EXPECT_EQ(f.font_height, 400);
         EXPECT_EQ(f.color, (swfread::Rgba{0, 255, 0, 255}));
-        // The field's top sits 4/5 of its height above the baseline, less half the line gap.
+        // The box holds the player's line (1.07 em above the baseline, 0.3 em below) inside
+        // its 2-pixel gutter, with the baseline on the text's y.
         const double h = (f.bounds.ymax - f.bounds.ymin) / 20.0;
-        EXPECT_NEAR(h, 25.0, 0.1);
-        EXPECT_NEAR(c.field_places[0]->matrix.ty, (60 - 0.8 * h + 2.5) * 20, 2) << k.family;
+        EXPECT_NEAR(h, 1.37 * 20 + 4, 0.1);
+        EXPECT_NEAR(c.field_places[0]->matrix.ty, (60 - 1.07 * 20 - 2) * 20, 2) << k.family;
+        // A full em for each of the four characters, and the gutter outside the anchor.
         const double w = (f.bounds.xmax - f.bounds.xmin) / 20.0;
-        const double shift = k.align == 2 ? w / 2 : k.align == 1 ? w : 0;
-        EXPECT_NEAR(c.field_places[0]->matrix.tx, (100 - shift) * 20, 2) << k.family;
+        EXPECT_NEAR(w, 4 * 20 + 4, 0.1) << k.family;
+        const double left = k.align == 2 ? 100 - w / 2 : k.align == 1 ? 100 + 2 - w : 100 - 2;
+        EXPECT_NEAR(c.field_places[0]->matrix.tx, left * 20, 2) << k.family;
+    }
+}
+
+TEST_F(TextMovie, DeviceFieldsAreWideEnoughForTheirWidestGlyphs) {
+    struct Case {
+        const char *text;
+        double ems; // the box's width less its gutter
+    };
+    const Case cases[] = {
+        {"WWWWWWWWWW MMMM", 15},
+        {"\xE6\xBC\xA2\xE5\xAD\x97", 3}, // two ideographs, 1.5 em each
+        {"a\xEA\xB0\x80"
+         "b",
+         3.5},                         // Hangul between two letters
+        {"\xEF\xBC\xA1\xC3\xA9", 2.5}, // a full-width letter, then one accented
+    };
+    for (const Case &k : cases) {
+        const Converted c = convert(std::string("<text x='10' y='60' font-size='20' "
+                                                "font-family='sans-serif'>") +
+                                    k.text + "</text>");
+        ASSERT_EQ(c.result.status, 0) << c.result.err;
+        ASSERT_EQ(c.fields.size(), 1u);
+        const double w = (c.fields[0]->bounds.xmax - c.fields[0]->bounds.xmin) / 20.0;
+        EXPECT_NEAR(w, k.ems * 20 + 4, 0.1) << k.text;
     }
 }
 

@@ -62,8 +62,9 @@ int pel_font_family_next(const char **cursor, char *buffer, int limit);
 int pel_font_is_space(char c);
 const char *pel_font_skip_space(const char *text);
 
-// A registered file name made absolute against the current directory (at most 259 chars);
-// names with a colon or a leading slash are kept as they are.
+// A registered file name made absolute against the current directory, whole: a name the
+// system cannot open fails at its first use like any unreadable file. Names with a colon
+// or a leading slash are kept as they are.
 char *pel_font_absolute_path(const char *name);
 
 // Family name and style flags of a font-definition or TrueType file; 1 on success with a

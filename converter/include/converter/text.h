@@ -22,4 +22,13 @@ pel_font_kind_t pel_text_font(pel_engine_t *engine, const pel_gstate_t *state, s
 // Appends a run to the group's text field, making the field at the first run.
 svgdoc_status_t pel_text_field_add(pel_engine_t *engine, const char *text);
 
+// A device-font field's box, in the field's units: wide enough for the widest glyphs of
+// its text at the font size, tall enough for a line with its descenders.
+double pel_text_field_width(const char *text, double size);
+double pel_text_field_height(double size);
+// The box's top-left corner that puts the text's anchor edge at text x and its first
+// baseline at text y.
+void pel_text_field_origin(int anchor, double text_x, double text_y, double size, double width,
+                           double *x, double *y);
+
 #endif

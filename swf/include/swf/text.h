@@ -73,6 +73,8 @@ class TextField : public Character {
     // Font height and the height of the field's box, user units.
     void set_height(float height) noexcept;
     void set_field_height(float height) noexcept;
+    // The box's width, user units; until set, an estimate from the text.
+    void set_field_width(float width) noexcept;
     // Low byte: the first flag byte of the tag (0x08 read-only, 0x10
     // password); high byte: the second (0x10 no select, 0x08 border,
     // 0x04 was static, 0x40 auto size). The writer adds what the
@@ -98,6 +100,7 @@ class TextField : public Character {
     const BrowserFont *font_ = nullptr;
     std::uint16_t height_ = 240; // twips
     std::int32_t field_height_ = -1;
+    double field_width_ = -1; // twips
     std::uint16_t flags_ = 0;
     std::uint8_t align_ = 0;
     Rgba color_{0, 0, 0, 255};
