@@ -117,6 +117,23 @@ TEST(OutputFile, AnOutputThatIsNoRegularFileIsWrittenDirectly) {
     EXPECT_EQ(sorted_entries(dir), (std::vector<std::string>{"copy.swf", "in.svg", "pipe"}));
 }
 
+TEST(OutputFile, ARunEndedByASignalLeavesNoTemporaryFile) {
+    TempDir dir;
+    const std::string out = dir.write("out.swf", "old movie");
+    ASSERT_EQ(mkfifo(dir.file("input").c_str(), 0600), 0);
+    // pel waits on an input that never ends; once its temporary file is there, it is told
+    // to stop.
+    const auto r = run_process(
+        {"/bin/sh", "-c",
+         "\"$0\" - \"$1\" < \"$2\" & pid=$!; exec 3> \"$2\"; i=0; "
+         "while [ $i -lt 300 ] && ! ls -a \"$3\" | grep -q '^\\.out\\.swf\\.'; do sleep 0.1; "
+         "i=$((i+1)); done; kill -TERM $pid; wait $pid; echo $?",
+         PEL_BINARY, out, dir.file("input"), dir.path()});
+    EXPECT_EQ(r.out, "143\n") << r.err;
+    EXPECT_EQ(read_file(out), "old movie");
+    EXPECT_EQ(sorted_entries(dir), (std::vector<std::string>{"input", "out.swf"}));
+}
+
 struct ReadFileCase {
     const char *name;
     // IN is the document, OUT the file that the run reads and must not overwrite; URI and
