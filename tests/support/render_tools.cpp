@@ -61,6 +61,7 @@ RenderBatch render_batch(const std::string &tool,
     const bool swf = tool == "swf-render";
     const std::string control = dir + "/control-" + tool + (swf ? ".swf" : ".svg");
     const std::string control_png = control + ".png";
+    std::filesystem::remove(control_png); // left by an earlier batch, it would prove nothing
     std::ofstream(control, std::ios::binary) << (swf ? control_movie() : control_svg);
     const std::string list = dir + "/" + tool + ".batch";
     {
