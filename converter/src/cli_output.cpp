@@ -113,9 +113,12 @@ int pel_cli_output_open(const char *name, pel_cli_output_t *out) {
     watch_pending(temporary);
     out->temporary = temporary;
     out->target = target;
-    if (fchmod(fd, mode) != 0) {
-        // A mode the owner cannot set (a foreign file's) is left at the private default.
-    }
+    // The replacement keeps the old file's owner and mode where this process may set them;
+    // a file that stays the runner's is not writable by the old file's group or others.
+    if (exists && (info.st_uid != geteuid() || info.st_gid != getegid()) &&
+        fchown(fd, info.st_uid, info.st_gid) != 0)
+        mode &= 0755;
+    fchmod(fd, mode);
     out->stream = fdopen(fd, "wb");
     if (!out->stream) {
         const int error = errno;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "process.h"
@@ -68,7 +69,9 @@ TEST_P(FailedRun, LeavesAnOldOutputAsItWasAndCreatesNoNewOne) {
         const auto r = run_pel(args);
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_EQ(sorted_entries(dir), before) << r.err;
-        if (old) EXPECT_EQ(read_file(out), "old movie");
+        if (old) {
+            EXPECT_EQ(read_file(out), "old movie");
+        }
     }
 }
 
@@ -95,6 +98,15 @@ TEST(OutputFile, ASuccessfulRunReplacesTheFileKeepingItsModeAndLinks) {
     ASSERT_EQ(stat(out.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(sorted_entries(dir), (std::vector<std::string>{"in.svg", "link.swf", "out.swf"}));
+    // Run as root, another user's file stays theirs.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(out.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(run_pel({in, out}).status, 0);
+        ASSERT_EQ(stat(out.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, 65534u);
+        EXPECT_EQ(info.st_gid, 65534u);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+    }
     // A new file gets the usual mode of a new file, 0666 less the umask.
     const auto fresh = run_process({"/bin/sh", "-c", "umask 027; exec \"$0\" \"$1\" \"$2\"",
                                     PEL_BINARY, in, dir.file("new.swf")});
