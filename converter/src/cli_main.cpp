@@ -190,7 +190,7 @@ int convert_with_scripts(pel_engine_t *engine, pel_cli_options_t *o) {
 } // namespace
 
 int pel_cli_main(int argc, char **argv) {
-    pel_cli_standard_descriptors();
+    const int reopened = pel_cli_standard_descriptors();
     const char *program = argc > 0 ? argv[0] : "pel";
     if (argc <= 1) {
         pel_cli_print_usage(program);
@@ -218,6 +218,8 @@ int pel_cli_main(int argc, char **argv) {
     pel_cli_output_t output;
     if (o.output_name && output_is_read_first(o)) return refuse_overwrite(o.output_name);
     if (!pel_cli_output_open(o.output_name, &output)) return 1;
+    // A movie for a closed standard output cannot be delivered.
+    output.discarded = !o.output_name && (reopened & 2);
     o.output = output.stream;
 
     pel_engine_t *engine = nullptr;

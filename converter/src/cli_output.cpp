@@ -143,7 +143,7 @@ int pel_cli_output_commit(pel_cli_output_t *out) {
     if (!out->stream) return 0;
     std::FILE *stream = out->stream;
     out->stream = nullptr;
-    if (!out->owns_stream) return std::fflush(stream) == 0 ? 1 : 0;
+    if (!out->owns_stream) return std::fflush(stream) == 0 && !out->discarded ? 1 : 0;
     out->owns_stream = false;
     const bool closed = std::fclose(stream) == 0;
     if (out->temporary.empty()) return closed ? 1 : 0;
@@ -167,11 +167,16 @@ void pel_cli_output_discard(pel_cli_output_t *out) {
     }
 }
 
-void pel_cli_standard_descriptors() {
+int pel_cli_standard_descriptors() {
+    int mask = 0;
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
         // Descriptors below fd are open, so open() gives fd itself.
         const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        if (opened >= 0 && opened != fd) close(opened);
+        if (opened == fd)
+            mask |= 1 << fd;
+        else if (opened >= 0)
+            close(opened);
     }
+    return mask;
 }

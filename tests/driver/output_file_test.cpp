@@ -232,6 +232,10 @@ TEST(OutputFile, ClosedStandardDescriptorsNeverReceiveTheRunsFiles) {
         EXPECT_EQ(movie.find("Warning"), std::string::npos);
         expect_movie(out);
     }
+    // A movie meant for a standard output that is closed is lost: that is a failure.
+    const auto r = run_process({"/bin/sh", "-c", "exec \"$0\" \"$1\" >&-", PEL_BINARY, in});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(last_line(r.err), "failed to output movie to file");
 }
 
 TEST(OutputFile, AFontFileThatCannotBeUsedIsReportedOnceAndTextFallsBack) {
