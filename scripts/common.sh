@@ -7,7 +7,7 @@ PEL_PACKAGES=(
     cmake ninja-build g++ pkg-config python3
     libexpat1-dev liburiparser-dev libcurl4-openssl-dev zlib1g-dev
     libpng-dev libjpeg62-turbo-dev libcairo2-dev libfreetype-dev
-    fonts-dejavu-core googletest libgtest-dev libgmock-dev
+    fonts-dejavu-core googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
 )
 
@@ -50,5 +50,27 @@ pel_build() {
         cat "$log" >&2
         echo "pel: build failed" >&2
         exit 1
+    fi
+}
+
+# Installs the shared render tools (when they are beside the checkout) by drawing a control
+# picture with each; a failure is reported here and left to the picture tests to judge.
+pel_prepare_render_tools() {
+    local tools="$PEL_ROOT/../shared/tools" work log ok=1
+    [[ -x "$tools/swf-render" && -x "$tools/svg-render" ]] || return 0
+    work="$(mktemp -d)"
+    log="$PEL_ROOT/build/render-tools.log"
+    printf '%s\n' "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'><rect width='20' height='20' fill='red'/></svg>" >"$work/control.svg"
+    {
+        "$PEL_ROOT/build/release/converter/pel" "$work/control.svg" "$work/control.swf" &&
+            "$tools/swf-render" "$work/control.swf" "$work/swf.png" &&
+            "$tools/svg-render" "$work/control.svg" "$work/svg.png"
+    } >"$log" 2>&1 || ok=0
+    rm -rf "$work"
+    if ((ok)); then
+        echo "pel: render tools ready" >&2
+    else
+        tail -20 "$log" >&2
+        echo "pel: the render tools could not draw a control picture (log: $log)" >&2
     fi
 }

@@ -1,7 +1,9 @@
+#include "cli_output.h"
 #include "converter/cli.h"
 #include "converter/convert.h"
 #include "converter/engine.h"
 #include "converter/movie.h"
+#include "svgdoc/read_files.h"
 #include "swf/action.h"
 #include "swf/movie.h"
 
@@ -108,6 +110,37 @@ bool same_file(const char *input, const char *output) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Whether the output is a file that the run reads before it starts: the input, the
+// scripts and the font files.
+bool output_is_read_first(const pel_cli_options_t &o) {
+    if (o.input) {
+        struct stat a, b;
+        return fstat(fileno(o.input), &a) == 0 && stat(o.output_name, &b) == 0 &&
+               S_ISREG(a.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    }
+    if (same_file(o.input_name, o.output_name)) return true;
+    for (int i = 0; i < o.script_count; ++i)
+        if (same_file(o.scripts[i], o.output_name)) return true;
+    for (int i = 0; i < o.font_count; ++i)
+        if (same_file(o.fonts[i].file, o.output_name)) return true;
+    return o.default_font && same_file(o.default_font, o.output_name);
+}
+
+// Whether the output is one of the files the document read: the input named as a URI, its
+// external documents, style sheets and images.
+bool output_was_read(const pel_cli_output_t &output) {
+    for (size_t i = 0, n = svgdoc_read_file_count(); i < n; ++i) {
+        const svgdoc_read_file_t f = svgdoc_read_file_at(i);
+        if (pel_cli_output_is_file(&output, f.device, f.inode)) return true;
+    }
+    return false;
+}
+
+int refuse_overwrite(const char *output_name) {
+    std::fprintf(stderr, "Refusing to overwrite the input file '%s'\n", output_name);
+    return 1;
+}
+
 int convert_with_scripts(pel_engine_t *engine, pel_cli_options_t *o) {
     pel_movie_t *movie = pel_movie_create();
     if (!movie) {
@@ -157,6 +190,7 @@ int convert_with_scripts(pel_engine_t *engine, pel_cli_options_t *o) {
 } // namespace
 
 int pel_cli_main(int argc, char **argv) {
+    const int reopened = pel_cli_standard_descriptors();
     const char *program = argc > 0 ? argv[0] : "pel";
     if (argc <= 1) {
         pel_cli_print_usage(program);
@@ -181,20 +215,12 @@ int pel_cli_main(int argc, char **argv) {
     o.input_name = argv[o.index];
     o.output_name = o.index + 1 < argc ? argv[o.index + 1] : nullptr;
     if (!std::strcmp(o.input_name, "-")) o.input = stdin;
-    if (o.output_name) {
-        if (!o.input && same_file(o.input_name, o.output_name)) {
-            std::fprintf(stderr, "Refusing to overwrite the input file '%s'\n", o.output_name);
-            return 1;
-        }
-        o.output = std::fopen(o.output_name, "wb");
-        if (!o.output) {
-            std::fprintf(stderr, "Failed to open SWF file '%s' for writing: %s\n", o.output_name,
-                         std::strerror(errno));
-            return 1;
-        }
-    } else {
-        o.output = stdout;
-    }
+    pel_cli_output_t output;
+    if (o.output_name && output_is_read_first(o)) return refuse_overwrite(o.output_name);
+    if (!pel_cli_output_open(o.output_name, &output)) return 1;
+    // A movie for a closed standard output cannot be delivered.
+    output.discarded = !o.output_name && (reopened & 2);
+    o.output = output.stream;
 
     pel_engine_t *engine = nullptr;
     if (!pel_engine_create(&engine)) {
@@ -238,13 +264,9 @@ int pel_cli_main(int argc, char **argv) {
         if (status) return status;
     }
 
+    if (output_was_read(output)) return refuse_overwrite(o.output_name);
     if (o.input) std::fclose(o.input);
-    if (o.output != stdout) {
-        if (std::fclose(o.output) != 0) {
-            std::fputs("failed to output movie to file\n", stderr);
-            return 1;
-        }
-    } else if (std::fflush(stdout) != 0) {
+    if (!pel_cli_output_commit(&output)) {
         std::fputs("failed to output movie to file\n", stderr);
         return 1;
     }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "swf/font.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -34,6 +36,12 @@ int pel_font_info_read_fdb(const char *path, char **family, int *bold, int *ital
         }
     }
     std::fclose(f);
+    // The name alone does not make a font: the glyphs and code table must read as well.
+    if (ok && !swf::Font::is_definition_file(path)) {
+        std::free(*family);
+        *family = nullptr;
+        ok = 0;
+    }
     return ok;
 }
 

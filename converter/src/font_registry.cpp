@@ -1,6 +1,7 @@
 #include "converter/engine.h"
 #include "converter/fonts.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -21,6 +22,23 @@ void entry_clear(pel_font_entry_t *entry) {
     std::free(entry->file);
     if (entry->device_font) swf::destroy(entry->device_font);
     pel_font_entry_init(entry);
+}
+
+// A font file that cannot be used is reported once, when it is registered; the entry then
+// stays failed, so text falls back at once as it would at the file's first use.
+void check_font_file(pel_engine_t *engine, pel_font_entry_t &entry, const char *given) {
+    if (!entry.file || entry.failed) return;
+    bool reported = engine->default_font.failed && engine->default_font.file &&
+                    &entry != &engine->default_font &&
+                    std::strcmp(engine->default_font.file, entry.file) == 0;
+    for (int i = 0; i < engine->font_count && !reported; ++i) {
+        const pel_font_entry_t &other = engine->fonts[i];
+        reported = &other != &entry && other.failed && other.file &&
+                   std::strcmp(other.file, entry.file) == 0;
+    }
+    if (!reported && pel_font_cache_load(engine, entry.file)) return;
+    entry.failed = 1;
+    if (!reported) std::fprintf(stderr, "Warning: cannot use font file '%s'\n", given);
 }
 
 } // namespace
@@ -81,13 +99,17 @@ int pel_font_add_entry(pel_engine_t *engine, const char *family, const char *fil
 }
 
 int pel_engine_register_default_font(pel_engine_t *engine, const char *file) {
-    return pel_font_set_default(engine, file);
+    if (!pel_font_set_default(engine, file)) return 0;
+    check_font_file(engine, engine->default_font, file);
+    return 1;
 }
 
 int pel_engine_register_font(pel_engine_t *engine, const char *family, const char *file, int bold,
                              int italic, int oblique) {
     if (!family) return pel_engine_register_default_font(engine, file);
-    return pel_font_add_entry(engine, family, file, bold, italic, oblique);
+    if (!pel_font_add_entry(engine, family, file, bold, italic, oblique)) return 0;
+    check_font_file(engine, engine->fonts[engine->font_count - 1], file);
+    return 1;
 }
 
 void pel_font_registry_free(pel_engine_t *engine) {

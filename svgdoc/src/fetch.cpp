@@ -5,6 +5,7 @@
 
 #include "fetch_internal.h"
 #include "svgdoc/platform.h"
+#include "svgdoc/read_files.h"
 #include "svgdoc/resource.h"
 #include "uri_internal.h"
 
@@ -41,6 +42,7 @@ svgdoc_status_t svgdoc_fetch_local(const svgdoc_uri_t *uri, void *context,
     FILE *opened = nullptr;
     status = svgdoc_platform_open_regular(path.get(), &opened);
     if (status != SVGDOC_STATUS_SUCCESS) return status;
+    svgdoc_read_files_record(path.get());
     std::unique_ptr<FILE, file_closer> stream(opened);
     char block[4096];
     for (;;) {
@@ -100,8 +102,11 @@ svgdoc_status_t svgdoc_fetch_to_file(const svgdoc_uri_t *uri, char **path, int *
     if (!uri || !path || !temporary) return SVGDOC_STATUS_INVALID_CALL;
     *path = nullptr;
     *temporary = 0;
-    if (svgdoc_uri_is_file_scheme(uri) || svgdoc_uri_is_relative(uri))
-        return svgdoc_uri_to_windows_path(uri, path);
+    if (svgdoc_uri_is_file_scheme(uri) || svgdoc_uri_is_relative(uri)) {
+        svgdoc_status_t status = svgdoc_uri_to_windows_path(uri, path);
+        if (status == SVGDOC_STATUS_SUCCESS) svgdoc_read_files_record(*path);
+        return status;
+    }
     if (!svgdoc_uri_is_data(uri) && !svgdoc_uri_is_network_scheme(uri))
         return SVGDOC_STATUS_RESOURCE_NOT_FOUND;
 

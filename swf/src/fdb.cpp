@@ -77,6 +77,32 @@ struct ByteReader {
     }
 };
 
+// A family name that can be shown: UTF-8 without control characters.
+bool readable_name(const std::uint8_t *p, std::size_t n) {
+    for (std::size_t i = 0; i < n;) {
+        const std::uint8_t c = p[i];
+        std::size_t more;
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7f) return false;
+            more = 0;
+        } else if (c >= 0xc2 && c < 0xe0) {
+            more = 1;
+        } else if (c >= 0xe0 && c < 0xf0) {
+            more = 2;
+        } else if (c >= 0xf0 && c < 0xf5) {
+            more = 3;
+        } else {
+            return false;
+        }
+        if (n - i - 1 < more) return false;
+        for (std::size_t k = 1; k <= more; ++k)
+            if ((p[i + k] & 0xc0) != 0x80) return false;
+        if (c == 0xc2 && p[i + 1] < 0xa0) return false; // C1 controls
+        i += more + 1;
+    }
+    return true;
+}
+
 // Coordinates stay within what one edge record can hold.
 std::int32_t coord(std::int32_t v) {
     return std::clamp(v, -16383, 16383);
@@ -135,6 +161,7 @@ bool load_fdb(const std::vector<std::uint8_t> &b, Font::Parts &parts) {
     in.u8(); // language
     std::uint32_t name_length = in.u8();
     if (!in.ok || name_length == 0 || in.pos + name_length > b.size()) return false;
+    if (!readable_name(b.data() + in.pos, name_length)) return false;
     parts.name.assign(reinterpret_cast<const char *>(b.data() + in.pos), name_length);
     in.pos += name_length;
     parts.bold = flags & 0x01;
@@ -146,8 +173,10 @@ bool load_fdb(const std::vector<std::uint8_t> &b, Font::Parts &parts) {
     for (std::uint32_t i = 0; i <= count && in.ok; ++i)
         offsets.push_back(table + ((flags & 0x08) ? in.u32() : in.u16()));
     if (!in.ok) return false;
+    // Every outline and the code table lie after the offset table, within the file.
     std::size_t code_table = offsets.back();
-    if (code_table > b.size()) return false;
+    if (code_table > b.size() || (count > 0 && offsets[0] < in.pos) || code_table < in.pos)
+        return false;
     std::vector<Glyph> glyphs(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::size_t end = offsets[i + 1];

@@ -160,6 +160,18 @@ Font *Font::load(const char *path) noexcept {
     }
 }
 
+bool Font::is_definition_file(const char *path) noexcept {
+    if (!path) return false;
+    try {
+        Bytes bytes;
+        bool is_fdb = false;
+        Parts parts;
+        return read_fdb_file(path, bytes, is_fdb) && is_fdb && detail::load_fdb(bytes, parts);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
+
 Font *Font::from_parts(Parts parts) noexcept {
     Font *f = new (std::nothrow) Font;
     if (!f) return nullptr;

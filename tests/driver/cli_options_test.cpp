@@ -192,7 +192,7 @@ TEST(Cli, FullDiskIsAFailure) {
     EXPECT_NE(r.err.find("failed to output movie to file\n"), std::string::npos) << r.err;
 }
 
-TEST(Cli, ScriptsThatDoNotCompileFailTheRunAndLeaveTheOutputEmpty) {
+TEST(Cli, ScriptsThatDoNotCompileFailTheRunAndLeaveTheOutputAsItWas) {
     TempDir dir;
     const std::string in = dir.write("in.svg", kSmallSvg);
     const std::string as = dir.write("pan.as", "trace('hi');\n");
@@ -200,7 +200,7 @@ TEST(Cli, ScriptsThatDoNotCompileFailTheRunAndLeaveTheOutputEmpty) {
     const auto r = run_pel({"--asf", as, in, out});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(last_line(r.err), "Failed to compile action code from '" + as + "'");
-    EXPECT_EQ(read_file(out), "");
+    EXPECT_EQ(read_file(out), "old contents");
 }
 
 TEST(Cli, MissingScriptIsReported) {
@@ -233,7 +233,9 @@ TEST(Cli, FontInfoLinesInTheFontOptionForm) {
 
 TEST(Cli, FontInfoOfAFontDefinitionFile) {
     TempDir dir;
-    std::string fdb = std::string("fdb") + '\0' + char(3) + '\0' + char(5) + "Mingo" + "rest";
+    // One glyph: the offset table, an empty outline, the code table.
+    const std::string glyph("\x01\x00\x04\x00\x06\x00\x10\x00\x41", 9);
+    std::string fdb = std::string("fdb") + '\0' + char(3) + '\0' + char(5) + "Mingo" + glyph;
     const std::string path = dir.write("f.fdb", fdb);
     const auto r = run_pel({"--font-info", path});
     EXPECT_EQ(r.status, 0);

@@ -147,7 +147,7 @@ void PrintTo(const FailureCase &c, std::ostream *os) {
 
 class ConvertFailure : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(ConvertFailure, ReportsStatusAndLocationAndLeavesTheOutputEmpty) {
+TEST_P(ConvertFailure, ReportsStatusAndLocationAndLeavesTheOutputAsItWas) {
     const FailureCase &c = GetParam();
     TempDir dir;
     const std::string in = dir.write("in.svg", c.document);
@@ -158,7 +158,8 @@ TEST_P(ConvertFailure, ReportsStatusAndLocationAndLeavesTheOutputEmpty) {
     const auto pos = expected.find("IN");
     if (pos != std::string::npos) expected.replace(pos, 2, in);
     EXPECT_EQ(r.err, expected);
-    EXPECT_EQ(read_file(out), "");
+    EXPECT_EQ(read_file(out), "previous movie");
+    EXPECT_EQ(dir.entries().size(), 2u) << "no temporary file is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(

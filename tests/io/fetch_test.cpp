@@ -9,6 +9,7 @@
 
 #include "http_server.h"
 #include "io_test_util.h"
+#include "svgdoc/read_files.h"
 #include "svgdoc/resource.h"
 #include "svgdoc/uri.h"
 
@@ -205,6 +206,36 @@ TEST(FetchLocal, OtherSchemesAreNotFetched) {
         Chunks chunks;
         EXPECT_EQ(fetch(uri.get(), &chunks), SVGDOC_STATUS_RESOURCE_NOT_FOUND) << text;
     }
+}
+
+// Every local file handed out for reading is recorded once, whatever name reached it;
+// files that could not be opened and resources of other schemes are not.
+TEST(FetchLocal, FilesReadAreRecordedOnce) {
+    TempDir dir;
+    svgdoc_read_files_clear();
+    const std::string doc = dir.write("doc.svg", "<svg/>");
+    const std::string image = dir.write("image.png", "png");
+    symlink(doc.c_str(), dir.file("alias.svg").c_str());
+    Chunks chunks;
+    ASSERT_EQ(fetch(file_uri(doc).get(), &chunks), 0);
+    ASSERT_EQ(fetch(file_uri(dir.file("alias.svg")).get(), &chunks), 0);
+    EXPECT_NE(fetch(file_uri(dir.file("missing.svg")).get(), &chunks), 0);
+    ASSERT_EQ(fetch(parse("data:,abc").get(), &chunks), 0);
+    char *path = nullptr;
+    int temporary = 0;
+    ASSERT_EQ(svgdoc_fetch_to_file(file_uri(image).get(), &path, &temporary), 0);
+    EXPECT_EQ(temporary, 0);
+    std::free(path);
+    ASSERT_EQ(svgdoc_read_file_count(), 2u);
+    EXPECT_EQ(std::string(svgdoc_read_file_at(0).path), doc);
+    EXPECT_EQ(std::string(svgdoc_read_file_at(1).path), image);
+    EXPECT_EQ(svgdoc_read_file_at(2).path, nullptr);
+    EXPECT_EQ(svgdoc_read_files_include(dir.file("alias.svg").c_str()), 1);
+    EXPECT_EQ(svgdoc_read_files_include(image.c_str()), 1);
+    EXPECT_EQ(svgdoc_read_files_include(dir.write("other", "x").c_str()), 0);
+    EXPECT_EQ(svgdoc_read_files_include(dir.file("missing.svg").c_str()), 0);
+    svgdoc_read_files_clear();
+    EXPECT_EQ(svgdoc_read_file_count(), 0u);
 }
 
 TEST(FetchAll, LimitIsInclusive) {

@@ -2,6 +2,7 @@
 // where a picture is the truth: gradient spreads and focus, caps and joins. (The miter
 // limit is checked in the written record only: the player draws every miter in full.)
 #include "png_rgb.h"
+#include "render_tools.h"
 #include "shape_fixture.h"
 
 #include <png.h>
@@ -138,20 +139,14 @@ const std::vector<Picture> &pictures() {
     return all;
 }
 
-std::string read_text(const std::string &path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 } // namespace
 
 TEST_F(ShapeTest, RenderedPicturesShowStylesAndSpreads) {
-    const std::string tool = std::string(PEL_SHARED_TOOLS) + "/swf-render";
-    if (!std::filesystem::exists(tool)) GTEST_SKIP() << "no swf-render under " PEL_SHARED_TOOLS;
+    PEL_SKIP_WITHOUT_RENDER_TOOLS();
     const auto dir = std::filesystem::temp_directory_path() /
                      ("pel-shapes-render-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    std::string list;
+    std::vector<std::pair<std::string, std::string>> jobs;
     std::vector<std::string> pngs;
     for (const Picture &p : pictures()) {
         TearDown();
@@ -170,20 +165,13 @@ TEST_F(ShapeTest, RenderedPicturesShowStylesAndSpreads) {
             .write(reinterpret_cast<const char *>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
         pngs.push_back((dir / (name + ".png")).string());
-        list += swf_path + "\t" + pngs.back() + "\n";
+        jobs.emplace_back(swf_path, pngs.back());
     }
-    const std::string list_path = (dir / "render.list").string();
-    std::ofstream(list_path) << list;
-    const std::string cmd =
-        "'" + tool + "' --batch '" + list_path + "' > '" + list_path + ".log' 2>&1";
-    const int rc = std::system(cmd.c_str());
-    const std::string log = read_text(list_path + ".log");
+    const auto batch = testsupport::render_batch("swf-render", jobs, dir.string());
+    PEL_SKIP_UNLESS_STARTED(batch);
+    const std::string log = batch.process.err;
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgb;
-    if (rc != 0 && !testsupport::read_png_rgb(pngs[0], w, h, rgb)) {
-        std::filesystem::remove_all(dir);
-        GTEST_SKIP() << "swf-render could not run: " << log;
-    }
     for (std::size_t k = 0; k < pictures().size(); ++k) {
         const Picture &p = pictures()[k];
         SCOPED_TRACE(p.name);

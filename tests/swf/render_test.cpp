@@ -2,11 +2,13 @@
 // pixels must be what the calls describe. All movies go through one batch.
 
 #include "png_rgb.h"
+#include "render_tools.h"
 #include "swf_test.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <jpeglib.h>
 #include <png.h>
@@ -292,8 +294,8 @@ const std::vector<Case> &cases() {
 }
 
 TEST_F(Render, MoviesShowTheExpectedPixels) {
-    std::string list_path = scratch_path("render.list");
-    std::string list;
+    PEL_SKIP_WITHOUT_RENDER_TOOLS();
+    std::vector<std::pair<std::string, std::string>> jobs;
     std::vector<std::string> pngs;
     for (const auto &c : cases()) {
         Objects objects;
@@ -308,23 +310,15 @@ TEST_F(Render, MoviesShowTheExpectedPixels) {
         write_file(swf_path, movie_bytes(*m));
         swf::destroy(m);
         pngs.push_back(scratch_path(name + ".png"));
-        list += swf_path + "\t" + pngs.back() + "\n";
+        jobs.emplace_back(swf_path, pngs.back());
     }
     EXPECT_TRUE(errors.empty());
-    write_file(list_path, Bytes(list.begin(), list.end()));
-    std::string tool = std::string(PEL_SHARED_TOOLS) + "/swf-render";
-    if (!tools_available()) GTEST_SKIP() << "swf-render not found under " PEL_SHARED_TOOLS;
-    std::string cmd = "'" + tool + "' --batch '" + list_path + "' > '" + list_path + ".log' 2>&1";
-    int rc = std::system(cmd.c_str());
-    std::string log;
-    {
-        Bytes l = read_file(list_path + ".log");
-        log.assign(l.begin(), l.end());
-    }
+    const auto batch = testsupport::render_batch(
+        "swf-render", jobs, std::filesystem::path(scratch_path("x")).parent_path().string());
+    PEL_SKIP_UNLESS_STARTED(batch);
+    const std::string log = batch.process.err;
     int w, h;
     Bytes rgb;
-    if (rc != 0 && !testsupport::read_png_rgb(pngs[0], w, h, rgb))
-        GTEST_SKIP() << "swf-render could not start: " << log;
     for (std::size_t k = 0; k < cases().size(); ++k) {
         const Case &c = cases()[k];
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 // outlines are, device text inside its field's box.
 
 #include "png_rgb.h"
+#include "render_tools.h"
 #include "swf_test.h"
 
 #include <cstdlib>
@@ -17,7 +18,7 @@ class TextRender : public SwfTest {};
 
 TEST_F(TextRender, GlyphsAndFieldsShowWhereExpected) {
     if (!std::filesystem::exists(dejavu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
-    if (!tools_available()) GTEST_SKIP() << "swf-render not found under " PEL_SHARED_TOOLS;
+    PEL_SKIP_WITHOUT_RENDER_TOOLS();
     swf::Font *font = swf::Font::load(dejavu);
     ASSERT_NE(font, nullptr);
     swf::BrowserFont *device = swf::BrowserFont::create("_sans");
@@ -46,30 +47,25 @@ TEST_F(TextRender, GlyphsAndFieldsShowWhereExpected) {
     field->set_dimension(200, 100);
     field->next_frame();
 
-    std::string list_path = scratch_path("text-render.list");
-    std::string list;
+    std::vector<std::pair<std::string, std::string>> jobs;
     std::vector<std::string> pngs;
     int k = 0;
     for (swf::Movie *m : {glyphs, field}) {
         std::string swf_path = scratch_path("text" + std::to_string(k) + ".swf");
         write_file(swf_path, movie_bytes(*m));
         pngs.push_back(scratch_path("text" + std::to_string(k++) + ".png"));
-        list += swf_path + "\t" + pngs.back() + "\n";
+        jobs.emplace_back(swf_path, pngs.back());
     }
     float field_w = tf->width(), field_h = tf->height();
     for (swf::Object *o : std::initializer_list<swf::Object *>{field, glyphs, tf, t, device, font})
         swf::destroy(o);
     EXPECT_TRUE(errors.empty());
-    write_file(list_path, Bytes(list.begin(), list.end()));
-    std::string cmd = "'" + std::string(PEL_SHARED_TOOLS) + "/swf-render' --batch '" + list_path +
-                      "' > '" + list_path + ".log' 2>&1";
-    int rc = std::system(cmd.c_str());
-    Bytes log_bytes = read_file(list_path + ".log");
-    std::string log(log_bytes.begin(), log_bytes.end());
+    const auto batch = testsupport::render_batch(
+        "swf-render", jobs, std::filesystem::path(scratch_path("x")).parent_path().string());
+    PEL_SKIP_UNLESS_STARTED(batch);
+    const std::string log = batch.process.err;
     int w, h;
     Bytes rgb;
-    if (rc != 0 && !testsupport::read_png_rgb(pngs[0], w, h, rgb))
-        GTEST_SKIP() << "swf-render could not start: " << log;
 
     auto grey = [&](int x, int y) {
         const std::uint8_t *p = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];

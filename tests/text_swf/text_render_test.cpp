@@ -1,6 +1,7 @@
 // A text drawn in DejaVu Sans, rendered by the shared player tool: the glyphs' stems must be
 // dark where the font puts them, and the paper around them white.
 #include "png_rgb.h"
+#include "render_tools.h"
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -18,8 +19,7 @@ namespace {
 const std::string sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 TEST(TextRender, StaticTextIsDarkWhereItsGlyphsAre) {
-    const std::string tool = std::string(PEL_SHARED_TOOLS) + "/swf-render";
-    if (!std::filesystem::exists(tool)) GTEST_SKIP() << "no swf-render under " PEL_SHARED_TOOLS;
+    PEL_SKIP_WITHOUT_RENDER_TOOLS();
     if (access(sans.c_str(), R_OK) != 0) GTEST_SKIP() << "DejaVu fonts are not installed";
     testsupport::TempDir dir;
     // "I" in DejaVu Sans: advance 0.295 em, stem from 0.098 to 0.197 em, 0.729 em tall; at
@@ -32,11 +32,11 @@ TEST(TextRender, StaticTextIsDarkWhereItsGlyphsAre) {
     const std::string swf = dir.file("out.swf"), png = dir.file("out.png");
     const auto converted = testsupport::run_pel({"--font", "DejaVu Sans", "N", sans, in, swf});
     ASSERT_EQ(converted.status, 0) << converted.err;
-    const auto rendered = testsupport::run_process({tool, swf, png});
+    const auto batch = testsupport::render_batch("swf-render", {{swf, png}}, dir.path());
+    PEL_SKIP_UNLESS_STARTED(batch);
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgb;
-    if (!testsupport::read_png_rgb(png, w, h, rgb))
-        GTEST_SKIP() << "swf-render could not run: " << rendered.err;
+    ASSERT_TRUE(testsupport::read_png_rgb(png, w, h, rgb)) << batch.process.err;
     ASSERT_EQ(w, 300);
     ASSERT_EQ(h, 100);
     struct Probe {

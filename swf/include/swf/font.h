@@ -39,6 +39,9 @@ class Font : public Object {
     // Tells the kind of file apart by content; null (silently) when the
     // file is missing or is no font.
     static Font *load(const char *path) noexcept;
+    // Whether the file is a whole font-definition file: its header, name,
+    // glyph table, outlines and code table all read within the file.
+    static bool is_definition_file(const char *path) noexcept;
     ~Font() override;
 
     const std::string &name() const noexcept { return name_; }
