@@ -2,7 +2,13 @@
 // action listing.
 #include "listing.h"
 
+#include "actionscript/compiler.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -945,6 +951,64 @@ TEST(Compile, BuiltIns) {
 
 TEST(Compile, SemicolonInsertion) {
     CHECK_TABLE(kSemicolonInsertion);
+}
+
+bool contains(const std::vector<std::uint8_t> &bytes, const std::vector<std::uint8_t> &part) {
+    return std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) != bytes.end();
+}
+
+TEST(Compile, PoolIndicesPast255TakeTwoBytes) {
+    std::string source;
+    for (int i = 0; i < 300; ++i)
+        source += "trace('s" + std::to_string(i) + "');";
+    const actionscript::Result r = actionscript::compile(source);
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(contains(r.bytes, {0x96, 0x02, 0x00, 0x08, 0xFF, 0x26}));       // c255
+    EXPECT_TRUE(contains(r.bytes, {0x96, 0x03, 0x00, 0x09, 0x00, 0x01, 0x26})); // c256
+    EXPECT_TRUE(contains(r.bytes, {0x96, 0x03, 0x00, 0x09, 0x2B, 0x01, 0x26})); // c299
+    const std::string listing = astest::listing(source);
+    EXPECT_NE(listing.find("Push constant c299\nTrace\n"), std::string::npos);
+}
+
+TEST(Compile, StringsPastAFullPoolArePushedInline) {
+    // 65 strings of 1000 bytes fill the pool's 64 KB record; the rest go inline, even
+    // short ones, while pooled strings keep their index.
+    std::string source;
+    for (int i = 0; i < 70; ++i)
+        source += "trace('" + std::string(997, 'a') + std::to_string(100 + i) + "');";
+    source += "trace('short'); trace('" + std::string(997, 'a') + "100');";
+    const std::string listing = astest::listing(source);
+    const std::string pool = listing.substr(0, listing.find('\n'));
+    EXPECT_EQ(std::count(pool.begin(), pool.end(), ','), 64);
+    EXPECT_NE(
+        listing.find("Push constant c64\nTrace\nPush string \"" + std::string(997, 'a') + "165\""),
+        std::string::npos);
+    EXPECT_NE(listing.find("Push string \"short\"\nTrace\nPush constant c0\nTrace\n"),
+              std::string::npos);
+}
+
+TEST(Compile, PushRecordsStopAt65535Bytes) {
+    // 20,000 five-byte integers: two records, each within its 16-bit length.
+    std::string source = "x = [";
+    for (int i = 0; i < 20000; ++i)
+        source += std::to_string(i + 100000) + ",";
+    source += "];";
+    const actionscript::Result r = actionscript::compile(source);
+    ASSERT_TRUE(r.ok());
+    std::size_t pos = 0, pushes = 0, bytes = 0;
+    while (pos < r.bytes.size()) {
+        const std::uint8_t code = r.bytes[pos++];
+        if (code < 0x80) continue;
+        const std::size_t len = r.bytes[pos] | (r.bytes[pos + 1] << 8);
+        if (code == 0x96) {
+            ++pushes;
+            bytes += len;
+        }
+        pos += 2 + len;
+    }
+    EXPECT_EQ(pos, r.bytes.size());
+    EXPECT_EQ(pushes, 2u);
+    EXPECT_EQ(bytes, 2u + 20001u * 5u); // "x", the elements and their count
 }
 
 } // namespace
