@@ -8,8 +8,8 @@ namespace actionscript::detail {
 
 enum class Kind {
     // Expressions.
-    Number,      // number
-    String,      // text
+    Number, // number
+    String, // text
     True,
     False,
     Null,
@@ -30,21 +30,21 @@ enum class Kind {
     Update,      // op: "++" or "--"; prefix; kids: target
     Comma,       // kids: left, right
     // Statements.
-    Program,     // kids: statements; function: the top level
-    Var,         // kids: Declarator...
-    Declarator,  // text: name; kids: initialiser or none
-    ExprStmt,    // kids: expression
-    Block,       // kids: statements
-    If,          // kids: test, then, else (null when absent)
-    While,       // kids: test, body
-    DoWhile,     // kids: body, test
-    For,         // kids: init (Var, ExprStmt or null), test (or null), update (or null), body
-    ForIn,       // kids: target (Var with one Declarator, or a reference), object, body
+    Program,    // kids: statements; function: the top level
+    Var,        // kids: Declarator...
+    Declarator, // text: name; kids: initialiser or none
+    ExprStmt,   // kids: expression
+    Block,      // kids: statements
+    If,         // kids: test, then, else (null when absent)
+    While,      // kids: test, body
+    DoWhile,    // kids: body, test
+    For,        // kids: init (Var, ExprStmt or null), test (or null), update (or null), body
+    ForIn,      // kids: target (Var with one Declarator, or a reference), object, body
     Break,
     Continue,
-    Return,      // kids: value (or null)
-    Switch,      // kids: discriminant, Case...
-    Case,        // kids: test (null for default), statements...
+    Return, // kids: value (or null)
+    Switch, // kids: discriminant, Case...
+    Case,   // kids: test (null for default), statements...
     Empty,
     FunctionDecl, // see Node::function
 };
@@ -54,9 +54,9 @@ using NodePtr = std::unique_ptr<Node>;
 
 // What a function (or the top level) holds besides its body.
 struct FunctionData {
-    std::string name;                // empty for expressions
+    std::string name; // empty for expressions
     std::vector<std::string> params;
-    int index = -1;                  // into the scope pass's table
+    int index = -1; // into the scope pass's table
 };
 
 struct Node {
@@ -67,7 +67,7 @@ struct Node {
     std::string text;
     double number = 0;
     bool prefix = false;
-    std::vector<NodePtr> kids; // null entries where a part is absent
+    std::vector<NodePtr> kids;              // null entries where a part is absent
     std::unique_ptr<FunctionData> function; // Function, FunctionDecl, Program
 
     Node(Kind k, int l, int c) : kind(k), line(l), column(c) {}

@@ -26,12 +26,14 @@ struct Frame {
 
 std::uint8_t binary_code(const std::string &op) {
     static const std::pair<const char *, std::uint8_t> table[] = {
-        {"+", op::Add2},         {"-", op::Subtract},       {"*", op::Multiply},
-        {"/", op::Divide},       {"%", op::Modulo},         {"==", op::Equals2},
-        {"===", op::StrictEquals}, {"<", op::Less2},       {">", op::Greater},
-        {"&", op::BitAnd},       {"|", op::BitOr},          {"^", op::BitXor},
-        {"<<", op::BitLShift},   {">>", op::BitRShift},     {">>>", op::BitURShift},
-        {"instanceof", op::InstanceOf}};
+        {"+", op::Add2},           {"-", op::Subtract},
+        {"*", op::Multiply},       {"/", op::Divide},
+        {"%", op::Modulo},         {"==", op::Equals2},
+        {"===", op::StrictEquals}, {"<", op::Less2},
+        {">", op::Greater},        {"&", op::BitAnd},
+        {"|", op::BitOr},          {"^", op::BitXor},
+        {"<<", op::BitLShift},     {">>", op::BitRShift},
+        {">>>", op::BitURShift},   {"instanceof", op::InstanceOf}};
     for (const auto &[name, code] : table)
         if (op == name) return code;
     return 0;
@@ -45,7 +47,8 @@ class Generator {
         Frame top(pool_, scopes_[0], 0);
         frame_ = &top;
         body(program.kids);
-        if (!top.em.resolve()) fail(program.line, program.column, "jump too far");
+        int line = 0, column = 0;
+        if (!top.em.resolve(line, column)) fail(line, column, "jump too far");
         return std::move(top.em.code());
     }
 
@@ -65,7 +68,8 @@ class Generator {
         return use_register(frame_->switch_register);
     }
     int next_free() const {
-        return std::max(frame_->scope.first_free, std::max(frame_->scratch_b, frame_->switch_register) + 1);
+        return std::max(frame_->scope.first_free,
+                        std::max(frame_->scratch_b, frame_->switch_register) + 1);
     }
     int use_register(int r) {
         frame_->highest = std::max(frame_->highest, r);
@@ -113,16 +117,30 @@ class Generator {
 
     void body(const std::vector<NodePtr> &statements) {
         hoist(statements);
-        for (const auto &s : statements) statement(*s);
+        for (const auto &s : statements)
+            statement(*s);
     }
 
+    // Branches carry the position of the statement they belong to.
     void statement(const Node &n) {
+        const int line = line_, column = column_;
+        line_ = n.line;
+        column_ = n.column;
+        em().locate(line_, column_);
+        statement_here(n);
+        line_ = line;
+        column_ = column;
+        em().locate(line_, column_);
+    }
+
+    void statement_here(const Node &n) {
         switch (n.kind) {
         case Kind::Empty:
         case Kind::FunctionDecl:
             return;
         case Kind::Block:
-            for (const auto &s : n.kids) statement(*s);
+            for (const auto &s : n.kids)
+                statement(*s);
             return;
         case Kind::ExprStmt:
             expression(*n.kid(0), false);
@@ -331,7 +349,8 @@ class Generator {
         for (std::size_t i = 1; i < n.kids.size(); ++i) {
             const Node &c = *n.kids[i];
             em().place(labels[i - 1]);
-            for (std::size_t k = 1; k < c.kids.size(); ++k) statement(*c.kids[k]);
+            for (std::size_t k = 1; k < c.kids.size(); ++k)
+                statement(*c.kids[k]);
         }
         frame_->loops.pop_back();
         em().place(end);
@@ -345,7 +364,8 @@ class Generator {
             em().branch(op::Jump, is_break ? it->break_label : it->continue_label);
             return;
         }
-        fail(n.line, n.column, is_break ? "'break' outside a loop or switch" : "'continue' outside a loop");
+        fail(n.line, n.column,
+             is_break ? "'break' outside a loop or switch" : "'continue' outside a loop");
     }
 
     void return_statement(const Node &n) {
@@ -354,13 +374,15 @@ class Generator {
         else
             em().push_undefined();
         int enumerations = 0;
-        for (const Loop &l : frame_->loops) enumerations += l.is_for_in;
+        for (const Loop &l : frame_->loops)
+            enumerations += l.is_for_in;
         if (enumerations) {
             // The stack of each enclosing for-in goes before the value is returned.
             const int r = scratch_a();
             em().store_register(r);
             em().action(op::Pop);
-            for (int i = 0; i < enumerations; ++i) drop_enumeration();
+            for (int i = 0; i < enumerations; ++i)
+                drop_enumeration();
             em().push_register(r);
         }
         em().action(op::Return);
@@ -380,12 +402,15 @@ class Generator {
     void function(const Node &n, const std::string &name) {
         const Scope &s = scopes_[static_cast<std::size_t>(n.function->index)];
         Frame inner(pool_, s, n.function->index);
-        for (const auto &[_, reg] : s.registers) inner.highest = std::max(inner.highest, reg);
+        for (const auto &[_, reg] : s.registers)
+            inner.highest = std::max(inner.highest, reg);
         Frame *outer = frame_;
         frame_ = &inner;
         body(n.kids);
         frame_ = outer;
-        if (!inner.em.resolve() || inner.em.size() > 65535) fail(n.line, n.column, "function too large");
+        int line = 0, column = 0;
+        if (!inner.em.resolve(line, column) || inner.em.size() > 65535)
+            fail(n.line, n.column, "function too large");
 
         Bytes rec;
         rec.insert(rec.end(), name.begin(), name.end());
@@ -396,12 +421,18 @@ class Generator {
         rec.push_back(static_cast<std::uint8_t>(inner.highest + 1));
         std::uint8_t flags = 0;
         const bool keep = s.uses_eval; // eval may name anything
-        if (s.uses_this) flags |= 0x01;
-        else if (!keep) flags |= 0x02;
-        if (s.uses_arguments) flags |= 0x04;
-        else if (!keep) flags |= 0x08;
-        if (s.uses_super) flags |= 0x10;
-        else if (!keep) flags |= 0x20;
+        if (s.uses_this)
+            flags |= 0x01;
+        else if (!keep)
+            flags |= 0x02;
+        if (s.uses_arguments)
+            flags |= 0x04;
+        else if (!keep)
+            flags |= 0x08;
+        if (s.uses_super)
+            flags |= 0x10;
+        else if (!keep)
+            flags |= 0x20;
         if (s.uses_root) flags |= 0x40;
         if (s.uses_parent) flags |= 0x80;
         rec.push_back(flags);
@@ -485,7 +516,8 @@ class Generator {
             em().action(op::InitObject);
             return;
         case Kind::Array:
-            for (std::size_t i = n.kids.size(); i-- > 0;) expression(*n.kids[i], true);
+            for (std::size_t i = n.kids.size(); i-- > 0;)
+                expression(*n.kids[i], true);
             em().push_number(static_cast<double>(n.kids.size()));
             em().action(op::InitArray);
             return;
@@ -691,7 +723,8 @@ class Generator {
     }
 
     void push_arguments(const Node &n) {
-        for (std::size_t i = n.kids.size(); i-- > 1;) expression(*n.kids[i], true);
+        for (std::size_t i = n.kids.size(); i-- > 1;)
+            expression(*n.kids[i], true);
         em().push_number(static_cast<double>(n.kids.size() - 1));
     }
 
@@ -764,17 +797,23 @@ class Generator {
             int arguments;
             bool value;
         };
-        static const Simple simple[] = {
-            {"trace", op::Trace, 1, false},       {"getTimer", op::GetTime, 0, true},
-            {"random", op::RandomNumber, 1, true}, {"int", op::ToInteger, 1, true},
-            {"play", op::Play, 0, false},         {"stop", op::Stop, 0, false},
-            {"nextFrame", op::NextFrame, 0, false}, {"prevFrame", op::PrevFrame, 0, false},
-            {"stopAllSounds", op::StopSounds, 0, false}, {"stopDrag", op::EndDrag, 0, false},
-            {"eval", op::GetVariable, 1, true},   {"targetPath", op::TargetPath, 1, true},
-            {"removeMovieClip", op::RemoveSprite, 1, false}};
+        static const Simple simple[] = {{"trace", op::Trace, 1, false},
+                                        {"getTimer", op::GetTime, 0, true},
+                                        {"random", op::RandomNumber, 1, true},
+                                        {"int", op::ToInteger, 1, true},
+                                        {"play", op::Play, 0, false},
+                                        {"stop", op::Stop, 0, false},
+                                        {"nextFrame", op::NextFrame, 0, false},
+                                        {"prevFrame", op::PrevFrame, 0, false},
+                                        {"stopAllSounds", op::StopSounds, 0, false},
+                                        {"stopDrag", op::EndDrag, 0, false},
+                                        {"eval", op::GetVariable, 1, true},
+                                        {"targetPath", op::TargetPath, 1, true},
+                                        {"removeMovieClip", op::RemoveSprite, 1, false}};
         for (const Simple &s : simple) {
             if (name != s.name) continue;
-            for (int i = 0; i < s.arguments; ++i) argument(n, static_cast<std::size_t>(i) + 1);
+            for (int i = 0; i < s.arguments; ++i)
+                argument(n, static_cast<std::size_t>(i) + 1);
             extra_arguments(n, static_cast<std::size_t>(s.arguments));
             em().action(s.code);
             return s.value;
@@ -782,7 +821,8 @@ class Generator {
         if (name == "gotoAndPlay" || name == "gotoAndStop") {
             const bool play = name == "gotoAndPlay";
             const Node *frame = args ? n.kids.back().get() : nullptr;
-            for (std::size_t i = 1; i + 1 < n.kids.size(); ++i) expression(*n.kids[i], false);
+            for (std::size_t i = 1; i + 1 < n.kids.size(); ++i)
+                expression(*n.kids[i], false);
             if (frame && frame->kind == Kind::Number && frame->number >= 1 &&
                 frame->number <= 65536 && frame->number == std::floor(frame->number)) {
                 const auto index = static_cast<unsigned>(frame->number) - 1;
@@ -807,9 +847,12 @@ class Generator {
             std::uint8_t method = 0;
             if (args >= 3) {
                 const Node &m = *n.kids[3];
-                if (m.kind == Kind::String && (m.text == "GET" || m.text == "get")) method = 0x40;
-                else if (m.kind == Kind::String && (m.text == "POST" || m.text == "post")) method = 0x80;
-                else expression(m, false);
+                if (m.kind == Kind::String && (m.text == "GET" || m.text == "get"))
+                    method = 0x40;
+                else if (m.kind == Kind::String && (m.text == "POST" || m.text == "post"))
+                    method = 0x80;
+                else
+                    expression(m, false);
             }
             extra_arguments(n, 3);
             em().action(op::GetURL2, {method});
@@ -833,10 +876,12 @@ class Generator {
         }
         if (name == "startDrag") {
             if (args >= 6) {
-                for (std::size_t i = 3; i <= 6; ++i) expression(*n.kids[i], true);
+                for (std::size_t i = 3; i <= 6; ++i)
+                    expression(*n.kids[i], true);
                 em().push_bool(true);
             } else {
-                for (std::size_t i = 3; i <= args; ++i) expression(*n.kids[i], false);
+                for (std::size_t i = 3; i <= args; ++i)
+                    expression(*n.kids[i], false);
                 em().push_bool(false);
             }
             if (args >= 2)
@@ -870,12 +915,14 @@ class Generator {
 
     // Arguments past those a built-in takes run for their effects only.
     void extra_arguments(const Node &n, std::size_t taken) {
-        for (std::size_t i = taken + 1; i < n.kids.size(); ++i) expression(*n.kids[i], false);
+        for (std::size_t i = taken + 1; i < n.kids.size(); ++i)
+            expression(*n.kids[i], false);
     }
 
     Pool &pool_;
     const std::vector<Scope> &scopes_;
     Frame *frame_ = nullptr;
+    int line_ = 0, column_ = 0; // of the statement being generated
 };
 
 } // namespace

@@ -86,7 +86,8 @@ void Emitter::push_int(std::int32_t v) {
 }
 
 void Emitter::push_number(double v) {
-    if (v >= -2147483648.0 && v <= 2147483647.0 && v == std::floor(v) && !(v == 0 && std::signbit(v))) {
+    if (v >= -2147483648.0 && v <= 2147483647.0 && v == std::floor(v) &&
+        !(v == 0 && std::signbit(v))) {
         push_int(static_cast<std::int32_t>(v));
         return;
     }
@@ -129,17 +130,21 @@ void Emitter::place(int label) {
 
 void Emitter::branch(std::uint8_t code, int label) {
     open_push_ = SIZE_MAX;
-    fixups_.push_back({code_.size(), label});
+    fixups_.push_back({code_.size(), label, line_, column_});
     code_.push_back(code);
     put_u16(code_, 2);
     put_u16(code_, 0);
 }
 
-bool Emitter::resolve() {
+bool Emitter::resolve(int &line, int &column) {
     for (const Fixup &f : fixups_) {
         const auto target = static_cast<long long>(labels_[static_cast<std::size_t>(f.label)]);
         const long long offset = target - static_cast<long long>(f.at + 5);
-        if (offset < -32767 || offset > 32767) return false;
+        if (offset < -32767 || offset > 32767) {
+            line = f.line;
+            column = f.column;
+            return false;
+        }
         const auto raw = static_cast<std::uint16_t>(static_cast<std::int16_t>(offset));
         code_[f.at + 3] = static_cast<std::uint8_t>(raw & 0xFF);
         code_[f.at + 4] = static_cast<std::uint8_t>(raw >> 8);

@@ -16,17 +16,16 @@ inline constexpr std::uint8_t NextFrame = 0x04, PrevFrame = 0x05, Play = 0x06, S
                               StopSounds = 0x09, Subtract = 0x0B, Multiply = 0x0C, Divide = 0x0D,
                               Not = 0x12, Pop = 0x17, ToInteger = 0x18, GetVariable = 0x1C,
                               SetVariable = 0x1D, CloneSprite = 0x24, RemoveSprite = 0x25,
-                              Trace = 0x26, StartDrag = 0x27, EndDrag = 0x28,
-                              RandomNumber = 0x30, GetTime = 0x34, Delete = 0x3A, Delete2 = 0x3B,
-                              DefineLocal = 0x3C, CallFunction = 0x3D, Return = 0x3E,
-                              Modulo = 0x3F, NewObject = 0x40, DefineLocal2 = 0x41,
-                              InitArray = 0x42, InitObject = 0x43, TypeOf = 0x44,
-                              TargetPath = 0x45, Add2 = 0x47, Less2 = 0x48, Equals2 = 0x49,
-                              ToNumber = 0x4A, PushDuplicate = 0x4C, StackSwap = 0x4D,
-                              GetMember = 0x4E, SetMember = 0x4F, Increment = 0x50,
-                              Decrement = 0x51, CallMethod = 0x52, NewMethod = 0x53,
-                              InstanceOf = 0x54, Enumerate2 = 0x55, BitAnd = 0x60, BitOr = 0x61,
-                              BitXor = 0x62, BitLShift = 0x63, BitRShift = 0x64,
+                              Trace = 0x26, StartDrag = 0x27, EndDrag = 0x28, RandomNumber = 0x30,
+                              GetTime = 0x34, Delete = 0x3A, Delete2 = 0x3B, DefineLocal = 0x3C,
+                              CallFunction = 0x3D, Return = 0x3E, Modulo = 0x3F, NewObject = 0x40,
+                              DefineLocal2 = 0x41, InitArray = 0x42, InitObject = 0x43,
+                              TypeOf = 0x44, TargetPath = 0x45, Add2 = 0x47, Less2 = 0x48,
+                              Equals2 = 0x49, ToNumber = 0x4A, PushDuplicate = 0x4C,
+                              StackSwap = 0x4D, GetMember = 0x4E, SetMember = 0x4F,
+                              Increment = 0x50, Decrement = 0x51, CallMethod = 0x52,
+                              NewMethod = 0x53, InstanceOf = 0x54, Enumerate2 = 0x55, BitAnd = 0x60,
+                              BitOr = 0x61, BitXor = 0x62, BitLShift = 0x63, BitRShift = 0x64,
                               BitURShift = 0x65, StrictEquals = 0x66, Greater = 0x67,
                               GotoFrame = 0x81, StoreRegister = 0x87, ConstantPool = 0x88,
                               DefineFunction2 = 0x8E, Push = 0x96, Jump = 0x99, GetURL2 = 0x9A,
@@ -71,9 +70,15 @@ class Emitter {
 
     int label();
     void place(int label);
+    // Branches remember the source position last set, for errors.
+    void locate(int line, int column) {
+        line_ = line;
+        column_ = column;
+    }
     void branch(std::uint8_t code, int label);
-    // Fills the branch offsets; false when one does not fit 16 bits.
-    bool resolve();
+    // Fills the branch offsets; false, with the branch's position, when one
+    // does not fit 16 bits.
+    bool resolve(int &line, int &column);
 
     std::size_t size() const { return code_.size(); }
     Bytes &code() { return code_; }
@@ -85,9 +90,11 @@ class Emitter {
     Bytes code_;
     std::size_t open_push_ = SIZE_MAX; // offset of the push record still open
     std::vector<std::size_t> labels_;
+    int line_ = 0, column_ = 0;
     struct Fixup {
         std::size_t at; // offset of the record
         int label;
+        int line, column;
     };
     std::vector<Fixup> fixups_;
 };

@@ -9,7 +9,9 @@ namespace actionscript::detail {
 
 namespace {
 
-bool is_line_end(char32_t c) { return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029; }
+bool is_line_end(char32_t c) {
+    return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029;
+}
 
 bool is_space(char32_t c) {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == 0xA0 || c == 0xFEFF;
@@ -20,7 +22,9 @@ bool is_name_start(char32_t c) {
            (c >= 0x80 && !is_line_end(c) && !is_space(c));
 }
 
-bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
+bool is_digit(char32_t c) {
+    return c >= '0' && c <= '9';
+}
 
 int hex_value(char32_t c) {
     if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
@@ -71,7 +75,10 @@ char32_t Lexer::peek(std::size_t at, std::size_t *length) const {
     const auto b = static_cast<unsigned char>(src_[at]);
     if (length) *length = 1;
     if (b < 0x80) return b;
-    const int n = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
+    const int n = b >= 0xC2 && b <= 0xDF   ? 1
+                  : b >= 0xE0 && b <= 0xEF ? 2
+                  : b >= 0xF0 && b <= 0xF4 ? 3
+                                           : 0;
     if (n == 0) return b;
     char32_t cp = b & (0x3F >> n);
     for (int i = 1; i <= n; ++i) {
@@ -111,7 +118,8 @@ bool Lexer::skip_space_and_comments() {
             get();
             newline = true;
         } else if (c == '/' && peek(pos_ + 1) == '/') {
-            while (pos_ < src_.size() && !is_line_end(peek(pos_))) get();
+            while (pos_ < src_.size() && !is_line_end(peek(pos_)))
+                get();
         } else if (c == '/' && peek(pos_ + 1) == '*') {
             const int line = line_, column = column_;
             get();
@@ -160,17 +168,21 @@ void Lexer::read_number(Token &t) {
     if (peek(pos_) == '0' && (peek(pos_ + 1) == 'x' || peek(pos_ + 1) == 'X')) {
         get();
         get();
-        if (hex_value(peek(pos_)) < 0) fail(t.line, t.column, "expected hexadecimal digits after '0x'");
+        if (hex_value(peek(pos_)) < 0)
+            fail(t.line, t.column, "expected hexadecimal digits after '0x'");
         double v = 0;
-        while (hex_value(peek(pos_)) >= 0) v = v * 16 + hex_value(get());
+        while (hex_value(peek(pos_)) >= 0)
+            v = v * 16 + hex_value(get());
         t.number = v;
     } else {
         if (peek(pos_) == '0' && is_digit(peek(pos_ + 1)))
             fail(t.line, t.column, "octal literals are not supported");
-        while (is_digit(peek(pos_))) get();
+        while (is_digit(peek(pos_)))
+            get();
         if (peek(pos_) == '.') {
             get();
-            while (is_digit(peek(pos_))) get();
+            while (is_digit(peek(pos_)))
+                get();
         }
         if (peek(pos_) == 'e' || peek(pos_) == 'E') {
             std::size_t at = pos_ + 1;
@@ -178,7 +190,8 @@ void Lexer::read_number(Token &t) {
             if (!is_digit(peek(at))) fail(line_, column_, "expected digits in the exponent");
             get();
             if (peek(pos_) == '+' || peek(pos_) == '-') get();
-            while (is_digit(peek(pos_))) get();
+            while (is_digit(peek(pos_)))
+                get();
         }
         const char *first = src_.data() + start, *last = src_.data() + pos_;
         auto r = std::from_chars(first, last, t.number);
@@ -186,7 +199,8 @@ void Lexer::read_number(Token &t) {
             // Past the double range: infinity, or 0 for a large negative exponent.
             const std::string_view text(first, static_cast<std::size_t>(last - first));
             const std::size_t e = text.find_first_of("eE");
-            const bool tiny = e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-';
+            const bool tiny =
+                e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-';
             t.number = tiny ? 0.0 : __builtin_huge_val();
         }
     }
@@ -251,7 +265,8 @@ void Lexer::read_string(Token &t, char32_t quote) {
                     low = low * 16 + static_cast<char32_t>(h < 0 ? 0 : h);
                 }
                 if (ok && low >= 0xDC00 && low <= 0xDFFF) {
-                    for (int i = 0; i < 6; ++i) get();
+                    for (int i = 0; i < 6; ++i)
+                        get();
                     v = 0x10000 + ((v - 0xD800) << 10) + (low - 0xDC00);
                 }
             }
@@ -279,16 +294,17 @@ void Lexer::read_name(Token &t) {
 void Lexer::read_punct(Token &t) {
     t.kind = Tok::Punct;
     static const char *const ops[] = {
-        ">>>=", "===", "!==", ">>>", "<<=", ">>=", "==", "!=", "<=", ">=", "&&", "||", "++", "--",
-        "+=",   "-=",  "*=",  "/=",  "%=",  "&=",  "|=", "^=", "<<", ">>", "{",  "}",  "(",  ")",
-        "[",    "]",   ".",   ";",   ",",   "<",   ">",  "+",  "-",  "*",  "/",  "%",  "&",  "|",
-        "^",    "!",   "~",   "?",   ":",   "=",   "#"};
+        ">>>=", "===", "!==", ">>>", "<<=", ">>=", "==", "!=", "<=", ">=", "&&", "||", "++",
+        "--",   "+=",  "-=",  "*=",  "/=",  "%=",  "&=", "|=", "^=", "<<", ">>", "{",  "}",
+        "(",    ")",   "[",   "]",   ".",   ";",   ",",  "<",  ">",  "+",  "-",  "*",  "/",
+        "%",    "&",   "|",   "^",   "!",   "~",   "?",  ":",  "=",  "#"};
     const std::string_view rest = src_.substr(pos_);
     for (const char *op : ops) {
         const std::size_t n = std::strlen(op);
         if (rest.substr(0, n) == op) {
             t.text.assign(op, n);
-            for (std::size_t i = 0; i < n; ++i) get();
+            for (std::size_t i = 0; i < n; ++i)
+                get();
             return;
         }
     }

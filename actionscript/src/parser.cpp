@@ -17,17 +17,16 @@ const char *const kTryMessage = "try, catch, finally and throw are not supported
 
 bool is_keyword(const std::string &s) {
     static const char *const words[] = {
-        "break",  "case",      "catch",   "class",  "const",  "continue", "default",
-        "delete", "do",        "else",    "extends", "finally", "for",    "function",
-        "if",     "implements", "import", "in",     "instanceof", "interface", "new",
-        "package", "return",   "switch",  "throw",  "try",    "typeof",   "var",
-        "void",   "while",     "with"};
+        "break",  "case", "catch",      "class",     "const", "continue", "default", "delete",
+        "do",     "else", "extends",    "finally",   "for",   "function", "if",      "implements",
+        "import", "in",   "instanceof", "interface", "new",   "package",  "return",  "switch",
+        "throw",  "try",  "typeof",     "var",       "void",  "while",    "with"};
     return std::find(std::begin(words), std::end(words), s) != std::end(words);
 }
 
 bool is_class_word(const std::string &s) {
-    return s == "class" || s == "interface" || s == "import" || s == "package" ||
-           s == "extends" || s == "implements";
+    return s == "class" || s == "interface" || s == "import" || s == "package" || s == "extends" ||
+           s == "implements";
 }
 
 int precedence(const Token &t, bool no_in) {
@@ -52,8 +51,8 @@ int precedence(const Token &t, bool no_in) {
 }
 
 bool is_assign_op(const Token &t) {
-    static const char *const ops[] = {"=",  "+=", "-=", "*=",  "/=", "%=",
-                                      "<<=", ">>=", ">>>=", "&=", "|=", "^="};
+    static const char *const ops[] = {
+        "=", "+=", "-=", "*=", "/=", "%=", "<<=", ">>=", ">>>=", "&=", "|=", "^="};
     if (t.kind != Tok::Punct) return false;
     return std::find(std::begin(ops), std::end(ops), t.text) != std::end(ops);
 }
@@ -88,7 +87,8 @@ struct Parser::Nesting {
 };
 
 const Token &Parser::peek(std::size_t ahead) {
-    while (ahead_.size() <= ahead) ahead_.push_back(lexer_.next());
+    while (ahead_.size() <= ahead)
+        ahead_.push_back(lexer_.next());
     return ahead_[ahead];
 }
 
@@ -146,7 +146,8 @@ void Parser::check_reserved(const Token &t) {
 NodePtr Parser::parse_program() {
     auto program = node(Kind::Program, peek());
     program->function = std::make_unique<FunctionData>();
-    while (peek().kind != Tok::End) program->kids.push_back(statement());
+    while (peek().kind != Tok::End)
+        program->kids.push_back(statement());
     // The statement list is flat: its length does not count as nesting.
     program->depth = 1;
     return program;
@@ -163,8 +164,8 @@ NodePtr Parser::statement() {
     }
     if (t.punct("#")) {
         const Token &next = peek(1);
-        if (next.kind == Tok::Ident && (next.text == "include" || next.text == "initclip" ||
-                                        next.text == "endinitclip"))
+        if (next.kind == Tok::Ident &&
+            (next.text == "include" || next.text == "initclip" || next.text == "endinitclip"))
             fail(t.line, t.column, kClassMessage);
         fail(t.line, t.column, "unexpected character '#'");
     }

@@ -13,7 +13,8 @@ class Analyser {
         scopes.emplace_back();
         scopes[index].parent = parent;
         fn.function->index = index;
-        for (const auto &p : fn.function->params) declare(index, p);
+        for (const auto &p : fn.function->params)
+            declare(index, p);
         for (auto &k : fn.kids)
             if (k) visit(*k, index);
         Scope &s = scopes[index];
@@ -80,14 +81,15 @@ class Analyser {
     static void allocate(Scope &s) {
         int next = 1;
         const std::pair<bool, const char *> preloads[] = {
-            {s.uses_this, "this"},   {s.uses_arguments, "arguments"}, {s.uses_super, "super"},
-            {s.uses_root, "_root"}, {s.uses_parent, "_parent"},     {s.uses_global, "_global"}};
+            {s.uses_this, "this"},  {s.uses_arguments, "arguments"}, {s.uses_super, "super"},
+            {s.uses_root, "_root"}, {s.uses_parent, "_parent"},      {s.uses_global, "_global"}};
         for (const auto &[used, name] : preloads)
             if (used) s.registers[name] = next++;
         // Registers are invisible to closures and to eval: such names stay in the activation.
         if (!s.uses_eval)
             for (const auto &name : s.declared_order)
-                if (!s.captured.count(name) && next <= kLastLocalRegister) s.registers[name] = next++;
+                if (!s.captured.count(name) && next <= kLastLocalRegister)
+                    s.registers[name] = next++;
         s.first_free = next;
     }
 };

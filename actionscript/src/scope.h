@@ -20,7 +20,7 @@ struct Scope {
     bool uses_root = false, uses_parent = false, uses_global = false;
     bool uses_eval = false;
     std::map<std::string, int> registers; // preloaded names, parameters and locals
-    int first_free = 1;                    // after the preloads and locals
+    int first_free = 1;                   // after the preloads and locals
 };
 
 // Fills the table: one scope per function, in source order, the top level first;

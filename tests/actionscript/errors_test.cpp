@@ -152,6 +152,10 @@ TEST(Hostile, ManyStatementsCompileAtTheTopLevelButNotInOneFunction) {
     EXPECT_EQ(error_of("function f() {\n" + statements + "}"), "1:1: function too large");
     // A branch that would jump over more than 32767 bytes.
     EXPECT_EQ(error_of("if (a) {\n" + repeat("x = 1;\n", 3000) + "}"), "1:1: jump too far");
+    EXPECT_EQ(error_of("x = 1;\n  if (a) x = 2; else {\n" + repeat("x = 1;\n", 3000) + "}"),
+              "2:3: jump too far");
+    EXPECT_EQ(error_of("x = 1;\nwhile (a) {\n" + repeat("x = 1;\n", 3000) + "}"),
+              "2:1: jump too far");
     EXPECT_EQ(error_of("if (a) {\n" + repeat("x = 1;\n", 2900) + "}"), "compiled");
 }
 
