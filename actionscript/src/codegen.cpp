@@ -738,46 +738,33 @@ class Generator {
                 return;
             }
         }
-        push_arguments(n);
-        if (callee.kind == Kind::Ident && register_of(callee.text) < 0) {
-            em().push_string(callee.text);
-            em().action(op::CallFunction);
-        } else if (callee.kind == Kind::Member) {
-            expression(*callee.kid(0), true);
-            em().push_string(callee.text);
-            em().action(op::CallMethod);
-        } else if (callee.kind == Kind::Index) {
-            expression(*callee.kid(0), true);
-            expression(*callee.kid(1), true);
-            em().action(op::CallMethod);
-        } else {
-            // A function value: a method call with no name calls the object itself.
-            expression(callee, true);
-            em().push_undefined();
-            em().action(op::CallMethod);
-        }
+        invoke(n, op::CallFunction, op::CallMethod);
         if (!value) em().action(op::Pop);
     }
 
-    void construct(const Node &n) {
+    void construct(const Node &n) { invoke(n, op::NewObject, op::NewMethod); }
+
+    // A call or construction: by name, or as a method of an object; a function
+    // value is a method with no name, which calls the object itself.
+    void invoke(const Node &n, std::uint8_t by_name, std::uint8_t by_method) {
         const Node &callee = *n.kid(0);
         push_arguments(n);
         if (callee.kind == Kind::Ident && register_of(callee.text) < 0) {
             em().push_string(callee.text);
-            em().action(op::NewObject);
-        } else if (callee.kind == Kind::Member) {
+            em().action(by_name);
+            return;
+        }
+        if (callee.kind == Kind::Member) {
             expression(*callee.kid(0), true);
             em().push_string(callee.text);
-            em().action(op::NewMethod);
         } else if (callee.kind == Kind::Index) {
             expression(*callee.kid(0), true);
             expression(*callee.kid(1), true);
-            em().action(op::NewMethod);
         } else {
             expression(callee, true);
             em().push_undefined();
-            em().action(op::NewMethod);
         }
+        em().action(by_method);
     }
 
     void argument(const Node &n, std::size_t i) {

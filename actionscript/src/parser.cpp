@@ -263,22 +263,25 @@ NodePtr Parser::if_statement() {
     return finish(std::move(n));
 }
 
+NodePtr Parser::loop_body() {
+    ++loops_;
+    NodePtr body = statement();
+    --loops_;
+    return body;
+}
+
 NodePtr Parser::while_statement() {
     auto n = node(Kind::While, take());
     expect("(", "expected '(' after 'while'");
     n->kids.push_back(expression());
     expect(")", "expected ')' after the condition");
-    ++loops_;
-    n->kids.push_back(statement());
-    --loops_;
+    n->kids.push_back(loop_body());
     return finish(std::move(n));
 }
 
 NodePtr Parser::do_statement() {
     auto n = node(Kind::DoWhile, take());
-    ++loops_;
-    n->kids.push_back(statement());
-    --loops_;
+    n->kids.push_back(loop_body());
     if (!at_ident("while")) fail_here("expected 'while' after the body of 'do'");
     take();
     expect("(", "expected '(' after 'while'");
@@ -316,9 +319,7 @@ NodePtr Parser::for_statement() {
         n->kids.push_back(std::move(init));
         n->kids.push_back(expression());
         expect(")", "expected ')' after the object of the for-in loop");
-        ++loops_;
-        n->kids.push_back(statement());
-        --loops_;
+        n->kids.push_back(loop_body());
         return finish(std::move(n));
     }
     auto n = node(Kind::For, start);
@@ -328,9 +329,7 @@ NodePtr Parser::for_statement() {
     expect(";", "expected ';' after the loop's condition");
     n->kids.push_back(at_punct(")") ? nullptr : expression());
     expect(")", "expected ')' after the loop's header");
-    ++loops_;
-    n->kids.push_back(statement());
-    --loops_;
+    n->kids.push_back(loop_body());
     return finish(std::move(n));
 }
 

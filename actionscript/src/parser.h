@@ -32,6 +32,7 @@ class Parser {
     NodePtr block();
     NodePtr var_statement(bool no_in);
     NodePtr if_statement();
+    NodePtr loop_body();
     NodePtr while_statement();
     NodePtr do_statement();
     NodePtr for_statement();

@@ -1,6 +1,7 @@
 // The driver with --asf: scripts compiled into DoAction tags of frame 1,
 // before anything drawn, in command-line order; a script with an error fails
 // the run with the compiler's message.
+#include "listing.h"
 #include "process.h"
 #include "swfread.h"
 
@@ -17,8 +18,7 @@ using testsupport::run_pel;
 using testsupport::run_process;
 using testsupport::TempDir;
 
-const char *const kSvg = "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>"
-                         "<rect id='logo' width='50' height='50' fill='blue'/></svg>\n";
+using astest::kSquareSvg;
 
 std::string pan_zoom() {
     return std::string(PEL_SOURCE_DIR) + "/examples/pan_zoom.as";
@@ -44,7 +44,7 @@ Read read_movie(const std::string &path) {
 
 TEST(Driver, ScriptsGoToFrameOneBeforeTheDrawingInTheirOrder) {
     TempDir dir;
-    const std::string in = dir.write("in.svg", kSvg);
+    const std::string in = dir.write("in.svg", kSquareSvg);
     const std::string a = dir.write("a.as", "stop();\n");
     const std::string b = dir.write("b.as", "_root._x += 50;\n");
     const std::string out = dir.file("out.swf");
@@ -77,7 +77,7 @@ TEST(Driver, ScriptsGoToFrameOneBeforeTheDrawingInTheirOrder) {
 TEST(Driver, AScriptFromStandardInputRunsToo) {
     TempDir dir;
     const std::string a = dir.write("a.as", "play();");
-    const auto r = run_pel({"--asf", a, "-", dir.file("out.swf")}, kSvg);
+    const auto r = run_pel({"--asf", a, "-", dir.file("out.swf")}, kSquareSvg);
     ASSERT_EQ(r.status, 0) << r.err;
     const Read m = read_movie(dir.file("out.swf"));
     ASSERT_EQ(m.actions.size(), 1u);
@@ -86,7 +86,7 @@ TEST(Driver, AScriptFromStandardInputRunsToo) {
 
 TEST(Driver, ACompileErrorNamesTheLineAndColumnAndEndsTheRun) {
     TempDir dir;
-    const std::string in = dir.write("in.svg", kSvg);
+    const std::string in = dir.write("in.svg", kSquareSvg);
     const std::string good = dir.write("good.as", "stop();\n");
     const std::string bad = dir.write("pan_zoom.as", "stop();\n\nvar zoomer = new Zoomer(_root;\n");
     const std::string out = dir.write("out.swf", "old");
@@ -100,7 +100,7 @@ TEST(Driver, ACompileErrorNamesTheLineAndColumnAndEndsTheRun) {
 
 TEST(Driver, ThePanAndZoomExampleCompiles) {
     TempDir dir;
-    const std::string in = dir.write("in.svg", kSvg);
+    const std::string in = dir.write("in.svg", kSquareSvg);
     const auto r = run_pel({"--asf", pan_zoom(), in, dir.file("out.swf")});
     ASSERT_EQ(r.status, 0) << r.err;
     const Read m = read_movie(dir.file("out.swf"));

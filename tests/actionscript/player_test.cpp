@@ -1,5 +1,6 @@
 // Frame scripts in the real player: the shared tool draws the first frame
 // after its script ran, so each script must change the expected pixels.
+#include "listing.h"
 #include "png_rgb.h"
 #include "process.h"
 
@@ -18,9 +19,7 @@ using testsupport::run_pel;
 using testsupport::run_process;
 using testsupport::TempDir;
 
-// A blue 50 x 50 square named "logo" at the top left of a 200 x 100 stage.
-const char *const kSvg = "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>"
-                         "<rect id='logo' width='50' height='50' fill='blue'/></svg>\n";
+using astest::kSquareSvg;
 
 struct Rgb {
     int r, g, b;
@@ -118,7 +117,7 @@ TEST(Player, ScriptsChangeThePicture) {
     const std::string tool = std::string(PEL_SHARED_TOOLS) + "/swf-render";
     if (!std::filesystem::exists(tool)) GTEST_SKIP() << "no swf-render under " PEL_SHARED_TOOLS;
     TempDir dir;
-    const std::string in = dir.write("in.svg", kSvg);
+    const std::string in = dir.write("in.svg", kSquareSvg);
     const std::vector<Case> all = cases();
     {
         std::ofstream list(dir.file("swf.list"));
