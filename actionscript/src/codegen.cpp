@@ -189,14 +189,13 @@ class Generator {
                 expression(*d->kid(0), true);
                 em().store_register(r);
                 em().action(op::Pop);
-            } else {
+            } else if (d->kid(0)) {
                 em().push_string(d->text);
-                if (d->kid(0)) {
-                    expression(*d->kid(0), true);
-                    em().action(op::DefineLocal);
-                } else {
-                    em().action(op::DefineLocal2);
-                }
+                expression(*d->kid(0), true);
+                em().action(op::DefineLocal);
+            } else if (!in_function()) {
+                em().push_string(d->text);
+                em().action(op::DefineLocal2);
             }
         }
     }
@@ -406,6 +405,13 @@ class Generator {
             inner.highest = std::max(inner.highest, reg);
         Frame *outer = frame_;
         frame_ = &inner;
+        // Variables outside registers exist from the start, as if declared first, so an
+        // assignment before its var statement does not reach the timeline.
+        for (const auto &name : s.variables)
+            if (register_of(name) < 0) {
+                em().push_string(name);
+                em().action(op::DefineLocal2);
+            }
         body(n.kids);
         frame_ = outer;
         int line = 0, column = 0;

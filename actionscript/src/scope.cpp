@@ -18,12 +18,15 @@ class Analyser {
         for (auto &k : fn.kids)
             if (k) visit(*k, index);
         Scope &s = scopes[index];
+        // Only now are all declarations known, those after a nested function too.
+        for (const auto &name : s.inner_free)
+            if (s.declared.count(name)) s.captured.insert(name);
         if (index == 0) return;
         // What the body and its nested functions use without declaring it comes from outside.
         for (const auto &name : s.refs)
             if (!s.declared.count(name)) {
                 scopes[parent].refs.insert(name);
-                if (scopes[parent].declared.count(name)) scopes[parent].captured.insert(name);
+                scopes[parent].inner_free.insert(name);
             }
         allocate(s);
     }
@@ -44,6 +47,7 @@ class Analyser {
             function(n, index);
             return;
         case Kind::Declarator:
+            if (!scopes[index].declared.count(n.text)) scopes[index].variables.push_back(n.text);
             declare(index, n.text);
             break;
         case Kind::Ident:

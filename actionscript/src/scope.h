@@ -14,8 +14,10 @@ struct Scope {
     int parent = -1;
     std::vector<std::string> declared_order; // parameters, then variables and functions
     std::set<std::string> declared;
-    std::set<std::string> refs;     // names read or written in the body itself
-    std::set<std::string> captured; // declared names that a nested function uses
+    std::vector<std::string> variables; // names of var statements, not parameters
+    std::set<std::string> refs;         // names read or written in the body itself
+    std::set<std::string> inner_free;   // names nested functions take from outside them
+    std::set<std::string> captured;     // declared names that a nested function uses
     bool uses_this = false, uses_arguments = false, uses_super = false;
     bool uses_root = false, uses_parent = false, uses_global = false;
     bool uses_eval = false;

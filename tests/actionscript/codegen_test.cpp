@@ -719,7 +719,9 @@ const Case kFunctions[] = {
      "Return\n"},
     {"function outer(a) { var b = 1; var c = 2; return function () { return a + b; }; }",
      "ConstantPool \"b\", \"a\"\n"
-     "DefineFunction2 \"outer\" (r0:a) registers 2 flags 0x002a size 50\n"
+     "DefineFunction2 \"outer\" (r0:a) registers 2 flags 0x002a size 56\n"
+     "Push constant c0\n"
+     "DefineLocal2\n"
      "Push constant c0, int 1\n"
      "DefineLocal\n"
      "Push int 2\n"
@@ -733,9 +735,29 @@ const Case kFunctions[] = {
      "Add2\n"
      "Return\n"
      "Return\n"},
+    // Captured by a function written before the var statement; defined on entry, so the
+    // assignment before the var statement stays local.
+    {"function f() { x = 1; var g = function () { return x; }; var x; return g(); }",
+     "ConstantPool \"x\"\n"
+     "DefineFunction2 \"f\" () registers 2 flags 0x002a size 53\n"
+     "Push constant c0\n"
+     "DefineLocal2\n"
+     "Push constant c0, int 1\n"
+     "SetVariable\n"
+     "DefineFunction2 \"\" () registers 0 flags 0x002a size 7\n"
+     "Push constant c0\n"
+     "GetVariable\n"
+     "Return\n"
+     "StoreRegister r1\n"
+     "Pop\n"
+     "Push int 0, register r1, undefined\n"
+     "CallMethod\n"
+     "Return\n"},
     {"function f(a) { var b = 1; return eval(\"a\") + b; }",
      "ConstantPool \"b\", \"a\"\n"
-     "DefineFunction2 \"f\" (r0:a) registers 0 flags 0x0000 size 25\n"
+     "DefineFunction2 \"f\" (r0:a) registers 0 flags 0x0000 size 31\n"
+     "Push constant c0\n"
+     "DefineLocal2\n"
      "Push constant c0, int 1\n"
      "DefineLocal\n"
      "Push constant c1\n"

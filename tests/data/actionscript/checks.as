@@ -1,11 +1,11 @@
 // Each check draws a square: green when it holds, red when not.
 var checks = 0;
 function mark(pass) {
-    var x = 2 + checks++ * 11;
+    var x = 2 + checks++ * 10;
     _root.beginFill(pass ? 0x00ff00 : 0xff0000);
     _root.moveTo(x, 80);
-    _root.lineTo(x + 10, 80);
-    _root.lineTo(x + 10, 90);
+    _root.lineTo(x + 8, 80);
+    _root.lineTo(x + 8, 90);
     _root.lineTo(x, 90);
     _root.endFill();
 }
@@ -53,3 +53,5 @@ mark(caps() == 3);
 var t = 0;
 for (var q = 0; q < 10; q++) { if (q == 3) continue; if (q == 6) break; t += q; }
 mark(t == 0 + 1 + 2 + 4 + 5);
+function hoisted() { x9 = 1; var keep = function () { return x9; }; var x9; return keep(); }
+mark(hoisted() == 1 && typeof _root.x9 == "undefined");
