@@ -74,13 +74,13 @@ const char *const kDrawing = "_root.beginFill(0xff0000);\n_root.moveTo(100, 50);
 
 std::vector<Case> cases() {
     const std::string pan_zoom = read_file(std::string(PEL_SOURCE_DIR) + "/examples/pan_zoom.as");
-    // 19 checks of closures, for-in, switch, arguments, compound and postfix assignments,
+    // 31 checks of closures, for-in, switch, arguments, compound and postfix assignments,
     // short-circuits, eval, prototypes, loops, operators and hoisted variables: one green
     // square each.
     Case checks{
         "checks", {read_file(std::string(PEL_TEST_DATA) + "/actionscript/checks.as")}, false, {}};
-    for (int i = 0; i < 19; ++i)
-        checks.probes.push_back({6 + 10 * i, 85, kGreen});
+    for (int i = 0; i < 31; ++i)
+        checks.probes.push_back({6 + 10 * (i % 19), 85 - 15 * (i / 19), kGreen});
     return {
         checks,
         {"none", {}, false, {{25, 25, kBlue}, {75, 25, kWhite}}},

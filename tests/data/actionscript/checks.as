@@ -1,12 +1,13 @@
-// Each check draws a square: green when it holds, red when not.
+// Each check draws a square, 19 to a row from the bottom: green when it holds, red when not.
 var checks = 0;
 function mark(pass) {
-    var x = 2 + checks++ * 10;
+    var x = 2 + (checks % 19) * 10, y = 80 - Math.floor(checks / 19) * 15;
+    checks++;
     _root.beginFill(pass ? 0x00ff00 : 0xff0000);
-    _root.moveTo(x, 80);
-    _root.lineTo(x + 8, 80);
-    _root.lineTo(x + 8, 90);
-    _root.lineTo(x, 90);
+    _root.moveTo(x, y);
+    _root.lineTo(x + 8, y);
+    _root.lineTo(x + 8, y + 10);
+    _root.lineTo(x, y + 10);
     _root.endFill();
 }
 function counter() { var n = 0; return function () { n++; return n; }; }
@@ -55,3 +56,37 @@ for (var q = 0; q < 10; q++) { if (q == 3) continue; if (q == 6) break; t += q; 
 mark(t == 0 + 1 + 2 + 4 + 5);
 function hoisted() { x9 = 1; var keep = function () { return x9; }; var x9; return keep(); }
 mark(hoisted() == 1 && typeof _root.x9 == "undefined");
+function nestedReturn(a, b) {
+    for (var i in a) { for (var j in b) { if (a[i] == b[j]) return a[i]; } }
+    return -1;
+}
+mark(nestedReturn([1, 2, 3], [5, 3]) == 3 && nestedReturn([1], [2]) == -1);
+function fact(n) { return n <= 1 ? 1 : n * fact(n - 1); }
+function outerFact(k) { function inner(n) { return n <= 1 ? 1 : n * inner(n - 1); } return inner(k); }
+mark(fact(5) == 120 && outerFact(4) == 24);
+mark("abc".charAt(1) == "b" && new Array(3).length == 3 && "\u00e9t\u00e9".length == 3);
+function inc(o) { return o.n++; }
+function add(a, i) { a[i] += 10; return --a[i]; }
+var counterObject = {n: 4};
+mark(inc(counterObject) == 4 && counterObject.n == 5 && add([1, 2], 1) == 11);
+mark(1.5 * 2 == 3 && 0.25 + 0.5 == 0.75 && 1e300 > 1e299 && -2.5 < -2 && 0xff == 255 && 1 / 0 > 1e308);
+mark(typeof function () {} == "function" && {f: function (v) { return v * 2; }}.f(4) == 8);
+mark(int(2.7) == 2 && random(1) == 0 && getTimer() >= 0);
+set("setByName", 5);
+mark(setByName == 5 && eval("setByName") == 5 && eval("_root") == _root);
+var k2 = 0;
+do { k2++; if (k2 == 4) break; } while (true);
+mark(k2 == 4);
+function argsAndParams(a, b) { a = 10; return arguments.length * 100 + a + b; }
+mark(argsAndParams(1, 2) == 212);
+function swInLoop(list) {
+    var out = "";
+    for (var i = 0; i < list.length; i++) {
+        switch (list[i]) { case 0: out += "z"; continue; case 1: out += "o"; break; default: out += "?"; }
+        out += ".";
+    }
+    return out;
+}
+mark(swInLoop([0, 1, 2]) == "zo.?.");
+var comma = (1, 2, 3);
+mark(comma == 3 && (true ? false ? 1 : 2 : 3) == 2);
