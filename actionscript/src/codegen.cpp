@@ -418,8 +418,9 @@ class Generator {
         if (!inner.em.resolve(line, column) || inner.em.size() > 65535)
             fail(n.line, n.column, "function too large");
 
-        Bytes rec;
-        rec.insert(rec.end(), name.begin(), name.end());
+        Bytes rec(3); // code and length, filled in at the end
+        rec[0] = op::DefineFunction2;
+        for (char c : name) rec.push_back(static_cast<std::uint8_t>(c));
         rec.push_back(0);
         const auto &params = n.function->params;
         rec.push_back(static_cast<std::uint8_t>(params.size() & 0xFF));
@@ -451,11 +452,11 @@ class Generator {
         }
         rec.push_back(static_cast<std::uint8_t>(inner.em.size() & 0xFF));
         rec.push_back(static_cast<std::uint8_t>(inner.em.size() >> 8));
-        if (rec.size() > 65535) fail(n.line, n.column, "function too large");
-        Bytes record{op::DefineFunction2, static_cast<std::uint8_t>(rec.size() & 0xFF),
-                     static_cast<std::uint8_t>(rec.size() >> 8)};
-        record.insert(record.end(), rec.begin(), rec.end());
-        em().append(record, inner.em.code());
+        const std::size_t length = rec.size() - 3;
+        if (length > 65535) fail(n.line, n.column, "function too large");
+        rec[1] = static_cast<std::uint8_t>(length & 0xFF);
+        rec[2] = static_cast<std::uint8_t>(length >> 8);
+        em().append(rec, inner.em.code());
     }
 
     // Expressions; `value` says whether the result stays on the stack.

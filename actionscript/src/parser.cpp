@@ -175,6 +175,8 @@ NodePtr Parser::statement() {
         if (s == "let" && peek(1).kind == Tok::Ident)
             fail(t.line, t.column, "'let' is not supported; use var");
         if (s == "onClipEvent" && peek(1).punct("(")) fail(t.line, t.column, kHandlerMessage);
+        if ((s == "dynamic" || s == "intrinsic") && peek(1).ident("class"))
+            fail(t.line, t.column, kClassMessage);
         if (!is_keyword(s) && peek(1).punct(":"))
             fail(t.line, t.column, "labels are not supported");
         if (s == "var") {

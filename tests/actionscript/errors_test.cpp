@@ -29,31 +29,33 @@ std::string error_of(const std::string &source) {
 }
 
 TEST(Rejected, UnsupportedSyntaxHasItsOwnMessage) {
-    const Rejected cases[] = {
-        {"class A {}", kClass},
-        {"x = 1;\n  interface I {}", kClass},
-        {"import flash.geom.Point;", kClass},
-        {"package a {}", kClass},
-        {"#include \"other.as\"", kClass},
-        {"#initclip", kClass},
-        {"on (press) { play(); }", kHandler},
-        {"onClipEvent (enterFrame) { x++; }", kHandler},
-        {"with (o) { x = 1; }", "'with' is not supported"},
-        {"here: while (true) break here;", "labels are not supported"},
-        {"while (true) break here;", "labels are not supported"},
-        {"try { f(); } catch (e) {}", "try, catch, finally and throw are not supported"},
-        {"throw \"x\";", "try, catch, finally and throw are not supported"},
-        {"o = { get x() { return 1; } };", "getters and setters are not supported"},
-        {"function set x(v) {}", "getters and setters are not supported"},
-        {"const k = 1;", "'const' is not supported; use var"},
-        {"let k = 1;", "'let' is not supported; use var"},
+    struct Unsupported {
+        const char *source;
+        const char *where;
+        const char *message;
     };
-    const char *const where[] = {"1:1", "2:3",  "1:1", "1:1", "1:1", "1:1",  "1:1", "1:1", "1:1",
-                                 "1:1", "1:20", "1:1", "1:1", "1:7", "1:10", "1:1", "1:1"};
-    static_assert(std::size(cases) == std::size(where));
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(error_of(cases[i].source), std::string(where[i]) + ": " + cases[i].error)
-            << cases[i].source;
+    const Unsupported cases[] = {
+        {"class A {}", "1:1", kClass},
+        {"x = 1;\n  interface I {}", "2:3", kClass},
+        {"import flash.geom.Point;", "1:1", kClass},
+        {"package a {}", "1:1", kClass},
+        {"dynamic class A extends B implements C {}", "1:1", kClass},
+        {"#include \"other.as\"", "1:1", kClass},
+        {"#initclip", "1:1", kClass},
+        {"on (press) { play(); }", "1:1", kHandler},
+        {"onClipEvent (enterFrame) { x++; }", "1:1", kHandler},
+        {"with (o) { x = 1; }", "1:1", "'with' is not supported"},
+        {"here: while (true) break here;", "1:1", "labels are not supported"},
+        {"while (true) break here;", "1:20", "labels are not supported"},
+        {"try { f(); } catch (e) {}", "1:1", "try, catch, finally and throw are not supported"},
+        {"throw \"x\";", "1:1", "try, catch, finally and throw are not supported"},
+        {"o = { get x() { return 1; } };", "1:7", "getters and setters are not supported"},
+        {"function set x(v) {}", "1:10", "getters and setters are not supported"},
+        {"const k = 1;", "1:1", "'const' is not supported; use var"},
+        {"let k = 1;", "1:1", "'let' is not supported; use var"},
+    };
+    for (const Unsupported &c : cases)
+        EXPECT_EQ(error_of(c.source), std::string(c.where) + ": " + c.message) << c.source;
 }
 
 TEST(Rejected, ErrorsPointAtTheFault) {
