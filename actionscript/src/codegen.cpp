@@ -56,6 +56,10 @@ class Generator {
     Emitter &em() { return frame_->em; }
     bool in_function() const { return frame_->index != 0; }
 
+    // Temporaries. The two scratch registers are read back before any further code of the
+    // script runs, so nested expressions may reuse them; a switch value lives across its
+    // case expressions and has a register of its own. At the top level these are global
+    // registers 0 to 2; in a function, 0 and the first ones past the locals.
     int scratch_a() { return use_register(0); }
     int scratch_b() {
         if (!in_function()) return use_register(1);
@@ -420,7 +424,8 @@ class Generator {
 
         Bytes rec(3); // code and length, filled in at the end
         rec[0] = op::DefineFunction2;
-        for (char c : name) rec.push_back(static_cast<std::uint8_t>(c));
+        for (char c : name)
+            rec.push_back(static_cast<std::uint8_t>(c));
         rec.push_back(0);
         const auto &params = n.function->params;
         rec.push_back(static_cast<std::uint8_t>(params.size() & 0xFF));
