@@ -195,11 +195,12 @@ TEST(Cli, FullDiskIsAFailure) {
 TEST(Cli, ScriptsThatDoNotCompileFailTheRunAndLeaveTheOutputAsItWas) {
     TempDir dir;
     const std::string in = dir.write("in.svg", kSmallSvg);
-    const std::string as = dir.write("pan.as", "trace('hi');\n");
+    const std::string as = dir.write("pan.as", "trace('hi');\ntrace(('hi');\n");
     const std::string out = dir.write("out.swf", "old contents");
     const auto r = run_pel({"--asf", as, in, out});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(last_line(r.err), "Failed to compile action code from '" + as + "'");
+    EXPECT_EQ(r.err, "Warning: (ming) line 2, column 13: expected ')' after the arguments\n"
+                     "Failed to compile action code from '" + as + "'\n");
     EXPECT_EQ(read_file(out), "old contents");
 }
 

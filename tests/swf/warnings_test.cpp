@@ -90,7 +90,7 @@ TEST_F(Messages, ClampsAndRefusalsAreReported) {
              return !swf::Bitmap::from_raw(px, 1, 3, 1, 1);
          },
          1, 0},
-        {"ActionScript before the compiler exists", [] { return !swf::Action::compile("stop();"); },
+        {"ActionScript that does not compile", [] { return !swf::Action::compile("stop(;"); },
          1, 0},
         {"null character",
          [] {

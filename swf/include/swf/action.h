@@ -9,8 +9,8 @@ namespace swf {
 // A block of AVM1 action records, written as one DoAction tag.
 class Action : public Object {
   public:
-    // Compiles ActionScript source; null (with a warning) when it does not
-    // compile. The compiler is not there yet, so this always gives null.
+    // Compiles ActionScript source; null when it does not compile, after
+    // "line L, column C: text" went to the warning handler.
     static Action *compile(const char *source) noexcept;
     // Action records as bytes, without the closing 0.
     static Action *from_bytes(const std::uint8_t *bytes, std::size_t size) noexcept;
