@@ -95,7 +95,7 @@ TEST(Driver, ACompileErrorNamesTheLineAndColumnAndEndsTheRun) {
     EXPECT_EQ(r.err, "Warning: (ming) line 3, column 30: expected ')' after the arguments\n"
                      "Failed to compile action code from '" +
                          bad + "'\n");
-    EXPECT_EQ(read_file(out), "");
+    EXPECT_EQ(read_file(out), "old");
 }
 
 TEST(Driver, ThePanAndZoomExampleCompiles) {
