@@ -263,9 +263,6 @@ INSTANTIATE_TEST_SUITE_P(
         StrictCase{"fill_to_a_later_element",
                    "<rect fill='url(#g)' width='1' height='1'/><linearGradient id='g'/>", "", 10,
                    "rect", "fill"},
-        StrictCase{"dash_array_with_a_unit",
-                   "<rect stroke-dasharray='5em 3' width='1' height='1'/>", "", 5, "rect",
-                   "stroke-dasharray"},
         StrictCase{"font_weight_word", "<text font-weight='heavy'/>", "", 17, "text",
                    "font-weight"},
         StrictCase{"font_size_word", "<text font-size='big'/>", "", 17, "text", "font-size"},
@@ -352,7 +349,10 @@ TEST(Cascade, InvalidCssValuesAreDroppedSilently) {
     EXPECT_EQ(s.fill_rule, 1);
     EXPECT_EQ(s.clip_rule, 0);
     EXPECT_EQ(s.fill.color.rgb, 0u);
-    EXPECT_EQ(s.dash_array, nullptr);
+    // A dash list never fails: it keeps the numbers before the unit.
+    ASSERT_EQ(s.dash_count, 2);
+    EXPECT_EQ(s.dash_array[0], 5);
+    EXPECT_EQ(s.dash_array[1], 5);
     EXPECT_EQ(s.opacity, 0.25);
     // A clip that fails part-way keeps the edges it read.
     EXPECT_EQ(s.clip[SVGDOC_CLIP_TOP].value, 1);
