@@ -111,6 +111,7 @@ void XMLCALL on_start_element(void *user, const XML_Char *name_text, const XML_C
     if (s == SVGDOC_STATUS_SUCCESS) s = make_attributes(tree, atts, name->ns, &attrs);
     if (s == SVGDOC_STATUS_SUCCESS && p->open_depth >= SVGDOC_PARSER_MAX_DEPTH)
         s = SVGDOC_STATUS_PARSE_ERROR;
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_count_nodes(p->document, 1);
     svgdoc_xml_node_t *node = nullptr;
     if (s == SVGDOC_STATUS_SUCCESS) {
         if (!tree->current) {
@@ -176,7 +177,10 @@ void XMLCALL on_character_data(void *user, const XML_Char *bytes, int length) {
         keep = row && row->handlers.characters;
     }
     if (!keep) return;
-    svgdoc_status_t s = svgdoc_xml_tree_append_text(&p->tree, bytes, length, nullptr);
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
+    if (!svgdoc_xml_tree_current_text(&p->tree)) s = svgdoc_count_nodes(p->document, 1);
+    if (s == SVGDOC_STATUS_SUCCESS)
+        s = svgdoc_xml_tree_append_text(&p->tree, bytes, length, nullptr);
     if (s != SVGDOC_STATUS_SUCCESS) {
         svgdoc_parser_set_element_error(p, element->name, svgdoc_parser_current_line(p), s);
         stop_with(p, s);
