@@ -68,8 +68,15 @@ class AttrText {
 // its type, and the universal ones, in sheet order.
 std::vector<RuleRef> candidates(const RuleIndex &index, const NodeInterface &ni, XmlNode node) {
     std::vector<RuleRef> out;
+    int lists = 0; // non-empty lists added; each is in sheet order already
+    auto add = [&](const std::vector<RuleRef> *refs) {
+        if (refs && !refs->empty()) {
+            ++lists;
+            add_refs(out, refs);
+        }
+    };
     AttrText id(ni, node, "id");
-    if (id.present) add_refs(out, find(index.by_id, id.text));
+    if (id.present) add(find(index.by_id, id.text));
     AttrText cls(ni, node, "class");
     if (cls.present) {
         const std::string &s = cls.text;
@@ -80,12 +87,13 @@ std::vector<RuleRef> candidates(const RuleIndex &index, const NodeInterface &ni,
             std::size_t j = i;
             while (j < s.size() && !is_ws(s[j]))
                 ++j;
-            if (j > i) add_refs(out, find(index.by_class, s.substr(i, j - i)));
+            if (j > i) add(find(index.by_class, s.substr(i, j - i)));
             i = j;
         }
     }
-    if (const char *name = ni.local_name(node)) add_refs(out, find(index.by_type, name));
-    add_refs(out, &index.universal);
+    if (const char *name = ni.local_name(node)) add(find(index.by_type, name));
+    add(&index.universal);
+    if (lists <= 1) return out;
     std::sort(out.begin(), out.end(), [](const RuleRef &a, const RuleRef &b) {
         return a.rule != b.rule ? a.rule < b.rule : a.selector < b.selector;
     });
@@ -97,7 +105,7 @@ std::vector<RuleRef> candidates(const RuleIndex &index, const NodeInterface &ni,
     return out;
 }
 
-void select_from_sheet(StyleSheet &sheet, Origin origin, SelectorMatcher &matcher,
+void select_from_sheet(StyleSheet &sheet, Origin origin, SelectorMatcher &matcher, bool filtered,
                        const NodeInterface &ni, XmlNode node,
                        std::unordered_map<std::string_view, Winner> &winners) {
     const RuleIndex &index = stylesheet_index(sheet);
@@ -109,6 +117,7 @@ void select_from_sheet(StyleSheet &sheet, Origin origin, SelectorMatcher &matche
         bool matched = false;
         unsigned long spec = 0;
         for (; i < refs.size() && refs[i].rule == rule; ++i) {
+            if (filtered && !matcher.ancestors_may_match(refs[i].ancestor_hashes, node)) continue;
             const ComplexSelector &sel = st->selectors->list[refs[i].selector];
             if (matcher.matches(sel, node)) {
                 matched = true;
@@ -149,6 +158,10 @@ void sel_eng_destroy(SelEng *e) noexcept {
     delete e;
 }
 
+void sel_eng_set_ancestor_filter(SelEng *e, bool enabled) noexcept {
+    if (e) e->ancestor_filter = enabled;
+}
+
 Status sel_eng_get_matched_properties_from_cascade(SelEng *e, Cascade *c, XmlNode node,
                                                    PropList **out) noexcept {
     if (!out) return Status::BadParam;
@@ -164,7 +177,7 @@ Status sel_eng_get_matched_properties_from_cascade(SelEng *e, Cascade *c, XmlNod
         std::unordered_map<std::string_view, Winner> winners;
         for (Origin o : {Origin::UserAgent, Origin::User, Origin::Author})
             if (StyleSheet *s = c->sheets[static_cast<int>(o)])
-                select_from_sheet(*s, o, matcher, ni, node, winners);
+                select_from_sheet(*s, o, matcher, e->ancestor_filter, ni, node, winners);
         std::vector<Winner> list;
         list.reserve(winners.size());
         for (auto &kv : winners)

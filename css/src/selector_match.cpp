@@ -1,6 +1,7 @@
 #include "selector_match.h"
 
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -162,7 +163,7 @@ bool SelectorMatcher::any_ancestor(const ComplexSelector &sel, std::size_t i, Xm
     }
     // Neither these nodes nor anything above them match.
     for (XmlNode p : path)
-        no_ancestor_.insert(Key{k, p});
+        remember(no_ancestor_, Key{k, p});
     return false;
 }
 
@@ -194,13 +195,71 @@ bool SelectorMatcher::match_at(const ComplexSelector &sel, std::size_t i, XmlNod
             break;
         }
     }
-    if (!ok && inner) failed_.insert(key);
+    if (!ok && inner) remember(failed_, key);
     return ok;
+}
+
+void SelectorMatcher::remember(std::unordered_set<Key, KeyHash> &set, Key key) {
+    if (set.size() >= kMaxRemembered) throw std::bad_alloc();
+    set.insert(key);
+}
+
+void SelectorMatcher::forget_selector() {
+    // The keys name the selector's own compounds: nothing carries over to the next one. A
+    // set that grew large is dropped whole, so that clearing it stays cheap afterwards.
+    for (auto *set : {&failed_, &no_ancestor_}) {
+        if (set->empty()) continue;
+        if (set->bucket_count() > 1024)
+            std::unordered_set<Key, KeyHash>().swap(*set);
+        else
+            set->clear();
+    }
 }
 
 bool SelectorMatcher::matches(const ComplexSelector &sel, XmlNode node) {
     if (sel.compounds.empty()) return false;
-    return match_at(sel, sel.compounds.size() - 1, node);
+    try {
+        bool ok = match_at(sel, sel.compounds.size() - 1, node);
+        forget_selector();
+        return ok;
+    } catch (...) {
+        forget_selector();
+        throw;
+    }
+}
+
+bool SelectorMatcher::ancestors_may_match(const uint32_t hashes[kAncestorHashes], XmlNode node) {
+    if (!hashes[0]) return true;
+    if (filter_node_ != node) {
+        std::vector<uint32_t> features;
+        for (XmlNode p = ni_.parent(node); p; p = ni_.parent(p)) {
+            if (!is_element(p)) continue;
+            if (const char *name = ni_.local_name(p))
+                features.push_back(feature_hash(Feature::Type, name));
+            const IdClass &ic = id_class(p);
+            if (ic.has_id) features.push_back(feature_hash(Feature::Id, ic.id));
+            if (ic.has_class) {
+                std::string_view list(ic.cls);
+                std::size_t i = 0;
+                while (i < list.size()) {
+                    while (i < list.size() && is_ws(list[i]))
+                        ++i;
+                    std::size_t j = i;
+                    while (j < list.size() && !is_ws(list[j]))
+                        ++j;
+                    if (j > i)
+                        features.push_back(feature_hash(Feature::Class, list.substr(i, j - i)));
+                    i = j;
+                }
+            }
+        }
+        filter_node_ = nullptr;
+        filter_.reset(features.size());
+        for (uint32_t h : features)
+            filter_.add(h);
+        filter_node_ = node;
+    }
+    return filter_.may_match(hashes);
 }
 
 } // namespace css
