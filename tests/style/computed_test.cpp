@@ -302,12 +302,20 @@ struct HandNode {
     }
     ~HandNode() { svgdoc_xml_node_free(node); }
 
+    // One block, the texts after the array, as the bridge hands declarations out.
     static svgdoc_css_declaration_t *copy(const std::vector<svgdoc_css_declaration_t> &list) {
-        auto *out = static_cast<svgdoc_css_declaration_t *>(
-            std::calloc(list.size() + 1, sizeof(svgdoc_css_declaration_t)));
+        size_t texts = 0;
+        for (const auto &d : list)
+            texts += std::strlen(d.name) + std::strlen(d.value) + 2;
+        size_t array = (list.size() + 1) * sizeof(svgdoc_css_declaration_t);
+        auto *block = static_cast<char *>(std::calloc(1, array + texts));
+        auto *out = reinterpret_cast<svgdoc_css_declaration_t *>(block);
+        char *text = block + array;
         for (size_t i = 0; i < list.size(); ++i) {
-            out[i].name = strdup(list[i].name);
-            out[i].value = strdup(list[i].value);
+            out[i].name = std::strcpy(text, list[i].name);
+            text += std::strlen(text) + 1;
+            out[i].value = std::strcpy(text, list[i].value);
+            text += std::strlen(text) + 1;
             out[i].important = list[i].important;
         }
         return out;
