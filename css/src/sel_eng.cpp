@@ -1,3 +1,4 @@
+#include "ascii.h"
 #include "cascade_impl.h"
 #include "selector_match.h"
 #include "sheet_impl.h"
@@ -42,10 +43,6 @@ const std::vector<RuleRef> *find(const std::unordered_map<std::string, std::vect
     return it == m.end() ? nullptr : &it->second;
 }
 
-bool is_ws(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
 class AttrText {
   public:
     AttrText(const NodeInterface &ni, XmlNode node, const char *name) {
@@ -78,19 +75,11 @@ std::vector<RuleRef> candidates(const RuleIndex &index, const NodeInterface &ni,
     AttrText id(ni, node, "id");
     if (id.present) add(find(index.by_id, id.text));
     AttrText cls(ni, node, "class");
-    if (cls.present) {
-        const std::string &s = cls.text;
-        std::size_t i = 0;
-        while (i < s.size()) {
-            while (i < s.size() && is_ws(s[i]))
-                ++i;
-            std::size_t j = i;
-            while (j < s.size() && !is_ws(s[j]))
-                ++j;
-            if (j > i) add(find(index.by_class, s.substr(i, j - i)));
-            i = j;
-        }
-    }
+    if (cls.present)
+        for_each_word(cls.text, [&](std::string_view w) {
+            add(find(index.by_class, std::string(w)));
+            return false;
+        });
     if (const char *name = ni.local_name(node)) add(find(index.by_type, name));
     add(&index.universal);
     if (lists <= 1) return out;

@@ -1,5 +1,7 @@
 #include "selector_match.h"
 
+#include "ascii.h"
+
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -26,26 +28,11 @@ class AttrCopy {
     char *value_;
 };
 
-bool is_ws(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
 bool has_word(const char *list, const std::string &word) {
     if (word.empty()) return false;
     for (char c : word)
-        if (is_ws(c)) return false;
-    std::string_view s(list);
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && is_ws(s[i]))
-            ++i;
-        std::size_t j = i;
-        while (j < s.size() && !is_ws(s[j]))
-            ++j;
-        if (j > i && s.substr(i, j - i) == word) return true;
-        i = j;
-    }
-    return false;
+        if (is_css_space(c)) return false;
+    return for_each_word(list, [&](std::string_view w) { return w == word; });
 }
 
 char lower(char c) {
@@ -238,20 +225,11 @@ bool SelectorMatcher::ancestors_may_match(const uint32_t hashes[kAncestorHashes]
                 features.push_back(feature_hash(Feature::Type, name));
             const IdClass &ic = id_class(p);
             if (ic.has_id) features.push_back(feature_hash(Feature::Id, ic.id));
-            if (ic.has_class) {
-                std::string_view list(ic.cls);
-                std::size_t i = 0;
-                while (i < list.size()) {
-                    while (i < list.size() && is_ws(list[i]))
-                        ++i;
-                    std::size_t j = i;
-                    while (j < list.size() && !is_ws(list[j]))
-                        ++j;
-                    if (j > i)
-                        features.push_back(feature_hash(Feature::Class, list.substr(i, j - i)));
-                    i = j;
-                }
-            }
+            if (ic.has_class)
+                for_each_word(ic.cls, [&](std::string_view w) {
+                    features.push_back(feature_hash(Feature::Class, w));
+                    return false;
+                });
         }
         filter_node_ = nullptr;
         filter_.reset(features.size());
