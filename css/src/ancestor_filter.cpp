@@ -40,15 +40,6 @@ void selector_ancestor_hashes(const ComplexSelector &sel, uint32_t out[kAncestor
         }
 }
 
-void AncestorFilter::reset(std::size_t expected) {
-    // About 16 bits per feature keeps false positives near 1 in 60 with two probes.
-    std::size_t bits = 1024;
-    while (bits < expected * 16 && bits < (std::size_t{1} << 24))
-        bits *= 2;
-    bits_.assign(bits / 64, 0);
-    mask_ = static_cast<uint32_t>(bits - 1);
-}
-
 namespace {
 
 inline uint32_t second_probe(uint32_t h) {
@@ -57,13 +48,35 @@ inline uint32_t second_probe(uint32_t h) {
 
 } // namespace
 
-void AncestorFilter::add(uint32_t hash) {
+void AncestorFilter::clear() {
+    features_.clear();
+    bits_.assign(1024 / 64, 0);
+    mask_ = 1024 - 1;
+}
+
+void AncestorFilter::set_bits(uint32_t hash) {
     uint32_t a = hash & mask_, b = second_probe(hash) & mask_;
     bits_[a >> 6] |= uint64_t{1} << (a & 63);
     bits_[b >> 6] |= uint64_t{1} << (b & 63);
 }
 
+void AncestorFilter::add(uint32_t hash) {
+    if (bits_.empty()) clear();
+    features_.push_back(hash);
+    // About 16 bits per feature keeps false positives near 1 in 60 with two probes.
+    std::size_t bits = bits_.size() * 64;
+    if (features_.size() * 16 > bits && bits < (std::size_t{1} << 24)) {
+        bits_.assign(bits * 2 / 64, 0);
+        mask_ = static_cast<uint32_t>(bits * 2 - 1);
+        for (uint32_t h : features_)
+            set_bits(h);
+        return;
+    }
+    set_bits(hash);
+}
+
 bool AncestorFilter::may_contain(uint32_t hash) const {
+    if (bits_.empty()) return false;
     uint32_t a = hash & mask_, b = second_probe(hash) & mask_;
     return (bits_[a >> 6] >> (a & 63) & 1) && (bits_[b >> 6] >> (b & 63) & 1);
 }

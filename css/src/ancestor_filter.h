@@ -23,15 +23,18 @@ uint32_t feature_hash(Feature kind, std::string_view text);
 constexpr int kAncestorHashes = 4;
 void selector_ancestor_hashes(const ComplexSelector &sel, uint32_t out[kAncestorHashes]);
 
+// Grows with what is added, at about 16 bits per feature.
 class AncestorFilter {
   public:
-    // Sized for the features to come; clears what was there.
-    void reset(std::size_t expected);
+    void clear();
     void add(uint32_t hash);
     bool may_contain(uint32_t hash) const;
     bool may_match(const uint32_t hashes[kAncestorHashes]) const;
 
   private:
+    void set_bits(uint32_t hash);
+
+    std::vector<uint32_t> features_;
     std::vector<uint64_t> bits_;
     uint32_t mask_ = 0;
 };

@@ -215,29 +215,35 @@ bool SelectorMatcher::matches(const ComplexSelector &sel, XmlNode node) {
     }
 }
 
+void SelectorMatcher::add_to_filter(XmlNode p) {
+    if (!is_element(p)) return;
+    if (const char *name = ni_.local_name(p)) filter_.add(feature_hash(Feature::Type, name));
+    const IdClass &ic = id_class(p);
+    if (ic.has_id) filter_.add(feature_hash(Feature::Id, ic.id));
+    if (ic.has_class)
+        for_each_word(ic.cls, [&](std::string_view w) {
+            filter_.add(feature_hash(Feature::Class, w));
+            return false;
+        });
+}
+
 bool SelectorMatcher::ancestors_may_match(const uint32_t hashes[kAncestorHashes], XmlNode node) {
     if (!hashes[0]) return true;
     if (filter_node_ != node) {
-        std::vector<uint32_t> features;
-        for (XmlNode p = ni_.parent(node); p; p = ni_.parent(p)) {
-            if (!is_element(p)) continue;
-            if (const char *name = ni_.local_name(p))
-                features.push_back(feature_hash(Feature::Type, name));
-            const IdClass &ic = id_class(p);
-            if (ic.has_id) features.push_back(feature_hash(Feature::Id, ic.id));
-            if (ic.has_class)
-                for_each_word(ic.cls, [&](std::string_view w) {
-                    features.push_back(feature_hash(Feature::Class, w));
-                    return false;
-                });
-        }
         filter_node_ = nullptr;
-        filter_.reset(features.size());
-        for (uint32_t h : features)
-            filter_.add(h);
+        filter_.clear();
+        filter_next_ = ni_.parent(node);
         filter_node_ = node;
     }
-    return filter_.may_match(hashes);
+    // Ancestors are added only until the rule's features may all be there, so a rule that
+    // matches near the node costs a few steps, and proving absence walks the chain once for
+    // all rules together.
+    while (!filter_.may_match(hashes)) {
+        if (!filter_next_) return false;
+        add_to_filter(filter_next_); // a failure part-way only adds that ancestor again
+        filter_next_ = ni_.parent(filter_next_);
+    }
+    return true;
 }
 
 } // namespace css

@@ -28,6 +28,7 @@ class SelectorMatcher {
     // False when node's ancestors lack a name, id or class that the selector needs of them
     // (hashes from selector_ancestor_hashes); true means "maybe".
     bool ancestors_may_match(const uint32_t hashes[kAncestorHashes], XmlNode node);
+    void add_to_filter(XmlNode ancestor);
 
   private:
     struct Key {
@@ -59,8 +60,10 @@ class SelectorMatcher {
     std::unordered_set<Key, KeyHash> failed_;
     std::unordered_set<Key, KeyHash> no_ancestor_;
     std::unordered_map<XmlNode, IdClass> id_class_;
+    // The ancestors of filter_node_ up to filter_next_ (exclusive), added as far as needed.
     AncestorFilter filter_;
-    XmlNode filter_node_ = nullptr; // whose ancestors are in the filter
+    XmlNode filter_node_ = nullptr;
+    XmlNode filter_next_ = nullptr;
 };
 
 } // namespace css

@@ -129,6 +129,15 @@ TEST(AncestorFilter, RulesWhoseAncestorsAreAbsentAreRejectedWithoutAWalk) {
             EXPECT_GE(g_parent_calls, 500 * 200); // what the filter saves
     }
     css::stylesheet_destroy(sheet);
+
+    // A rule that matches at the parent looks no further up than the matcher itself does.
+    ASSERT_EQ(csstest::build_sheet("g rect { hit: 1 }", &sheet), css::Status::Ok);
+    g_parent_calls = 0;
+    std::vector<Decl> decls;
+    ASSERT_EQ(csstest::select(sheet, leaf, &decls, true, &counting), css::Status::Ok);
+    EXPECT_EQ(decls.size(), 1u);
+    EXPECT_LE(g_parent_calls, 4);
+    css::stylesheet_destroy(sheet);
 }
 
 } // namespace
