@@ -27,8 +27,8 @@ TEST(NodeBudget, TheNodePastTheBudgetFailsTheDocument) {
         const char *failing_element;
     } cases[] = {
         {"elements", SVG_OPEN "<g/><g/></svg>", 3, "g"},
-        // svg, text, "a", tspan, "b", "c"
-        {"text runs", SVG_OPEN "<text>a<tspan>b</tspan>c</text></svg>", 6, "text"},
+        // svg, text, "a", tspan, "b", "c"; then a run each for "a" and "c"
+        {"text runs", SVG_OPEN "<text>a<tspan>b</tspan>c</text></svg>", 8, "text"},
         // svg, g, rect, use, and the clone of g and rect
         {"use clones",
          SVG_OPEN "<g id='a'><rect width='1' height='1'/></g><use xlink:href='#a'/></svg>", 6,
