@@ -221,8 +221,8 @@ svgdoc_status_t svgdoc_parser_create_text_run(svgdoc_parser_t *parser, svgdoc_xm
     svgdoc_status_t s = svgdoc_count_nodes(parser->document, 1);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
     svgdoc_element_t *run = nullptr;
-    s = svgdoc_element_create_text_run(&run, SVGDOC_ELEMENT_TSPAN, node->parent,
-                                                       top->container, parser->document);
+    s = svgdoc_element_create_text_run(&run, SVGDOC_ELEMENT_TSPAN, node->parent, top->container,
+                                       parser->document);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
     s = svgdoc_element_list_push(children, run);
     if (s != SVGDOC_STATUS_SUCCESS) {
