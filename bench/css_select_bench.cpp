@@ -1,6 +1,7 @@
 // Selection cost of the CSS library on large inputs: a wide document against a large sheet
 // (one fresh cascade and engine per element, as the document does), and descendant chains
-// that would backtrack exponentially without remembering failed pairs.
+// that would backtrack exponentially without remembering failed pairs, and many rules over a
+// deep chain that the ancestors' names, ids and classes should reject at once.
 // Links: css, benchmark.
 
 #include <benchmark/benchmark.h>
@@ -159,6 +160,36 @@ void BM_DescendantChainDeepTree(benchmark::State &state) {
     css::stylesheet_destroy(sheet);
 }
 BENCHMARK(BM_DescendantChainDeepTree)->Arg(64)->Arg(1000);
+
+// Rules like "g .cN rect" over rects at the bottom of a deep chain of groups: without a fast
+// rejection every rule walks every ancestor of every rect. Arguments: rules, and every how
+// many groups carries a class (0: none does, so no rule matches).
+void BM_ClassRulesOverDeepChain(benchmark::State &state) {
+    const int rules = static_cast<int>(state.range(0));
+    const int every = static_cast<int>(state.range(1));
+    std::string text;
+    for (int i = 0; i < rules; ++i)
+        text += "g .c" + std::to_string(i) + " rect{fill:red}\n";
+    css::StyleSheet *sheet = parse(text);
+    Node root;
+    root.name = "svg";
+    Node *n = &root;
+    for (int d = 0; d < 500; ++d)
+        n = n->add("g", "", every && d % every == 0 ? "c" + std::to_string(d) : "");
+    for (int i = 0; i < 100; ++i)
+        n->add("rect");
+    std::size_t found = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(found = select_all(sheet, &root));
+    state.counters["declarations"] = static_cast<double>(found);
+    css::stylesheet_destroy(sheet);
+}
+BENCHMARK(BM_ClassRulesOverDeepChain)
+    ->Args({1000, 0})
+    ->Args({1000, 10})
+    ->Args({100000, 0})
+    ->Args({100000, 10})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

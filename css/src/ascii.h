@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace css {
 
@@ -14,6 +15,26 @@ inline bool ascii_ieq(const std::string &a, const char *b) {
         if (x != b[i]) return false;
     }
     return i == a.size();
+}
+
+inline bool is_css_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// Calls f with each word of a white-space separated list (a class attribute), in order;
+// stops early when f returns true, and then returns true.
+template <class F> bool for_each_word(std::string_view list, F f) {
+    std::size_t i = 0;
+    while (i < list.size()) {
+        while (i < list.size() && is_css_space(list[i]))
+            ++i;
+        std::size_t j = i;
+        while (j < list.size() && !is_css_space(list[j]))
+            ++j;
+        if (j > i && f(list.substr(i, j - i))) return true;
+        i = j;
+    }
+    return false;
 }
 
 } // namespace css

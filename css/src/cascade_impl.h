@@ -18,6 +18,7 @@ struct PropList {
 struct SelEng {
     NodeInterface iface{};
     bool has_iface = false;
+    bool ancestor_filter = true;
 };
 
 } // namespace css

@@ -1,3 +1,4 @@
+#include "ascii.h"
 #include "cascade_impl.h"
 #include "selector_match.h"
 #include "sheet_impl.h"
@@ -42,10 +43,6 @@ const std::vector<RuleRef> *find(const std::unordered_map<std::string, std::vect
     return it == m.end() ? nullptr : &it->second;
 }
 
-bool is_ws(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
 class AttrText {
   public:
     AttrText(const NodeInterface &ni, XmlNode node, const char *name) {
@@ -68,24 +65,24 @@ class AttrText {
 // its type, and the universal ones, in sheet order.
 std::vector<RuleRef> candidates(const RuleIndex &index, const NodeInterface &ni, XmlNode node) {
     std::vector<RuleRef> out;
-    AttrText id(ni, node, "id");
-    if (id.present) add_refs(out, find(index.by_id, id.text));
-    AttrText cls(ni, node, "class");
-    if (cls.present) {
-        const std::string &s = cls.text;
-        std::size_t i = 0;
-        while (i < s.size()) {
-            while (i < s.size() && is_ws(s[i]))
-                ++i;
-            std::size_t j = i;
-            while (j < s.size() && !is_ws(s[j]))
-                ++j;
-            if (j > i) add_refs(out, find(index.by_class, s.substr(i, j - i)));
-            i = j;
+    int lists = 0; // non-empty lists added; each is in sheet order already
+    auto add = [&](const std::vector<RuleRef> *refs) {
+        if (refs && !refs->empty()) {
+            ++lists;
+            add_refs(out, refs);
         }
-    }
-    if (const char *name = ni.local_name(node)) add_refs(out, find(index.by_type, name));
-    add_refs(out, &index.universal);
+    };
+    AttrText id(ni, node, "id");
+    if (id.present) add(find(index.by_id, id.text));
+    AttrText cls(ni, node, "class");
+    if (cls.present)
+        for_each_word(cls.text, [&](std::string_view w) {
+            add(find(index.by_class, std::string(w)));
+            return false;
+        });
+    if (const char *name = ni.local_name(node)) add(find(index.by_type, name));
+    add(&index.universal);
+    if (lists <= 1) return out;
     std::sort(out.begin(), out.end(), [](const RuleRef &a, const RuleRef &b) {
         return a.rule != b.rule ? a.rule < b.rule : a.selector < b.selector;
     });
@@ -97,7 +94,7 @@ std::vector<RuleRef> candidates(const RuleIndex &index, const NodeInterface &ni,
     return out;
 }
 
-void select_from_sheet(StyleSheet &sheet, Origin origin, SelectorMatcher &matcher,
+void select_from_sheet(StyleSheet &sheet, Origin origin, SelectorMatcher &matcher, bool filtered,
                        const NodeInterface &ni, XmlNode node,
                        std::unordered_map<std::string_view, Winner> &winners) {
     const RuleIndex &index = stylesheet_index(sheet);
@@ -109,6 +106,7 @@ void select_from_sheet(StyleSheet &sheet, Origin origin, SelectorMatcher &matche
         bool matched = false;
         unsigned long spec = 0;
         for (; i < refs.size() && refs[i].rule == rule; ++i) {
+            if (filtered && !matcher.ancestors_may_match(refs[i].ancestor_hashes, node)) continue;
             const ComplexSelector &sel = st->selectors->list[refs[i].selector];
             if (matcher.matches(sel, node)) {
                 matched = true;
@@ -149,6 +147,10 @@ void sel_eng_destroy(SelEng *e) noexcept {
     delete e;
 }
 
+void sel_eng_set_ancestor_filter(SelEng *e, bool enabled) noexcept {
+    if (e) e->ancestor_filter = enabled;
+}
+
 Status sel_eng_get_matched_properties_from_cascade(SelEng *e, Cascade *c, XmlNode node,
                                                    PropList **out) noexcept {
     if (!out) return Status::BadParam;
@@ -164,7 +166,7 @@ Status sel_eng_get_matched_properties_from_cascade(SelEng *e, Cascade *c, XmlNod
         std::unordered_map<std::string_view, Winner> winners;
         for (Origin o : {Origin::UserAgent, Origin::User, Origin::Author})
             if (StyleSheet *s = c->sheets[static_cast<int>(o)])
-                select_from_sheet(*s, o, matcher, ni, node, winners);
+                select_from_sheet(*s, o, matcher, e->ancestor_filter, ni, node, winners);
         std::vector<Winner> list;
         list.reserve(winners.size());
         for (auto &kv : winners)

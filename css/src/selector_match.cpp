@@ -1,6 +1,9 @@
 #include "selector_match.h"
 
+#include "ascii.h"
+
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -25,26 +28,11 @@ class AttrCopy {
     char *value_;
 };
 
-bool is_ws(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
 bool has_word(const char *list, const std::string &word) {
     if (word.empty()) return false;
     for (char c : word)
-        if (is_ws(c)) return false;
-    std::string_view s(list);
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && is_ws(s[i]))
-            ++i;
-        std::size_t j = i;
-        while (j < s.size() && !is_ws(s[j]))
-            ++j;
-        if (j > i && s.substr(i, j - i) == word) return true;
-        i = j;
-    }
-    return false;
+        if (is_css_space(c)) return false;
+    return for_each_word(list, [&](std::string_view w) { return w == word; });
 }
 
 char lower(char c) {
@@ -162,7 +150,7 @@ bool SelectorMatcher::any_ancestor(const ComplexSelector &sel, std::size_t i, Xm
     }
     // Neither these nodes nor anything above them match.
     for (XmlNode p : path)
-        no_ancestor_.insert(Key{k, p});
+        remember(no_ancestor_, Key{k, p});
     return false;
 }
 
@@ -194,13 +182,68 @@ bool SelectorMatcher::match_at(const ComplexSelector &sel, std::size_t i, XmlNod
             break;
         }
     }
-    if (!ok && inner) failed_.insert(key);
+    if (!ok && inner) remember(failed_, key);
     return ok;
+}
+
+void SelectorMatcher::remember(std::unordered_set<Key, KeyHash> &set, Key key) {
+    if (set.size() >= kMaxRemembered) throw std::bad_alloc();
+    set.insert(key);
+}
+
+void SelectorMatcher::forget_selector() {
+    // The keys name the selector's own compounds: nothing carries over to the next one. A
+    // set that grew large is dropped whole, so that clearing it stays cheap afterwards.
+    for (auto *set : {&failed_, &no_ancestor_}) {
+        if (set->empty()) continue;
+        if (set->bucket_count() > 1024)
+            std::unordered_set<Key, KeyHash>().swap(*set);
+        else
+            set->clear();
+    }
 }
 
 bool SelectorMatcher::matches(const ComplexSelector &sel, XmlNode node) {
     if (sel.compounds.empty()) return false;
-    return match_at(sel, sel.compounds.size() - 1, node);
+    try {
+        bool ok = match_at(sel, sel.compounds.size() - 1, node);
+        forget_selector();
+        return ok;
+    } catch (...) {
+        forget_selector();
+        throw;
+    }
+}
+
+void SelectorMatcher::add_to_filter(XmlNode p) {
+    if (!is_element(p)) return;
+    if (const char *name = ni_.local_name(p)) filter_.add(feature_hash(Feature::Type, name));
+    const IdClass &ic = id_class(p);
+    if (ic.has_id) filter_.add(feature_hash(Feature::Id, ic.id));
+    if (ic.has_class)
+        for_each_word(ic.cls, [&](std::string_view w) {
+            filter_.add(feature_hash(Feature::Class, w));
+            return false;
+        });
+}
+
+bool SelectorMatcher::ancestors_may_match(const uint32_t hashes[kAncestorHashes], XmlNode node) {
+    if (!hashes[0]) return true;
+    if (filter_node_ != node) {
+        filter_node_ = nullptr;
+        filter_.clear();
+        filter_next_ = ni_.parent(node);
+        filter_node_ = node;
+    }
+    // Ancestors are added only until the rule's features may all be there, so a rule that
+    // matches near the node costs a few steps, and proving absence walks the chain once for
+    // all rules together.
+    while (!filter_.may_match(hashes)) {
+        if (!filter_next_) return false;
+        add_to_filter(filter_next_); // a failure part-way only adds that ancestor again
+        filter_next_ = ni_.parent(filter_next_);
+    }
+    return true;
 }
 
 } // namespace css

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ancestor_filter.h"
 #include "selector_impl.h"
 
 #include <cstdint>
@@ -12,13 +13,22 @@ namespace css {
 
 // Matches selectors against element nodes through the node interface. Failed (compound,
 // node) pairs, and the ancestor chains known to hold no match for a compound, are remembered
-// for the life of the matcher, so descendant and child chains cost at most compounds x
-// ancestors tests. The id and class of each node are read once.
+// while one selector is matched, so descendant and child chains cost at most compounds x
+// ancestors tests; what is remembered is bounded. The id and class of each node are read
+// once.
 class SelectorMatcher {
   public:
+    // Remembered pairs of one selector beyond which matching gives up (std::bad_alloc); far
+    // above what 32 compounds over a tree 1,000 deep can need.
+    static constexpr std::size_t kMaxRemembered = std::size_t{1} << 20;
+
     explicit SelectorMatcher(const NodeInterface &ni) : ni_(ni) {}
     bool matches(const ComplexSelector &sel, XmlNode node); // throws std::bad_alloc
     bool is_element(XmlNode n) const;
+    // False when node's ancestors lack a name, id or class that the selector needs of them
+    // (hashes from selector_ancestor_hashes); true means "maybe".
+    bool ancestors_may_match(const uint32_t hashes[kAncestorHashes], XmlNode node);
+    void add_to_filter(XmlNode ancestor);
 
   private:
     struct Key {
@@ -43,11 +53,17 @@ class SelectorMatcher {
     bool compound_matches(const Compound &k, XmlNode node);
     bool simple_matches(const SimpleSelector &s, XmlNode node);
     XmlNode previous_element(XmlNode node) const;
+    void remember(std::unordered_set<Key, KeyHash> &set, Key key);
+    void forget_selector();
 
     const NodeInterface &ni_;
     std::unordered_set<Key, KeyHash> failed_;
     std::unordered_set<Key, KeyHash> no_ancestor_;
     std::unordered_map<XmlNode, IdClass> id_class_;
+    // The ancestors of filter_node_ up to filter_next_ (exclusive), added as far as needed.
+    AncestorFilter filter_;
+    XmlNode filter_node_ = nullptr;
+    XmlNode filter_next_ = nullptr;
 };
 
 } // namespace css

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ancestor_filter.h"
 #include "css/css.h"
 
 #include <memory>
@@ -22,8 +23,9 @@ struct Statement {
 
 // One selector of one ruleset, as the index files it.
 struct RuleRef {
-    unsigned rule;     // position of the ruleset in the sheet
-    unsigned selector; // index in its selector list
+    unsigned rule;                             // position of the ruleset in the sheet
+    unsigned selector;                         // index in its selector list
+    uint32_t ancestor_hashes[kAncestorHashes]; // what its ancestors must have, 0-terminated
 };
 
 // Rulesets filed by the rightmost compound's id, else its first class, else its type, else

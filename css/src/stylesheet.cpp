@@ -44,7 +44,8 @@ const RuleIndex &stylesheet_index(StyleSheet &sheet) {
         index->rules.push_back(st);
         const auto &list = st->selectors->list;
         for (unsigned i = 0; i < list.size(); ++i) {
-            RuleRef ref{rule, i};
+            RuleRef ref{rule, i, {}};
+            selector_ancestor_hashes(list[i], ref.ancestor_hashes);
             const Compound &right = list[i].compounds.back();
             const SimpleSelector *cls = nullptr, *id = nullptr;
             for (const SimpleSelector &s : right.simples) {

@@ -1,6 +1,7 @@
 #include "svgdoc/css_bridge.h"
 
 #include "css_bridge_internal.h"
+#include "svgdoc/fetch_origin.h"
 #include "svgdoc/resource.h"
 #include "svgdoc/uri.h"
 
@@ -40,6 +41,8 @@ svgdoc_status_t svgdoc_css_sheet_load_nested(svgdoc_css_sheet_t *sheet, const sv
         return s;
     }
     sheet->loaded_bytes += size;
+    // The imports of a sheet from the network stay on the network.
+    svgdoc_remote_origin_scope origin(svgdoc_uri_is_network_scheme(uri) != 0);
     s = svgdoc_css_sheet_parse_nested(sheet, uri, bytes, size, parent, uri);
     std::free(bytes);
     return s;

@@ -35,3 +35,29 @@ void svgdoc_css_on_import_style(css::DocHandler *handler, const css::String *med
                                 const css::String *uri);
 // A malloc'd copy of text ("" for null); null on no memory.
 char *svgdoc_css_copy_text(const char *text);
+
+// Declarations gathered into one block: the array, then every name and value text after it,
+// so that a long list costs about its own size (svgdoc_css_declarations_free releases it).
+class svgdoc_css_declaration_block {
+  public:
+    svgdoc_css_declaration_block() = default;
+    ~svgdoc_css_declaration_block();
+    svgdoc_css_declaration_block(const svgdoc_css_declaration_block &) = delete;
+    svgdoc_css_declaration_block &operator=(const svgdoc_css_declaration_block &) = delete;
+    // False when memory runs out.
+    bool add(const char *name, const char *value, int important);
+    // Hands the block over (null and 0 when empty); 1 when memory runs out.
+    svgdoc_status_t finish(svgdoc_css_declaration_t **declarations, int *count);
+
+  private:
+    struct entry {
+        size_t name, value; // offsets into the texts
+        int important;
+    };
+    bool grow(void **buffer, size_t *capacity, size_t needed);
+
+    entry *entries_ = nullptr;
+    size_t count_ = 0, entries_capacity_ = 0; // capacity in bytes
+    char *text_ = nullptr;
+    size_t text_size_ = 0, text_capacity_ = 0;
+};

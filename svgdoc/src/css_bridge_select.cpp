@@ -21,25 +21,19 @@ int prop_list_length(css::PropList *list) {
 svgdoc_status_t copy_out(css::PropList *list, svgdoc_css_declaration_t **declarations, int *count) {
     int n = prop_list_length(list);
     if (n <= 0) return SVGDOC_STATUS_SUCCESS;
-    auto *array = static_cast<svgdoc_css_declaration_t *>(
-        std::calloc(static_cast<size_t>(n), sizeof(svgdoc_css_declaration_t)));
-    if (!array) return SVGDOC_STATUS_NO_MEMORY;
-    int i = 0;
-    for (css::PropList *p = list; p && i < n; p = css::prop_list_get_next(p), ++i) {
+    svgdoc_css_declaration_block block;
+    for (css::PropList *p = list; p; p = css::prop_list_get_next(p)) {
         css::Declaration *d = nullptr;
         // An entry without a declaration stays empty; no property has an empty name.
-        if (css::prop_list_get_decl(p, &d) != css::Status::Ok || !d) continue;
-        array[i].name = svgdoc_css_copy_text(css::string_peek_raw_str(d->property));
-        array[i].value = css::term_to_string(d->value);
-        array[i].important = d->important ? 1 : 0;
-        if (!array[i].name || !array[i].value) {
-            svgdoc_css_declarations_free(array, n);
-            return SVGDOC_STATUS_NO_MEMORY;
-        }
+        bool found = css::prop_list_get_decl(p, &d) == css::Status::Ok && d;
+        const char *name = found ? css::string_peek_raw_str(d->property) : nullptr;
+        char *value = found ? css::term_to_string(d->value) : nullptr;
+        bool added = (!found || value) &&
+                     block.add(name ? name : "", value ? value : "", found && d->important);
+        std::free(value);
+        if (!added) return SVGDOC_STATUS_NO_MEMORY;
     }
-    *declarations = array;
-    *count = n;
-    return SVGDOC_STATUS_SUCCESS;
+    return block.finish(declarations, count);
 }
 
 } // namespace

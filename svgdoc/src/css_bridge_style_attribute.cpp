@@ -10,23 +10,23 @@
 namespace {
 
 struct svgdoc_css_inline_context_t {
-    css::Declaration *list = nullptr; // owned
+    svgdoc_css_declaration_block declarations;
     bool out_of_memory = false;
 };
 
+// Each declaration goes straight into the block: nothing of the parse is kept per
+// declaration, so that a long attribute costs about its own size.
 void on_inline_property(css::DocHandler *handler, const css::String *name, css::Term *value,
                         bool important) {
     (void)important; // a style attribute's !important does not raise it
     auto *c = static_cast<svgdoc_css_inline_context_t *>(handler->app_data);
-    css::String *copy = css::string_dup(name);
-    css::Declaration *head = c->list ? css::declaration_append2(c->list, copy, value)
-                                     : css::declaration_new(nullptr, copy, value);
-    if (!head) {
-        css::string_destroy(copy);
-        c->out_of_memory = true; // a silently lost declaration would change the picture
-        return;
-    }
-    c->list = head;
+    if (c->out_of_memory) return;
+    const char *name_text = css::string_peek_raw_str(name);
+    char *value_text = css::term_to_string(value);
+    // A silently lost declaration would change the picture.
+    if (!value_text || !c->declarations.add(name_text ? name_text : "", value_text, 0))
+        c->out_of_memory = true;
+    std::free(value_text);
 }
 
 // Skips white space, comments and ';'. *semicolon tells whether a ';' was among them;
@@ -84,27 +84,6 @@ css::Status parse_declaration_list(css::Parser *parser, css::DocHandler *handler
     }
 }
 
-svgdoc_status_t copy_out(css::Declaration *list, svgdoc_css_declaration_t **declarations,
-                         int *count) {
-    int n = css::declaration_nr_props(list);
-    if (n <= 0) return SVGDOC_STATUS_SUCCESS;
-    auto *array = static_cast<svgdoc_css_declaration_t *>(
-        std::calloc(static_cast<size_t>(n), sizeof(svgdoc_css_declaration_t)));
-    if (!array) return SVGDOC_STATUS_NO_MEMORY;
-    for (int i = 0; i < n; ++i) {
-        css::Declaration *d = css::declaration_get_from_list(list, i);
-        array[i].name = d ? svgdoc_css_copy_text(css::string_peek_raw_str(d->property)) : nullptr;
-        array[i].value = d ? css::term_to_string(d->value) : nullptr;
-        if (!array[i].name || !array[i].value) {
-            svgdoc_css_declarations_free(array, n);
-            return SVGDOC_STATUS_NO_MEMORY;
-        }
-    }
-    *declarations = array;
-    *count = n;
-    return SVGDOC_STATUS_SUCCESS;
-}
-
 } // namespace
 
 svgdoc_status_t svgdoc_css_parse_style_attribute(svgdoc_css_declaration_t **declarations,
@@ -132,8 +111,7 @@ svgdoc_status_t svgdoc_css_parse_style_attribute(svgdoc_css_declaration_t **decl
     }
     svgdoc_status_t s = svgdoc_css_status(parse_declaration_list(parser, handler));
     if (s == SVGDOC_STATUS_SUCCESS && context.out_of_memory) s = SVGDOC_STATUS_NO_MEMORY;
-    if (s == SVGDOC_STATUS_SUCCESS) s = copy_out(context.list, declarations, count);
-    css::declaration_destroy(context.list);
+    if (s == SVGDOC_STATUS_SUCCESS) s = context.declarations.finish(declarations, count);
     css::parser_destroy(parser);
     return s;
 }

@@ -3,6 +3,7 @@
 #include "svgdoc/trace.h"
 
 #include "document_internal.h"
+#include "svgdoc/fetch_origin.h"
 
 // Rendering the document and the trace put in front of it.
 
@@ -35,6 +36,8 @@ svgdoc_status_t svgdoc_attach_trace(svgdoc_t *doc, svgdoc_trace_t *trace, int ow
 svgdoc_status_t svgdoc_render(svgdoc_t *doc, const svgdoc_render_ops_t *ops, void *closure) {
     if (doc->status != SVGDOC_STATUS_SUCCESS) return SVGDOC_STATUS_INVALID_CALL;
     if (!doc->root) return SVGDOC_STATUS_EMPTY_DOCUMENT;
+    // Images fetched while a remote document is drawn stay on the network too.
+    svgdoc_remote_origin_scope origin(svgdoc_document_is_remote(doc));
     svgdoc_trace_t *trace = doc->trace;
     if (trace) {
         svgdoc_status_t pushed = svgdoc_trace_push_frame(trace, doc->document_uri, ops, closure);

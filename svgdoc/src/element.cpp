@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "svgdoc/fetch_origin.h"
+
 namespace {
 
 char *copy_text(const char *text) {
@@ -392,6 +394,9 @@ svgdoc_status_t svgdoc_element_render(svgdoc_element_t *element, const svgdoc_re
     if (doc->status != SVGDOC_STATUS_SUCCESS) return SVGDOC_STATUS_INVALID_CALL;
     if (!svgdoc_element_is_renderable(element, ops)) return SVGDOC_STATUS_SUCCESS;
     svgdoc_xml_node_t *node = element->node;
+    // A clone of a remote document's element keeps to the network when it is drawn.
+    svgdoc_remote_origin_scope origin(node->document_uri &&
+                                      svgdoc_uri_is_network_scheme(node->document_uri));
     svgdoc_trace_t *trace = doc->trace;
     if (trace) {
         svgdoc_status_t pushed = svgdoc_trace_push_frame(trace, node->document_uri, ops, closure);
@@ -454,6 +459,7 @@ svgdoc_status_t svgdoc_render_definition(const svgdoc_element_handle_t *handle,
         svgdoc_set_error_element(doc, node->name);
         return SVGDOC_STATUS_INTERNAL_ERROR;
     }
+    svgdoc_remote_origin_scope origin(svgdoc_document_is_remote(doc));
     svgdoc_trace_t *trace = doc->trace;
     if (trace) {
         svgdoc_status_t pushed = svgdoc_trace_push_frame(trace, node->document_uri, ops, closure);

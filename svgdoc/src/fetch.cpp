@@ -4,6 +4,7 @@
 #include <new>
 
 #include "fetch_internal.h"
+#include "svgdoc/fetch_origin.h"
 #include "svgdoc/platform.h"
 #include "svgdoc/read_files.h"
 #include "svgdoc/resource.h"
@@ -22,6 +23,8 @@ struct file_closer {
 svgdoc_status_t svgdoc_fetch(const svgdoc_uri_t *uri, void *context,
                              svgdoc_fetch_chunk_fn callback) {
     if (!uri || !callback) return SVGDOC_STATUS_INVALID_CALL;
+    svgdoc_status_t allowed = svgdoc_fetch_check_origin(uri);
+    if (allowed != SVGDOC_STATUS_SUCCESS) return allowed;
     try {
         if (svgdoc_uri_is_data(uri)) return svgdoc_fetch_data(uri, context, callback);
         if (svgdoc_uri_is_file_scheme(uri) || svgdoc_uri_is_relative(uri))
@@ -102,6 +105,8 @@ svgdoc_status_t svgdoc_fetch_to_file(const svgdoc_uri_t *uri, char **path, int *
     if (!uri || !path || !temporary) return SVGDOC_STATUS_INVALID_CALL;
     *path = nullptr;
     *temporary = 0;
+    svgdoc_status_t allowed = svgdoc_fetch_check_origin(uri);
+    if (allowed != SVGDOC_STATUS_SUCCESS) return allowed;
     if (svgdoc_uri_is_file_scheme(uri) || svgdoc_uri_is_relative(uri)) {
         svgdoc_status_t status = svgdoc_uri_to_windows_path(uri, path);
         if (status == SVGDOC_STATUS_SUCCESS) svgdoc_read_files_record(*path);

@@ -8,7 +8,7 @@
 
 namespace {
 
-svgdoc_fetch_limits_t limits = {30, 60, 1, 256ull << 20};
+svgdoc_fetch_limits_t limits = {30, 60, 1, 256ull << 20, 120};
 
 struct curl_cleanup {
     void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
@@ -81,6 +81,8 @@ svgdoc_status_t svgdoc_fetch_curl(const svgdoc_uri_t *uri, void *context,
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connect_timeout_seconds);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.low_speed_bytes);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.low_speed_seconds);
+    // A server that trickles just above the low-speed floor is still cut off.
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, limits.total_seconds);
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_bytes));
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     CURLcode code = curl_easy_perform(h);

@@ -2,6 +2,8 @@
 
 #include "svgdoc/array.h"
 
+#include "svgdoc/siphash.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -31,13 +33,9 @@ unsigned svgdoc_idmap_prime_at_least(unsigned n) {
 }
 
 unsigned svgdoc_idmap_hash(const svgdoc_idmap_t *map, const char *key) {
-    uint32_t h = 0;
-    for (const char *p = key; *p; ++p) {
-        // Bytes count as signed, as the keys' hashes were always computed.
-        int32_t c = static_cast<signed char>(*p);
-        h = h * 31u + static_cast<uint32_t>(c);
-    }
-    return h % static_cast<uint32_t>(svgdoc_array_count(map->buckets));
+    // Keyed per process, so that no document can choose ids that share one chain.
+    uint64_t h = svgdoc_siphash13(svgdoc_process_hash_key(), key, std::strlen(key));
+    return static_cast<unsigned>(h % static_cast<uint64_t>(svgdoc_array_count(map->buckets)));
 }
 
 int svgdoc_idmap_keys_equal(const char *a, const char *b) {

@@ -7,6 +7,7 @@
 #include "load_context.h"
 #include "svgdoc/ascii.h"
 #include "svgdoc/document.h"
+#include "svgdoc/fetch_origin.h"
 #include "svgdoc/platform.h"
 #include "svgdoc/resource.h"
 #include "uri_internal.h"
@@ -60,6 +61,8 @@ svgdoc_status_t load(svgdoc_t *document, const svgdoc_uri_t *uri) {
     }
     svgdoc_uri_free(document->document_uri);
     document->document_uri = resolved.release();
+    // Everything the document pulls in while it is read and built comes from its origin.
+    svgdoc_remote_origin_scope origin(svgdoc_document_is_remote(document));
 
     auto context =
         std::unique_ptr<svgdoc_load_context_t>(new (std::nothrow) svgdoc_load_context_t{});

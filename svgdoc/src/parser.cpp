@@ -102,6 +102,7 @@ void stop_with(svgdoc_parser_t *p, svgdoc_status_t status) {
 
 void XMLCALL on_start_element(void *user, const XML_Char *name_text, const XML_Char **atts) {
     svgdoc_parser_t *p = parser_of(user);
+    ++p->events;
     if (p->status != SVGDOC_STATUS_SUCCESS) return;
     long line = svgdoc_parser_current_line(p);
     svgdoc_xml_tree_t *tree = &p->tree;
@@ -111,6 +112,7 @@ void XMLCALL on_start_element(void *user, const XML_Char *name_text, const XML_C
     if (s == SVGDOC_STATUS_SUCCESS) s = make_attributes(tree, atts, name->ns, &attrs);
     if (s == SVGDOC_STATUS_SUCCESS && p->open_depth >= SVGDOC_PARSER_MAX_DEPTH)
         s = SVGDOC_STATUS_PARSE_ERROR;
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_count_nodes(p->document, 1);
     svgdoc_xml_node_t *node = nullptr;
     if (s == SVGDOC_STATUS_SUCCESS) {
         if (!tree->current) {
@@ -136,6 +138,7 @@ void XMLCALL on_start_element(void *user, const XML_Char *name_text, const XML_C
 
 void XMLCALL on_end_element(void *user, const XML_Char *name_text) {
     svgdoc_parser_t *p = parser_of(user);
+    ++p->events;
     if (p->status != SVGDOC_STATUS_SUCCESS) return;
     svgdoc_xml_tree_t *tree = &p->tree;
     int ns = 0;
@@ -167,6 +170,7 @@ void XMLCALL on_end_element(void *user, const XML_Char *name_text) {
 
 void XMLCALL on_character_data(void *user, const XML_Char *bytes, int length) {
     svgdoc_parser_t *p = parser_of(user);
+    ++p->events;
     if (p->status != SVGDOC_STATUS_SUCCESS) return;
     svgdoc_xml_node_t *element = svgdoc_xml_tree_current_element(&p->tree);
     if (!element) return;
@@ -176,7 +180,10 @@ void XMLCALL on_character_data(void *user, const XML_Char *bytes, int length) {
         keep = row && row->handlers.characters;
     }
     if (!keep) return;
-    svgdoc_status_t s = svgdoc_xml_tree_append_text(&p->tree, bytes, length, nullptr);
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
+    if (!svgdoc_xml_tree_current_text(&p->tree)) s = svgdoc_count_nodes(p->document, 1);
+    if (s == SVGDOC_STATUS_SUCCESS)
+        s = svgdoc_xml_tree_append_text(&p->tree, bytes, length, nullptr);
     if (s != SVGDOC_STATUS_SUCCESS) {
         svgdoc_parser_set_element_error(p, element->name, svgdoc_parser_current_line(p), s);
         stop_with(p, s);
@@ -197,6 +204,7 @@ void XMLCALL on_pseudo_start_element(void *user, const XML_Char *name, const XML
 
 void XMLCALL on_processing_instruction(void *user, const XML_Char *target, const XML_Char *data) {
     svgdoc_parser_t *p = parser_of(user);
+    ++p->events;
     if (p->status != SVGDOC_STATUS_SUCCESS || std::strcmp(target, "xml-stylesheet") != 0) return;
     // Every problem of the instruction is ignored: it then adds nothing.
     try {
@@ -230,6 +238,13 @@ void XMLCALL on_processing_instruction(void *user, const XML_Char *target, const
         svgdoc_xml_tree_deinit(&pseudo);
     } catch (const std::bad_alloc &) {
     }
+}
+
+void free_pending(svgdoc_parser_t *p) {
+    std::free(p->pending);
+    p->pending = nullptr;
+    p->pending_size = p->pending_capacity = 0;
+    p->stalled_bytes = 0;
 }
 
 svgdoc_status_t after_parse_call(svgdoc_parser_t *p, int result) {
@@ -277,6 +292,7 @@ svgdoc_status_t svgdoc_parser_init(svgdoc_parser_t *parser, svgdoc_t *document) 
 svgdoc_status_t svgdoc_parser_deinit(svgdoc_parser_t *parser) {
     if (parser->expat) XML_ParserFree(parser->expat);
     parser->expat = nullptr;
+    free_pending(parser);
     svgdoc_xml_tree_deinit(&parser->tree);
     svgdoc_css_sheet_free(parser->sheet);
     parser->sheet = nullptr;
@@ -303,6 +319,7 @@ svgdoc_status_t svgdoc_parser_begin(svgdoc_parser_t *parser) {
     if (!x) return SVGDOC_STATUS_NO_MEMORY;
     parser->expat = x;
     parser->open_depth = 0;
+    free_pending(parser);
     XML_SetUserData(x, parser);
     XML_SetStartElementHandler(x, on_start_element);
     XML_SetEndElementHandler(x, on_end_element);
@@ -311,25 +328,77 @@ svgdoc_status_t svgdoc_parser_begin(svgdoc_parser_t *parser) {
     return SVGDOC_STATUS_SUCCESS;
 }
 
-svgdoc_status_t svgdoc_parser_feed(svgdoc_parser_t *parser, const char *bytes, size_t length) {
-    if (parser->status != SVGDOC_STATUS_SUCCESS) return parser->status;
-    if (!parser->expat) return SVGDOC_STATUS_INVALID_CALL;
+namespace {
+
+// Below this many bytes without a handler call, pieces go to expat as they come.
+constexpr size_t kStallBytes = 64 * 1024;
+
+svgdoc_status_t give_expat(svgdoc_parser_t *parser, const char *bytes, size_t length) {
+    unsigned long events = parser->events;
     do {
         int piece = length > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(length);
         svgdoc_status_t s = after_parse_call(parser, XML_Parse(parser->expat, bytes, piece, 0));
         if (s != SVGDOC_STATUS_SUCCESS) return s;
         bytes += piece;
         length -= static_cast<size_t>(piece);
+        parser->stalled_bytes += static_cast<size_t>(piece);
     } while (length > 0);
+    if (parser->events != events) parser->stalled_bytes = 0;
     return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t flush_pending(svgdoc_parser_t *parser) {
+    if (parser->pending_size == 0) return SVGDOC_STATUS_SUCCESS;
+    size_t size = parser->pending_size;
+    parser->pending_size = 0;
+    return give_expat(parser, parser->pending, size);
+}
+
+} // namespace
+
+svgdoc_status_t svgdoc_parser_feed(svgdoc_parser_t *parser, const char *bytes, size_t length) {
+    if (parser->status != SVGDOC_STATUS_SUCCESS) return parser->status;
+    if (!parser->expat) return SVGDOC_STATUS_INVALID_CALL;
+    if (length == 0) return SVGDOC_STATUS_SUCCESS;
+    if (parser->stalled_bytes < kStallBytes && parser->pending_size == 0)
+        return give_expat(parser, bytes, length);
+    // A token is still open: hold the input back until it is as long as what expat has
+    // since scanned in vain, so that the scans add up to a few times the token's length.
+    size_t wanted = parser->pending_size + length;
+    if (wanted < parser->pending_size) return SVGDOC_STATUS_NO_MEMORY; // cannot wrap in practice
+    if (wanted > parser->pending_capacity) {
+        size_t capacity = parser->pending_capacity ? parser->pending_capacity : kStallBytes;
+        while (capacity < wanted)
+            capacity = capacity > SIZE_MAX / 2 ? wanted : capacity * 2;
+        void *grown = std::realloc(parser->pending, capacity);
+        if (!grown) {
+            parser->status = SVGDOC_STATUS_NO_MEMORY;
+            return svgdoc_parser_fail(parser, SVGDOC_STATUS_NO_MEMORY);
+        }
+        parser->pending = static_cast<char *>(grown);
+        parser->pending_capacity = capacity;
+    }
+    std::memcpy(parser->pending + parser->pending_size, bytes, length);
+    parser->pending_size = wanted;
+    if (parser->pending_size < parser->stalled_bytes) return SVGDOC_STATUS_SUCCESS;
+    svgdoc_status_t s = flush_pending(parser);
+    if (parser->stalled_bytes == 0) {
+        // Past the token: back to giving pieces as they come, without the big buffer.
+        std::free(parser->pending);
+        parser->pending = nullptr;
+        parser->pending_capacity = 0;
+    }
+    return s;
 }
 
 svgdoc_status_t svgdoc_parser_end(svgdoc_parser_t *parser) {
     if (!parser->expat) return SVGDOC_STATUS_INVALID_CALL;
+    if (parser->status == SVGDOC_STATUS_SUCCESS) flush_pending(parser);
     if (parser->status == SVGDOC_STATUS_SUCCESS)
         after_parse_call(parser, XML_Parse(parser->expat, nullptr, 0, 1));
     XML_ParserFree(parser->expat);
     parser->expat = nullptr;
+    free_pending(parser);
     return parser->status;
 }
 

@@ -217,9 +217,12 @@ svgdoc_status_t svgdoc_parser_create_text_run(svgdoc_parser_t *parser, svgdoc_xm
     svgdoc_parser_frame_t *top = parser->frames;
     svgdoc_element_list_t *children = svgdoc_element_children(top->container);
     if (!children || !node->parent) return SVGDOC_STATUS_PARSE_ERROR;
+    // A run brings a node of its own.
+    svgdoc_status_t s = svgdoc_count_nodes(parser->document, 1);
+    if (s != SVGDOC_STATUS_SUCCESS) return s;
     svgdoc_element_t *run = nullptr;
-    svgdoc_status_t s = svgdoc_element_create_text_run(&run, SVGDOC_ELEMENT_TSPAN, node->parent,
-                                                       top->container, parser->document);
+    s = svgdoc_element_create_text_run(&run, SVGDOC_ELEMENT_TSPAN, node->parent, top->container,
+                                       parser->document);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
     s = svgdoc_element_list_push(children, run);
     if (s != SVGDOC_STATUS_SUCCESS) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,4 +75,18 @@ int svgdoc_platform_make_temp_file(std::string *path_template) {
     int fd = mkostemp(path_template->data(), O_CLOEXEC);
     if (fd >= 0) fchmod(fd, S_IRUSR | S_IWUSR);
     return fd;
+}
+
+int svgdoc_platform_random_bytes(void *buffer, size_t size) {
+    auto *p = static_cast<unsigned char *>(buffer);
+    while (size > 0) {
+        ssize_t got = getrandom(p, size, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return 0;
+        }
+        p += got;
+        size -= static_cast<size_t>(got);
+    }
+    return 1;
 }

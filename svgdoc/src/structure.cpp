@@ -289,6 +289,8 @@ svgdoc_status_t svgdoc_use_apply(svgdoc_element_t *element) {
     long size = subtree_size(target->node, SVGDOC_USE_MAX_CLONED_NODES);
     if (parser->clone_nodes + size > SVGDOC_USE_MAX_CLONED_NODES)
         return svgdoc_element_fail_attribute(element, "href", SVGDOC_STATUS_INVALID_VALUE);
+    s = svgdoc_count_nodes(doc, size);
+    if (s != SVGDOC_STATUS_SUCCESS) return svgdoc_element_fail_attribute(element, "href", s);
 
     const char *width = nullptr;
     const char *height = nullptr;

@@ -441,37 +441,16 @@ svgdoc_status_t svgdoc_style_parse_stroke_dasharray(svgdoc_xml_node_t *node, svg
             count = s->dash_array ? s->dash_count : 0;
         }
     } else if (!is(text, "none")) {
-        // Plain numbers, px allowed as the user unit; any other unit makes the list invalid,
-        // so that no unit is ever read as a value of its own.
-        size_t capacity = 0;
-        const char *p = text;
-        for (;;) {
-            while (*p == ',' || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f')
-                ++p;
-            const char *end = p;
-            double v = svgdoc_ascii_strtod(p, &end);
-            if (end == p) break;
-            p = end;
-            if (p[0] == 'p' && p[1] == 'x') {
-                p += 2;
-            } else if (*p == '%' || (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z')) {
-                std::free(read);
-                return SVGDOC_STATUS_INVALID_VALUE;
-            }
-            if (static_cast<size_t>(count) == capacity) {
-                if (capacity > (1u << 26)) {
-                    std::free(read);
-                    return SVGDOC_STATUS_NO_MEMORY;
-                }
-                capacity = capacity ? capacity * 2 : 8;
-                auto *grown = static_cast<double *>(std::realloc(read, capacity * sizeof(double)));
-                if (!grown) {
-                    std::free(read);
-                    return SVGDOC_STATUS_NO_MEMORY;
-                }
-                read = grown;
-            }
-            read[count++] = v;
+        // Numbers up to the first thing that is not one: a unit or a percentage ends the
+        // list and is never read as a value of its own.
+        svgdoc_status_t status = svgdoc_scan_number_list(text, &read, &count, nullptr);
+        if (status != SVGDOC_STATUS_SUCCESS) {
+            std::free(read);
+            return status;
+        }
+        if (count > (1 << 28)) {
+            std::free(read);
+            return SVGDOC_STATUS_NO_MEMORY;
         }
         source = read;
     }

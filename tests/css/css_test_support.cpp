@@ -241,11 +241,13 @@ css::Status parse_style_attribute(const std::string &text, std::vector<Decl> *ou
     return s;
 }
 
-css::Status select(css::StyleSheet *sheet, Node *node, std::vector<Decl> *out) {
+css::Status select(css::StyleSheet *sheet, Node *node, std::vector<Decl> *out, bool ancestor_filter,
+                   const css::NodeInterface *iface) {
     css::Cascade *c = css::cascade_new(sheet, nullptr, nullptr);
     css::stylesheet_ref(sheet);
     css::SelEng *e = css::sel_eng_new();
-    css::sel_eng_set_node_iface(e, &kNodeInterface);
+    css::sel_eng_set_node_iface(e, iface ? iface : &kNodeInterface);
+    css::sel_eng_set_ancestor_filter(e, ancestor_filter);
     css::PropList *list = nullptr;
     css::Status s = css::sel_eng_get_matched_properties_from_cascade(e, c, node, &list);
     for (css::PropList *p = list; p; p = css::prop_list_get_next(p)) {

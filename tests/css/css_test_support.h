@@ -55,7 +55,9 @@ extern const css::NodeInterface kNodeInterface;
 // Attribute copies handed out and not yet freed through the interface.
 extern int g_live_attribute_copies;
 
-// The matched declarations for node from sheet, in list order.
-css::Status select(css::StyleSheet *sheet, Node *node, std::vector<Decl> *out);
+// The matched declarations for node from sheet, in list order; through another node
+// interface when one is given.
+css::Status select(css::StyleSheet *sheet, Node *node, std::vector<Decl> *out,
+                   bool ancestor_filter = true, const css::NodeInterface *iface = nullptr);
 
 } // namespace csstest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <ostream>
 #include <string>
 
@@ -66,6 +68,29 @@ TEST_P(StyleAttribute, ParsesAsABareDeclarationList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, StyleAttribute, ::testing::ValuesIn(kAttributeCases));
+
+// A long list costs about its own size: one block holds the array and every text.
+TEST(StyleAttribute, ALongListIsOneBlockOfAboutItsSize) {
+    std::string text;
+    const int n = 100000;
+    for (int i = 0; i < n; ++i)
+        text += i % 2 ? "fill:red;" : "stroke-width:2;";
+    svgdoc_css_declaration_t *decls = nullptr;
+    int count = 0;
+    ASSERT_EQ(svgdoc_css_parse_style_attribute(&decls, &count, text.data(),
+                                               static_cast<int>(text.size())),
+              SVGDOC_STATUS_SUCCESS);
+    ASSERT_EQ(count, n);
+    const char *begin = reinterpret_cast<const char *>(decls);
+    const char *end = begin + malloc_usable_size(decls);
+    EXPECT_LE(malloc_usable_size(decls), n * sizeof(svgdoc_css_declaration_t) + text.size() + 4096);
+    for (int i = 0; i < n; ++i) {
+        ASSERT_STREQ(decls[i].name, i % 2 ? "fill" : "stroke-width") << i;
+        ASSERT_STREQ(decls[i].value, i % 2 ? "red" : "2") << i;
+        ASSERT_TRUE(decls[i].name > begin && decls[i].value < end) << i;
+    }
+    svgdoc_css_declarations_free(decls, count);
+}
 
 TEST(StyleAttribute, LengthBoundsTheText) {
     const char text[] = "fill:red;stroke:blue";

@@ -350,6 +350,10 @@ class FetchNetwork : public ::testing::Test {
         TestHttpServer::Route slow = http_route(200, std::string(50, 's'));
         slow.slow_ms = 200;
         server_.add("/slow", slow);
+        // Five bytes a second for a minute: fast enough never to trip the low-speed abort.
+        TestHttpServer::Route trickle = http_route(200, std::string(300, 't'));
+        trickle.slow_ms = 200;
+        server_.add("/trickle", trickle);
         ASSERT_TRUE(server_.start());
     }
     void TearDown() override {
@@ -399,6 +403,19 @@ TEST_F(FetchNetwork, SizeCapAndLowSpeedAbort) {
     svgdoc_fetch_set_limits(&limits);
     Chunks slow;
     EXPECT_EQ(get("/slow", &slow), SVGDOC_STATUS_IO_ERROR);
+}
+
+TEST_F(FetchNetwork, OverallTimeLimit) {
+    EXPECT_EQ(saved_.total_seconds, 120);
+    svgdoc_fetch_limits_t limits = saved_;
+    limits.low_speed_bytes = 1;
+    limits.low_speed_seconds = 60;
+    limits.total_seconds = 1;
+    svgdoc_fetch_set_limits(&limits);
+    Chunks trickle;
+    EXPECT_EQ(get("/trickle", &trickle), SVGDOC_STATUS_IO_ERROR);
+    // Cut off part-way: some bytes came, far from all of them.
+    EXPECT_LT(trickle.bytes.size(), 300u);
 }
 
 TEST_F(FetchNetwork, UnreachableServer) {

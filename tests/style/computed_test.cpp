@@ -263,9 +263,6 @@ INSTANTIATE_TEST_SUITE_P(
         StrictCase{"fill_to_a_later_element",
                    "<rect fill='url(#g)' width='1' height='1'/><linearGradient id='g'/>", "", 10,
                    "rect", "fill"},
-        StrictCase{"dash_array_with_a_unit",
-                   "<rect stroke-dasharray='5em 3' width='1' height='1'/>", "", 5, "rect",
-                   "stroke-dasharray"},
         StrictCase{"font_weight_word", "<text font-weight='heavy'/>", "", 17, "text",
                    "font-weight"},
         StrictCase{"font_size_word", "<text font-size='big'/>", "", 17, "text", "font-size"},
@@ -305,12 +302,20 @@ struct HandNode {
     }
     ~HandNode() { svgdoc_xml_node_free(node); }
 
+    // One block, the texts after the array, as the bridge hands declarations out.
     static svgdoc_css_declaration_t *copy(const std::vector<svgdoc_css_declaration_t> &list) {
-        auto *out = static_cast<svgdoc_css_declaration_t *>(
-            std::calloc(list.size() + 1, sizeof(svgdoc_css_declaration_t)));
+        size_t texts = 0;
+        for (const auto &d : list)
+            texts += std::strlen(d.name) + std::strlen(d.value) + 2;
+        size_t array = (list.size() + 1) * sizeof(svgdoc_css_declaration_t);
+        auto *block = static_cast<char *>(std::calloc(1, array + texts));
+        auto *out = reinterpret_cast<svgdoc_css_declaration_t *>(block);
+        char *text = block + array;
         for (size_t i = 0; i < list.size(); ++i) {
-            out[i].name = strdup(list[i].name);
-            out[i].value = strdup(list[i].value);
+            out[i].name = std::strcpy(text, list[i].name);
+            text += std::strlen(text) + 1;
+            out[i].value = std::strcpy(text, list[i].value);
+            text += std::strlen(text) + 1;
             out[i].important = list[i].important;
         }
         return out;
@@ -352,7 +357,10 @@ TEST(Cascade, InvalidCssValuesAreDroppedSilently) {
     EXPECT_EQ(s.fill_rule, 1);
     EXPECT_EQ(s.clip_rule, 0);
     EXPECT_EQ(s.fill.color.rgb, 0u);
-    EXPECT_EQ(s.dash_array, nullptr);
+    // A dash list never fails: it keeps the numbers before the unit.
+    ASSERT_EQ(s.dash_count, 2);
+    EXPECT_EQ(s.dash_array[0], 5);
+    EXPECT_EQ(s.dash_array[1], 5);
     EXPECT_EQ(s.opacity, 0.25);
     // A clip that fails part-way keeps the edges it read.
     EXPECT_EQ(s.clip[SVGDOC_CLIP_TOP].value, 1);

@@ -73,8 +73,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "measure_font_size('sans-serif',10,2em) set_font_size(20)"},
         EmitCase{"<rect id='t' stroke-dasharray='5' width='1' height='1'/>",
                  "set_stroke_dash_array([5 5],2)"},
+        // A unit or a percentage ends the list: only the numbers before it count.
         EmitCase{"<rect id='t' stroke-dasharray='5px,3px' width='1' height='1'/>",
-                 "set_stroke_dash_array([5 3],2)"},
+                 "set_stroke_dash_array([5 5],2)"},
+        EmitCase{"<rect id='t' stroke-dasharray='15% 30%' width='1' height='1'/>",
+                 "set_stroke_dash_array([15 15],2)"},
+        EmitCase{"<rect id='t' stroke-dasharray='5em 3' width='1' height='1'/>",
+                 "set_stroke_dash_array([5 5],2)"},
+        EmitCase{"<rect id='t' stroke-dasharray='1 2,3 4mm 5' width='1' height='1'/>",
+                 "set_stroke_dash_array([1 2 3 4],4)"},
+        EmitCase{"<rect id='t' stroke-dasharray='dotted' width='1' height='1'/>",
+                 "set_stroke_dash_array([],0)"},
         EmitCase{"<rect id='t' stroke-dasharray='5, 3 2' width='1' height='1'/>",
                  "set_stroke_dash_array([5 3 2 5 3 2],6)"},
         EmitCase{"<g stroke-dasharray='1 2'><rect id='t' stroke-dasharray='none' width='1' "

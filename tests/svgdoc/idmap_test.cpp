@@ -1,6 +1,11 @@
 #include "support.h"
 
+#include "svgdoc/siphash.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
 
 #include <string>
 #include <vector>
@@ -33,13 +38,56 @@ TEST(IdMap, PrimeTable) {
         EXPECT_EQ(svgdoc_idmap_prime_at_least(c.n), c.prime) << c.n;
 }
 
-TEST(IdMap, HashTakesBytesAsSigned) {
-    map_ptr m(100);
-    ASSERT_EQ(svgdoc_idmap_bucket_count(m.map), 193);
-    EXPECT_EQ(svgdoc_idmap_hash(m.map, "a"), 97u);
-    EXPECT_EQ(svgdoc_idmap_hash(m.map, "ab"), 17u);
-    EXPECT_EQ(svgdoc_idmap_hash(m.map, "\xC3\xA9"), 60u);
-    EXPECT_EQ(svgdoc_idmap_hash(m.map, ""), 0u);
+// Ids made of "Aa" and "BB" blocks all share one value of a multiplicative string hash.
+std::vector<std::string> colliding_ids(int blocks) {
+    std::vector<std::string> ids;
+    for (unsigned bits = 0; bits < (1u << blocks); ++bits) {
+        std::string id;
+        for (int b = 0; b < blocks; ++b)
+            id += bits >> b & 1 ? "BB" : "Aa";
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+int longest_chain(const svgdoc_idmap_t *map) {
+    int longest = 0;
+    for (int b = 0; b < svgdoc_idmap_bucket_count(map); ++b) {
+        int n = 0;
+        for (int i = map->buckets[b]; i >= 0; i = map->entries[i].next)
+            ++n;
+        longest = std::max(longest, n);
+    }
+    return longest;
+}
+
+TEST(IdMap, KeyedHashSpreadsCollidingIds) {
+    // The keyed hash itself, against a value from an independent implementation.
+    const uint64_t zero_key[2] = {0, 0};
+    EXPECT_EQ(svgdoc_siphash13(zero_key, "abc", 3), 13851880170939887858ull);
+
+    std::vector<std::string> ids = colliding_ids(12);
+    uint32_t first = 0;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        uint32_t h = 0;
+        for (char c : ids[i])
+            h = h * 31u + static_cast<uint32_t>(static_cast<signed char>(c));
+        if (i == 0) first = h;
+        ASSERT_EQ(h, first) << "the fixture no longer collides";
+    }
+    map_ptr m(0);
+    for (size_t i = 0; i < ids.size(); ++i)
+        ASSERT_EQ(svgdoc_idmap_insert(m.map, ids[i].c_str(), fake(static_cast<int>(i))), 0);
+    EXPECT_EQ(svgdoc_idmap_entry_count(m.map), 4096);
+    EXPECT_LE(longest_chain(m.map), 16);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        ASSERT_EQ(svgdoc_idmap_lookup(m.map, ids[i].c_str()), fake(static_cast<int>(i)));
+        unsigned b = svgdoc_idmap_hash(m.map, ids[i].c_str());
+        EXPECT_LT(b, static_cast<unsigned>(svgdoc_idmap_bucket_count(m.map)));
+        EXPECT_EQ(b, svgdoc_idmap_hash(m.map, ids[i].c_str()));
+    }
+    EXPECT_LT(svgdoc_idmap_hash(m.map, ""),
+              static_cast<unsigned>(svgdoc_idmap_bucket_count(m.map)));
 }
 
 TEST(IdMap, KeysEqual) {

@@ -406,6 +406,40 @@ TEST(Chunks, OneByteAtATimeBuildsTheSameTree) {
     }
 }
 
+// Tokens far longer than the pieces (an attribute, text, a comment) are held back until
+// they end; what is built, and where a later fault is reported, stay as for one piece.
+TEST(Chunks, LongTokensInSmallPieces) {
+    const std::string longs(300000, 'x');
+    const struct {
+        std::string text;
+        svgdoc_status_t status;
+    } cases[] = {
+        {SVG_OPEN "<rect id='a' width='1' height='1' title='" + longs + "'/>\n<!--" + longs +
+             "-->\n<text id='t'>" + longs + "</text>\n<circle id='c' r='1'/>\n</svg>\n",
+         SVGDOC_STATUS_SUCCESS},
+        {SVG_OPEN "<rect id='a' width='1' height='1' title='" + longs + "'/>\n\n<g></rect>\n",
+         SVGDOC_STATUS_XML_TAG_MISMATCH},
+    };
+    for (const auto &c : cases) {
+        svgdoc_status_t s;
+        doc_ptr whole = parse_text(c.text, &s);
+        ASSERT_EQ(s, c.status);
+        for (size_t step : {512, 4096, 100000}) {
+            doc_ptr d = new_document();
+            ASSERT_EQ(svgdoc_parse_begin(d.get()), 0);
+            svgdoc_status_t fed = 0;
+            for (size_t i = 0; i < c.text.size() && fed == 0; i += step)
+                fed = svgdoc_parse_chunk(d.get(), c.text.data() + i,
+                                         std::min(step, c.text.size() - i));
+            svgdoc_status_t ended = svgdoc_parse_end(d.get());
+            EXPECT_EQ(fed ? fed : ended, c.status) << step;
+            EXPECT_EQ(svgdoc_get_error_line(d.get()), svgdoc_get_error_line(whole.get())) << step;
+            EXPECT_EQ(dump_tree(d.get()), dump_tree(whole.get())) << step;
+            EXPECT_EQ(d->parser.pending, nullptr) << step;
+        }
+    }
+}
+
 TEST(Chunks, EmptyChunksAreHarmless) {
     const std::string text = rich_document();
     doc_ptr d = new_document();

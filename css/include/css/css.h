@@ -146,6 +146,9 @@ void sel_eng_set_node_iface(SelEng *, const NodeInterface *) noexcept;
 Status sel_eng_get_matched_properties_from_cascade(SelEng *, Cascade *, XmlNode,
                                                    PropList **out) noexcept;
 void sel_eng_destroy(SelEng *) noexcept;
+// The fast rejection of rules by the ancestors' names, ids and classes is on by default;
+// turning it off gives the same results more slowly (for comparing the two).
+void sel_eng_set_ancestor_filter(SelEng *, bool enabled) noexcept;
 
 PropList *prop_list_get_next(PropList *) noexcept;
 Status prop_list_get_decl(PropList *, Declaration **out) noexcept;

@@ -59,6 +59,7 @@ svgdoc_status_t svgdoc_css_parse_style_attribute(svgdoc_css_declaration_t **decl
 // The sheet's declarations that apply to an element node, in rising precedence.
 svgdoc_status_t svgdoc_css_select(svgdoc_css_declaration_t **declarations, int *count,
                                   svgdoc_xml_node_t *node, svgdoc_css_sheet_t *sheet);
+// Declarations come in one block, names and values after the array: one free releases all.
 void svgdoc_css_declarations_free(svgdoc_css_declaration_t *declarations, int count);
 
 // The XML tree as the selection engine walks it. Clone nodes (use copies) are invisible:

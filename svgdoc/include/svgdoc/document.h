@@ -43,7 +43,15 @@ struct svgdoc_t {
     svgdoc_uri_t *fragment_key;      // owned
     svgdoc_uri_t *fragment_resolved; // owned
     svgdoc_status_t fragment_status;
+    // Nodes made for the whole tree of documents (XML nodes and use clones of every
+    // document), counted on the top document only.
+    long node_count;
 };
+
+// Most nodes one document may make, its external documents and use clones included.
+constexpr long SVGDOC_MAX_NODES = 5000000;
+// Counts count more nodes against the top document's budget: 0, or 1 once it is exceeded.
+svgdoc_status_t svgdoc_count_nodes(svgdoc_t *document, long count);
 
 // Lifecycle and tracing.
 svgdoc_status_t svgdoc_create(svgdoc_t **document);

@@ -63,6 +63,13 @@ struct svgdoc_parser_t {
     int open_depth;   // elements open in the XML phase
     int build_depth;  // elements being built
     long clone_nodes; // nodes cloned for use elements so far
+    // Input held back while one token (a long attribute, say) spans many pieces: expat
+    // scans an unfinished token again from its start on every piece it gets.
+    unsigned long events; // handler calls so far: expat got past a token
+    size_t stalled_bytes; // bytes given to expat since the last handler call
+    char *pending;        // owned, pending_size bytes not yet given to expat
+    size_t pending_size;
+    size_t pending_capacity;
 };
 
 svgdoc_status_t svgdoc_parser_init(svgdoc_parser_t *parser, svgdoc_t *document);

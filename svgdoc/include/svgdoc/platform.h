@@ -23,3 +23,5 @@ std::string svgdoc_platform_temp_directory();
 int svgdoc_platform_make_temp_file(std::string *path_template);
 // Status for an errno of a failed open: ENOENT 3, ENOMEM 1, anything else 2.
 svgdoc_status_t svgdoc_platform_status_from_errno(int error);
+// Fills the buffer from the system's random source; 0 when that is not available.
+int svgdoc_platform_random_bytes(void *buffer, size_t size);

@@ -59,6 +59,7 @@ struct svgdoc_fetch_limits_t {
     long low_speed_seconds;       // abort below low_speed_bytes per second for this long: 60
     long low_speed_bytes;         // 1
     unsigned long long max_bytes; // 256 MiB per resource
+    long total_seconds;           // the whole transfer of one resource, redirects included: 120
 };
 svgdoc_fetch_limits_t svgdoc_fetch_get_limits();
 void svgdoc_fetch_set_limits(const svgdoc_fetch_limits_t *limits);
