@@ -16,6 +16,17 @@ void set_px(svgdoc_length_t *l, svgdoc_length_orientation_t orientation) {
     svgdoc_length_init(l, 0, SVGDOC_LENGTH_UNIT_PX, orientation);
 }
 
+// Elements in the lists below list, counted up to limit.
+long element_count(const svgdoc_element_list_t *list, long limit) {
+    long count = 0;
+    for (int i = 0; i < list->count && count <= limit; ++i) {
+        ++count;
+        if (const svgdoc_element_list_t *children = svgdoc_element_children(list->items[i]))
+            count += element_count(children, limit - count);
+    }
+    return count;
+}
+
 // One geometry attribute into a temporary; it replaces the field only when present.
 svgdoc_status_t read_geometry(svgdoc_element_t *element, svgdoc_xml_attr_list_t *attributes,
                               const char *name, svgdoc_length_t *slot, bool size) {
@@ -42,6 +53,12 @@ svgdoc_status_t inherit(svgdoc_element_t *element, const char *href) {
     svgdoc_pattern_data_t *own = &element->data;
     const svgdoc_pattern_data_t *from = &target->data;
     if (own->children.count == 0 && target != element) {
+        svgdoc_parser_t *parser = &element->document->parser;
+        const long budget = SVGDOC_PATTERN_MAX_COPIED_ELEMENTS - parser->pattern_copies;
+        const long size = element_count(&from->children, budget);
+        if (size > budget)
+            return svgdoc_element_fail_attribute(element, "href", SVGDOC_STATUS_INVALID_VALUE);
+        parser->pattern_copies += size;
         s = svgdoc_element_list_copy(&own->children, &from->children);
         if (s != SVGDOC_STATUS_SUCCESS) {
             svgdoc_element_list_destroy(&own->children);
