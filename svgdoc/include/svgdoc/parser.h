@@ -70,6 +70,7 @@ struct svgdoc_parser_t {
     char *pending;        // owned, pending_size bytes not yet given to expat
     size_t pending_size;
     size_t pending_capacity;
+    long pattern_copies; // elements copied into patterns from their href so far
 };
 
 svgdoc_status_t svgdoc_parser_init(svgdoc_parser_t *parser, svgdoc_t *document);
