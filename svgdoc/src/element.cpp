@@ -60,6 +60,8 @@ svgdoc_status_t kind_init(svgdoc_element_t *element) {
         return svgdoc_text_init(d);
     case SVGDOC_ELEMENT_TSPAN:
         return svgdoc_tspan_init(d);
+    case SVGDOC_ELEMENT_IMAGE:
+        return svgdoc_image_init(element);
     default:
         svgdoc_element_list_init(&d->children);
         if (is_definition(element->kind)) return svgdoc_element_handle_create(&d->handle, element);
@@ -100,6 +102,10 @@ svgdoc_status_t kind_copy(svgdoc_element_t *destination, const svgdoc_element_t 
         return svgdoc_text_copy(d, from);
     case SVGDOC_ELEMENT_TSPAN:
         return svgdoc_tspan_copy(d, from);
+    case SVGDOC_ELEMENT_IMAGE:
+        d->image = from->image;
+        d->image_index = from->image_index;
+        return SVGDOC_STATUS_SUCCESS;
     default:
         break;
     }
@@ -165,6 +171,8 @@ svgdoc_status_t kind_apply(svgdoc_element_t *element) {
         return svgdoc_text_apply(element);
     case SVGDOC_ELEMENT_TSPAN:
         return svgdoc_tspan_apply(element);
+    case SVGDOC_ELEMENT_IMAGE:
+        return svgdoc_image_apply(element, element->node->attributes);
     case SVGDOC_ELEMENT_PATTERN:
     case SVGDOC_ELEMENT_CLIP_PATH:
     case SVGDOC_ELEMENT_MASK:
@@ -198,6 +206,8 @@ svgdoc_status_t kind_render(svgdoc_element_t *element, const svgdoc_render_ops_t
         return svgdoc_ellipse_render(element, ops, closure);
     case SVGDOC_ELEMENT_TEXT:
         return svgdoc_text_render(element, ops, closure);
+    case SVGDOC_ELEMENT_IMAGE:
+        return svgdoc_image_render(element, ops, closure);
     default:
         // Definitions draw their content only while drawn on request; the other kinds draw
         // nothing yet.
@@ -374,14 +384,15 @@ int svgdoc_element_is_renderable(const svgdoc_element_t *element, const svgdoc_r
         return svgdoc_text_is_renderable(element, ops);
     case SVGDOC_ELEMENT_TSPAN:
         return svgdoc_tspan_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_IMAGE:
+        return svgdoc_image_is_renderable(element, ops);
     case SVGDOC_ELEMENT_PATTERN:
     case SVGDOC_ELEMENT_CLIP_PATH:
     case SVGDOC_ELEMENT_MASK:
     case SVGDOC_ELEMENT_MARKER:
         return svgdoc_element_list_any_renderable(children, ops);
     default:
-        // defs, symbol, gradients and stops never draw; paths and images have no operations
-        // or size yet.
+        // defs, symbol, gradients and stops never draw.
         return 0;
     }
 }
