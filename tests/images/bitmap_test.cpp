@@ -9,6 +9,7 @@
 
 #include "http_server.h"
 #include "image_encode.h"
+#include "image_movie.h"
 #include "process.h"
 #include "svgdoc/image.h"
 #include "svgdoc/resource.h"
@@ -357,21 +358,8 @@ TEST(BitmapLoad, ImagesAboveTheLimitsFailBeforeAllocating) {
 // Temporary files go to $TMPDIR, pointed at a fresh directory for the test.
 class TempFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const char *old = std::getenv("TMPDIR");
-        had_old = old != nullptr;
-        if (old) old_value = old;
-        setenv("TMPDIR", dir.path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (had_old)
-            setenv("TMPDIR", old_value.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-    }
     TempDir dir;
-    bool had_old = false;
-    std::string old_value;
+    imgfix::ScopedEnv tmpdir{"TMPDIR", dir.path()};
 };
 
 TEST_F(TempFiles, DownloadedImagesLeaveNoFileAfterSuccessOrFailure) {
