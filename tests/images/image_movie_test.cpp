@@ -330,6 +330,27 @@ TEST(ImageMovie, TwoThousandImagesMakeACorrectMovie) {
     EXPECT_TRUE(c.temporary_files.empty());
 }
 
+TEST(ImageMovie, JpegImagesHoldNoOpenFile) {
+    // Each JPEG is read whole when its bitmap is made, so a few dozen descriptors serve any
+    // number of images, from files and downloads alike.
+    const std::string jpeg = encode_jpeg_color(16, 8, 200, 40, 10);
+    TestHttpServer server;
+    server.add("/c.jpg", http_route(200, jpeg));
+    ASSERT_TRUE(server.start());
+    testsupport::TempDir dir;
+    dir.write("b.jpg", jpeg);
+    std::string body;
+    for (int i = 0; i < 300; ++i)
+        body += std::string("<image width='10' height='5' xlink:href='") +
+                (i % 10 == 0 ? server.url("/c.jpg") : "b.jpg") + "'/>";
+    const std::string svg = dir.write("in.svg", IMGFIX_OPEN + body + "</svg>");
+    const auto r = testsupport::run_process({"/bin/sh", "-c", "ulimit -n 48 && exec \"$0\" \"$@\"",
+                                             PEL_BINARY, svg, dir.file("out.swf")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const swfread::Movie movie = swfread::parse_file(dir.file("out.swf"));
+    EXPECT_EQ(swfread::find_tags_deep(movie, swfread::kDefineBitsJpeg2).size(), 300u);
+}
+
 TEST(ImageMovie, HostileSizesGiveAStatusOrAMovie) {
     // A PNG header declaring 100,000 x 100,000 pixels and a JPEG frame of 65,535 a side:
     // the first is refused before any pixel is allocated, the second is embedded as read.
