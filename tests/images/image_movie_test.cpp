@@ -5,6 +5,7 @@
 #include "http_server.h"
 
 #include <cmath>
+#include <sys/stat.h>
 
 namespace {
 
@@ -220,12 +221,17 @@ TEST(ImageMovie, ImagesThatCannotBeUsedAreLeftOut) {
     server.add("/gone.png", http_route(404, "no"));
     server.add("/text.png", http_route(200, "hello"));
     ASSERT_TRUE(server.start());
+    // A directory, and a FIFO nobody writes to, which would block a reader for ever.
+    testsupport::TempDir special;
+    ASSERT_EQ(mkfifo(special.file("fifo.png").c_str(), 0600), 0);
     const std::string references[] = {
         "missing.png",
         "text.png",
         "short.png",
         "cut.png",
-        "folder",
+        "file://" + special.path(),
+        "file://" + special.file("fifo.png"),
+        "/dev/zero",
         "",
         "ftp://example.invalid/a.png",
         server.url("/gone.png"),
@@ -242,8 +248,7 @@ TEST(ImageMovie, ImagesThatCannotBeUsedAreLeftOut) {
     const auto c = convert(body, {{"a.png", png},
                                   {"text.png", "hello"},
                                   {"short.png", png.substr(0, 7)},
-                                  {"cut.png", png.substr(0, png.size() - 20)},
-                                  {"folder/x", ""}});
+                                  {"cut.png", png.substr(0, png.size() - 20)}});
     ASSERT_EQ(c.result.status, 0) << c.result.err;
     EXPECT_TRUE(swfread::find_tags_deep(c.movie, swfread::kDefineBitsLossless2).empty());
     EXPECT_TRUE(swfread::find_tags_deep(c.movie, swfread::kDefineBitsJpeg2).empty());
