@@ -70,7 +70,10 @@ svgdoc_status_t compose(pel_movie_t *movie, pel_gstate_t *state, pel_mask_node_t
 } // namespace
 
 const float pel_luminance_matrix[20] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.2125f, 0.7154f, 0.0721f, 0, 0,
+    0,       0,       0,       0, 0, // red
+    0,       0,       0,       0, 0, // green
+    0,       0,       0,       0, 0, // blue
+    0.2125f, 0.7154f, 0.0721f, 0, 0, // alpha
 };
 
 svgdoc_status_t pel_mask_push(pel_movie_t *movie, pel_gstate_t *state) {

@@ -91,6 +91,23 @@ TEST(MaskMovie, StructureFromTheOutsideIn) {
     EXPECT_EQ(placed_extent(*white, *mask[1]), (swfread::Rect{200, 1200, 200, 1200}));
 }
 
+TEST(MaskMovie, BlackMaskKeepsTheComposition) {
+    // Luminance 0 everywhere: the filter gives alpha 0, which hides the element.
+    const auto c = convert("<mask id='m'><rect width='400' height='400' fill='black'/></mask>"
+                           "<rect x='40' y='40' width='220' height='120' fill='red' "
+                           "mask='url(#m)'/>");
+    ASSERT_EQ(c.result.status, 0) << c.result.err;
+    const auto places = swfread::drawn_placements(c.movie);
+    ASSERT_EQ(places.size(), 2u);
+    expect_pair(c.movie, places, 0);
+    const swfread::Place *masked = nullptr;
+    const auto mask = expect_mask_group(c.movie, inside(c.movie, places[1])[0], &masked);
+    ASSERT_EQ(mask.size(), 2u);
+    EXPECT_EQ(shape_of(c.movie, mask[1])->fills[0].color, (swfread::Rgba{0, 0, 0, 255}));
+    ASSERT_NE(masked, nullptr);
+    EXPECT_EQ(inside(c.movie, masked).size(), 1u);
+}
+
 TEST(MaskMovie, RegionInUserSpaceAndContentInBoundingBoxUnits) {
     const auto c = convert("<mask id='m' maskUnits='userSpaceOnUse' x='0' y='5' width='30' "
                            "height='40' maskContentUnits='objectBoundingBox'>"

@@ -64,6 +64,15 @@ const std::map<std::string, Case> kCases = {
      {0.6, 0.003,
       "256-step gradient ratios, and the player's alpha blend mode showing the "
       "content where the mask's luminance is exactly 0 (the last column)"}},
+    // A black mask hides its element, but the player's alpha blend mode leaves the content
+    // wherever the mask is fully transparent, so the element shows: only the spots outside
+    // it are compared (MaskMovie.BlackMaskKeepsTheComposition checks the movie).
+    {"mask_black",
+     {0,
+      0,
+      "the player's alpha blend mode keeps the content under a fully transparent mask",
+      {},
+      {{20, 20}, {20, 100}, {280, 100}, {150, 180}}}},
     {"mask_grey", {0.1, 0.0002, kEdges}},
     {"mask_white", {0.2, 0.0002, kCurves}},
     {"nested_svg_cut", {0.2, 0.0002, kCurves}},
