@@ -1,5 +1,7 @@
 #include "raster_internal.h"
 
+#include "svgdoc/image.h"
+
 #include <cstdlib>
 
 // Images: the decoded pixels placed into their box by the preserveAspectRatio rule.
@@ -12,7 +14,7 @@ svgdoc_status_t raster_render_image(void *closure, const char *uri, int,
     if (!engine || !aspect_ratio) return SVGDOC_STATUS_INVALID_CALL;
     unsigned char *pixels = nullptr;
     int pixel_width = 0, pixel_height = 0;
-    svgdoc_status_t s = raster_pending_bitmap_load(uri, &pixels, &pixel_width, &pixel_height);
+    svgdoc_status_t s = svgdoc_bitmap_load(uri, &pixels, &pixel_width, &pixel_height);
     if (s != SVGDOC_STATUS_SUCCESS) {
         std::free(pixels);
         return s;
@@ -42,6 +44,10 @@ svgdoc_status_t raster_render_image(void *closure, const char *uri, int,
         raster_matrix_is_usable(&placed)) {
         cairo_surface_t *image = cairo_image_surface_create_for_data(
             pixels, CAIRO_FORMAT_ARGB32, pixel_width, pixel_height, 4 * pixel_width);
+        // The image shows inside its box only, as a sliced image does outside a tile.
+        cairo_new_path(cr);
+        cairo_rectangle(cr, bx, by, bw, bh);
+        cairo_clip(cr);
         cairo_set_matrix(cr, &placed);
         cairo_set_source_surface(cr, image, 0, 0);
         if (engine->state->opacity == 1.0)
