@@ -1,10 +1,7 @@
-// Clip paths, masks, markers and opacity groups are not drawn yet: every stack stays
-// empty, so items go to the top level of the movie.
+// Clip paths, masks and opacity groups are not drawn yet: their stacks stay empty, so
+// items go to the top level of the movie.
 #include "converter/containers.h"
 
-int pel_marker_is_drawing_for(const pel_movie_t *, const pel_gstate_t *) {
-    return 0;
-}
 int pel_mask_is_drawing_for(const pel_movie_t *, const pel_gstate_t *) {
     return 0;
 }
@@ -21,9 +18,6 @@ int pel_opacity_is_owned_by(const pel_movie_t *, const pel_gstate_t *) {
     return 0;
 }
 
-swf::DisplayItem *pel_marker_add_item(pel_movie_t *, swf::Character *) {
-    return nullptr;
-}
 swf::DisplayItem *pel_mask_add_item(pel_movie_t *, swf::Character *) {
     return nullptr;
 }
@@ -34,13 +28,11 @@ swf::DisplayItem *pel_opacity_add_item(pel_movie_t *, swf::Character *) {
     return nullptr;
 }
 
-void pel_marker_update_bounds(pel_movie_t *, const pel_matrix_t *, const pel_bbox_t *) {}
 void pel_mask_update_bounds(pel_movie_t *, const pel_matrix_t *, const pel_bbox_t *) {}
 void pel_clip_update_bounds(pel_movie_t *, const pel_matrix_t *, const pel_bbox_t *) {}
 
 void pel_clip_stack_free(pel_movie_t *) {}
 void pel_mask_stack_free(pel_movie_t *) {}
-void pel_marker_stack_free(pel_movie_t *) {}
 void pel_opacity_stack_free(pel_movie_t *) {}
 
 svgdoc_status_t pel_opacity_push(pel_movie_t *, pel_gstate_t *, double) {
@@ -61,14 +53,6 @@ svgdoc_status_t pel_clip_push_rect(pel_movie_t *, pel_gstate_t *, const pel_matr
 }
 
 int pel_clip_any_drawing(const pel_movie_t *) {
-    return 0;
-}
-
-svgdoc_status_t pel_render_line_markers(pel_engine_t *, pel_gstate_t *, const pel_vertex_t *, int) {
-    return 0;
-}
-svgdoc_status_t pel_render_path_markers(pel_engine_t *, pel_gstate_t *, const svgdoc_path_op_t *,
-                                        double) {
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "converter/movie.h"
 #include "svgdoc/document.h"
 #include "svgdoc/element.h"
+#include "svgdoc/marker_element.h"
 #include "swf/settings.h"
 
 namespace {
@@ -43,6 +44,21 @@ svgdoc_status_t pel_engine_render_element(pel_engine_t *engine, svgdoc_t *docume
     svgdoc_status_t status = bind(engine, document, movie);
     if (status) return status;
     return svgdoc_element_render(element, &pel_render_ops, engine);
+}
+
+svgdoc_status_t pel_engine_render_marker(pel_engine_t *engine, svgdoc_t *document,
+                                         const svgdoc_marker_ref_t *marker, double stroke_width,
+                                         pel_movie_t *movie) {
+    svgdoc_status_t status = bind(engine, document, movie);
+    if (status) return status;
+    // A text inside the marker must not move the text of the element around it.
+    const double chunk_width = engine->text_chunk_width;
+    const double text_x = engine->text_x, text_y = engine->text_y;
+    status = svgdoc_marker_render_instance(marker, stroke_width, &pel_render_ops, engine);
+    engine->text_chunk_width = chunk_width;
+    engine->text_x = text_x;
+    engine->text_y = text_y;
+    return status;
 }
 
 swf::DisplayItem *pel_engine_add_element_item(pel_engine_t *engine, swf::Character *character) {

@@ -4,6 +4,7 @@
 #include "svgdoc/basic_shapes.h"
 #include "svgdoc/document.h"
 #include "svgdoc/gradient_element.h"
+#include "svgdoc/marker_element.h"
 #include "svgdoc/path_element.h"
 #include "svgdoc/render_ops.h"
 #include "svgdoc/structure.h"
@@ -60,6 +61,8 @@ svgdoc_status_t kind_init(svgdoc_element_t *element) {
         return svgdoc_text_init(d);
     case SVGDOC_ELEMENT_TSPAN:
         return svgdoc_tspan_init(d);
+    case SVGDOC_ELEMENT_MARKER:
+        return svgdoc_marker_init(d, element);
     default:
         svgdoc_element_list_init(&d->children);
         if (is_definition(element->kind)) return svgdoc_element_handle_create(&d->handle, element);
@@ -100,6 +103,8 @@ svgdoc_status_t kind_copy(svgdoc_element_t *destination, const svgdoc_element_t 
         return svgdoc_text_copy(d, from);
     case SVGDOC_ELEMENT_TSPAN:
         return svgdoc_tspan_copy(d, from);
+    case SVGDOC_ELEMENT_MARKER:
+        return svgdoc_marker_copy(d, destination, from);
     default:
         break;
     }
@@ -122,6 +127,7 @@ svgdoc_status_t kind_copy(svgdoc_element_t *destination, const svgdoc_element_t 
 
 void kind_deinit(svgdoc_element_t *element) {
     svgdoc_element_data_t *d = &element->data;
+    if (element->kind == SVGDOC_ELEMENT_MARKER) svgdoc_marker_deinit(d);
     svgdoc_element_list_destroy(&d->children);
     std::free(d->text);
     d->text = nullptr;
@@ -165,10 +171,11 @@ svgdoc_status_t kind_apply(svgdoc_element_t *element) {
         return svgdoc_text_apply(element);
     case SVGDOC_ELEMENT_TSPAN:
         return svgdoc_tspan_apply(element);
+    case SVGDOC_ELEMENT_MARKER:
+        return svgdoc_marker_apply(element, element->node->attributes);
     case SVGDOC_ELEMENT_PATTERN:
     case SVGDOC_ELEMENT_CLIP_PATH:
     case SVGDOC_ELEMENT_MASK:
-    case SVGDOC_ELEMENT_MARKER:
         // Definitions are drawn on request whatever their display value.
         svgdoc_style_force_display(&element->node->style);
         return SVGDOC_STATUS_SUCCESS;
@@ -198,6 +205,8 @@ svgdoc_status_t kind_render(svgdoc_element_t *element, const svgdoc_render_ops_t
         return svgdoc_ellipse_render(element, ops, closure);
     case SVGDOC_ELEMENT_TEXT:
         return svgdoc_text_render(element, ops, closure);
+    case SVGDOC_ELEMENT_MARKER:
+        return svgdoc_marker_render(element, ops, closure);
     default:
         // Definitions draw their content only while drawn on request; the other kinds draw
         // nothing yet.
@@ -377,8 +386,9 @@ int svgdoc_element_is_renderable(const svgdoc_element_t *element, const svgdoc_r
     case SVGDOC_ELEMENT_PATTERN:
     case SVGDOC_ELEMENT_CLIP_PATH:
     case SVGDOC_ELEMENT_MASK:
-    case SVGDOC_ELEMENT_MARKER:
         return svgdoc_element_list_any_renderable(children, ops);
+    case SVGDOC_ELEMENT_MARKER:
+        return svgdoc_marker_is_renderable(&element->data, ops);
     default:
         // defs, symbol, gradients and stops never draw; paths and images have no operations
         // or size yet.

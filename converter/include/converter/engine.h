@@ -13,6 +13,7 @@ class Character;
 
 struct svgdoc_t;
 struct svgdoc_element_t;
+struct svgdoc_marker_ref_t;
 struct pel_movie_t;
 
 // Optional callbacks around groups and elements, and a replacement for item placement.
@@ -74,6 +75,10 @@ svgdoc_status_t pel_engine_render_document(pel_engine_t *engine, svgdoc_t *docum
                                            pel_movie_t *movie);
 svgdoc_status_t pel_engine_render_element(pel_engine_t *engine, svgdoc_t *document,
                                           svgdoc_element_t *element, pel_movie_t *movie);
+// One marker instance for a stroke of the given width (user units); the text state is kept.
+svgdoc_status_t pel_engine_render_marker(pel_engine_t *engine, svgdoc_t *document,
+                                         const svgdoc_marker_ref_t *marker, double stroke_width,
+                                         pel_movie_t *movie);
 
 // Placement of drawn items: through the add_item hook when there is one.
 swf::DisplayItem *pel_engine_add_element_item(pel_engine_t *engine, swf::Character *character);

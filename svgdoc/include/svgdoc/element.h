@@ -15,6 +15,7 @@ struct svgdoc_xml_node_t;
 struct svgdoc_render_ops_t;
 struct svgdoc_gradient_t;
 struct svgdoc_gradient_stop_t;
+struct svgdoc_marker_data_t;
 
 enum svgdoc_element_kind_t : int {
     SVGDOC_ELEMENT_SVG = 0,
@@ -85,6 +86,8 @@ struct svgdoc_element_data_t {
         };
         svgdoc_path_data_t path;   // path, polygon, polyline: the operation list
         svgdoc_shape_data_t shape; // circle, ellipse, line, rect
+        // marker: owned
+        svgdoc_marker_data_t *marker;
     };
 };
 
