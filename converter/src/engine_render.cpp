@@ -19,6 +19,16 @@ svgdoc_status_t bind(pel_engine_t *engine, svgdoc_t *document, pel_movie_t *movi
     return SVGDOC_STATUS_SUCCESS;
 }
 
+struct marker_instance_t {
+    const svgdoc_marker_ref_t *marker;
+    double stroke_width;
+};
+
+svgdoc_status_t render_marker_instance(pel_engine_t *engine, void *closure) {
+    const auto *i = static_cast<const marker_instance_t *>(closure);
+    return svgdoc_marker_render_instance(i->marker, i->stroke_width, &pel_render_ops, engine);
+}
+
 double extent(double min, double max) {
     if (min >= 0.0) return max;
     if (max >= 0.0) return max - min;
@@ -51,14 +61,8 @@ svgdoc_status_t pel_engine_render_marker(pel_engine_t *engine, svgdoc_t *documen
                                          pel_movie_t *movie) {
     svgdoc_status_t status = bind(engine, document, movie);
     if (status) return status;
-    // A text inside the marker must not move the text of the element around it.
-    const double chunk_width = engine->text_chunk_width;
-    const double text_x = engine->text_x, text_y = engine->text_y;
-    status = svgdoc_marker_render_instance(marker, stroke_width, &pel_render_ops, engine);
-    engine->text_chunk_width = chunk_width;
-    engine->text_x = text_x;
-    engine->text_y = text_y;
-    return status;
+    marker_instance_t instance{marker, stroke_width};
+    return pel_engine_render_isolated(engine, render_marker_instance, &instance);
 }
 
 swf::DisplayItem *pel_engine_add_element_item(pel_engine_t *engine, swf::Character *character) {

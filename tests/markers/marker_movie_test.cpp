@@ -34,7 +34,8 @@ struct Converted {
 const char kMarker[] = "<marker id='m' markerWidth='4' markerHeight='4' orient='auto' "
                        "overflow='visible'><rect width='2' height='1'/></marker>";
 
-Converted convert(const std::string &body, const std::string &root = "width='100' height='100'") {
+Converted convert(const std::string &body,
+                  const std::string &root = "width='100' height='100' overflow='visible'") {
     TempDir dir;
     const std::string in = dir.write("in.svg", "<svg xmlns='http://www.w3.org/2000/svg' " + root +
                                                    ">" + body + "</svg>\n");
@@ -174,7 +175,7 @@ TEST(MarkerMovie, MarkersMoveWithTheElementsTransform) {
     const Converted c = convert(std::string(kMarker) +
                                     "<g transform='translate(20,0) scale(2)'><line x1='0' y1='10' "
                                     "x2='20' y2='10' stroke='black' marker-end='url(#m)'/></g>",
-                                "");
+                                "overflow='visible'");
     ASSERT_EQ(c.status, 0) << c.err;
     ASSERT_EQ(c.placed.size(), 1u);
     // The clip is drawn under the element's matrix, so its placement keeps only the move
