@@ -3,6 +3,7 @@
 #include "converter/movie.h"
 #include "svgdoc/document.h"
 #include "svgdoc/element.h"
+#include "svgdoc/marker_element.h"
 #include "swf/settings.h"
 
 namespace {
@@ -16,6 +17,16 @@ svgdoc_status_t bind(pel_engine_t *engine, svgdoc_t *document, pel_movie_t *movi
     pel_movie_set_scale(movie, swf::scale());
     if (engine->trace) return svgdoc_enable_trace(document);
     return SVGDOC_STATUS_SUCCESS;
+}
+
+struct marker_instance_t {
+    const svgdoc_marker_ref_t *marker;
+    double stroke_width;
+};
+
+svgdoc_status_t render_marker_instance(pel_engine_t *engine, void *closure) {
+    const auto *i = static_cast<const marker_instance_t *>(closure);
+    return svgdoc_marker_render_instance(i->marker, i->stroke_width, &pel_render_ops, engine);
 }
 
 double extent(double min, double max) {
@@ -43,6 +54,15 @@ svgdoc_status_t pel_engine_render_element(pel_engine_t *engine, svgdoc_t *docume
     svgdoc_status_t status = bind(engine, document, movie);
     if (status) return status;
     return svgdoc_element_render(element, &pel_render_ops, engine);
+}
+
+svgdoc_status_t pel_engine_render_marker(pel_engine_t *engine, svgdoc_t *document,
+                                         const svgdoc_marker_ref_t *marker, double stroke_width,
+                                         pel_movie_t *movie) {
+    svgdoc_status_t status = bind(engine, document, movie);
+    if (status) return status;
+    marker_instance_t instance{marker, stroke_width};
+    return pel_engine_render_isolated(engine, render_marker_instance, &instance);
 }
 
 swf::DisplayItem *pel_engine_add_element_item(pel_engine_t *engine, swf::Character *character) {

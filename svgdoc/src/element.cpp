@@ -5,6 +5,7 @@
 #include "svgdoc/definition_elements.h"
 #include "svgdoc/document.h"
 #include "svgdoc/gradient_element.h"
+#include "svgdoc/marker_element.h"
 #include "svgdoc/path_element.h"
 #include "svgdoc/render_ops.h"
 #include "svgdoc/structure.h"
@@ -65,6 +66,8 @@ svgdoc_status_t kind_init(svgdoc_element_t *element) {
         return svgdoc_tspan_init(d);
     case SVGDOC_ELEMENT_IMAGE:
         return svgdoc_image_init(element);
+    case SVGDOC_ELEMENT_MARKER:
+        return svgdoc_marker_init(d, element);
     case SVGDOC_ELEMENT_PATTERN:
         return svgdoc_pattern_init(d, element);
     case SVGDOC_ELEMENT_CLIP_PATH:
@@ -115,6 +118,8 @@ svgdoc_status_t kind_copy(svgdoc_element_t *destination, const svgdoc_element_t 
         d->image = from->image;
         d->image_index = from->image_index;
         return SVGDOC_STATUS_SUCCESS;
+    case SVGDOC_ELEMENT_MARKER:
+        return svgdoc_marker_copy(d, destination, from);
     case SVGDOC_ELEMENT_PATTERN:
         return svgdoc_pattern_copy(d, destination, from);
     case SVGDOC_ELEMENT_CLIP_PATH:
@@ -143,6 +148,7 @@ svgdoc_status_t kind_copy(svgdoc_element_t *destination, const svgdoc_element_t 
 
 void kind_deinit(svgdoc_element_t *element) {
     svgdoc_element_data_t *d = &element->data;
+    if (element->kind == SVGDOC_ELEMENT_MARKER) svgdoc_marker_deinit(d);
     if (element->kind == SVGDOC_ELEMENT_PATTERN) svgdoc_pattern_deinit(d);
     if (element->kind == SVGDOC_ELEMENT_CLIP_PATH) svgdoc_clip_path_deinit(d);
     if (element->kind == SVGDOC_ELEMENT_MASK) svgdoc_mask_deinit(d);
@@ -191,16 +197,14 @@ svgdoc_status_t kind_apply(svgdoc_element_t *element) {
         return svgdoc_tspan_apply(element);
     case SVGDOC_ELEMENT_IMAGE:
         return svgdoc_image_apply(element, element->node->attributes);
+    case SVGDOC_ELEMENT_MARKER:
+        return svgdoc_marker_apply(element, element->node->attributes);
     case SVGDOC_ELEMENT_PATTERN:
         return svgdoc_pattern_apply(element, element->node->attributes);
     case SVGDOC_ELEMENT_CLIP_PATH:
         return svgdoc_clip_path_apply(element, element->node->attributes);
     case SVGDOC_ELEMENT_MASK:
         return svgdoc_mask_apply(element, element->node->attributes);
-    case SVGDOC_ELEMENT_MARKER:
-        // Definitions are drawn on request whatever their display value.
-        svgdoc_style_force_display(&element->node->style);
-        return SVGDOC_STATUS_SUCCESS;
     default:
         return SVGDOC_STATUS_SUCCESS;
     }
@@ -229,6 +233,8 @@ svgdoc_status_t kind_render(svgdoc_element_t *element, const svgdoc_render_ops_t
         return svgdoc_text_render(element, ops, closure);
     case SVGDOC_ELEMENT_IMAGE:
         return svgdoc_image_render(element, ops, closure);
+    case SVGDOC_ELEMENT_MARKER:
+        return svgdoc_marker_render(element, ops, closure);
     case SVGDOC_ELEMENT_PATTERN:
         return svgdoc_pattern_render(element, ops, closure);
     case SVGDOC_ELEMENT_CLIP_PATH:
@@ -389,7 +395,6 @@ svgdoc_status_t svgdoc_element_fail_attribute(svgdoc_element_t *element, const c
 }
 
 int svgdoc_element_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
-    const svgdoc_element_list_t *children = &element->data.children;
     switch (element->kind) {
     case SVGDOC_ELEMENT_SVG:
         return svgdoc_svg_is_renderable(element, ops);
@@ -420,7 +425,7 @@ int svgdoc_element_is_renderable(const svgdoc_element_t *element, const svgdoc_r
     case SVGDOC_ELEMENT_MASK:
         return svgdoc_mask_is_renderable(element, ops);
     case SVGDOC_ELEMENT_MARKER:
-        return svgdoc_element_list_any_renderable(children, ops);
+        return svgdoc_marker_is_renderable(&element->data, ops);
     default:
         // defs, symbol, gradients and stops never draw.
         return 0;

@@ -14,6 +14,7 @@ class Character;
 struct svgdoc_t;
 struct svgdoc_element_t;
 struct svgdoc_element_handle_t;
+struct svgdoc_marker_ref_t;
 struct pel_movie_t;
 
 // Optional callbacks around groups and elements, and a replacement for item placement.
@@ -75,6 +76,11 @@ svgdoc_status_t pel_engine_render_document(pel_engine_t *engine, svgdoc_t *docum
                                            pel_movie_t *movie);
 svgdoc_status_t pel_engine_render_element(pel_engine_t *engine, svgdoc_t *document,
                                           svgdoc_element_t *element, pel_movie_t *movie);
+// One marker instance for a stroke of the given width (user units), with the text state set
+// aside.
+svgdoc_status_t pel_engine_render_marker(pel_engine_t *engine, svgdoc_t *document,
+                                         const svgdoc_marker_ref_t *marker, double stroke_width,
+                                         pel_movie_t *movie);
 
 // Draws a referenced clip path or mask through the library, with the text state set aside.
 svgdoc_status_t pel_engine_render_element_list(pel_engine_t *engine, svgdoc_t *document,

@@ -17,6 +17,7 @@ struct svgdoc_xml_node_t;
 struct svgdoc_render_ops_t;
 struct svgdoc_gradient_t;
 struct svgdoc_gradient_stop_t;
+struct svgdoc_marker_data_t;
 
 enum svgdoc_element_kind_t : int {
     SVGDOC_ELEMENT_SVG = 0,
@@ -99,6 +100,8 @@ struct svgdoc_element_data_t {
             };
             int inherited_child_count; // pattern: children at the head copied from its href
         };
+        // marker: owned
+        svgdoc_marker_data_t *marker;
     };
 };
 
