@@ -71,9 +71,3 @@ svgdoc_status_t pel_render_path_markers(pel_engine_t *, pel_gstate_t *, const sv
                                         double) {
     return 0;
 }
-
-// Patterns are not drawn yet: a pattern paint gives no fill and a transparent line.
-swf::FillStyle *pel_paint_pattern_fill(pel_engine_t *, pel_gstate_t *, const svgdoc_pattern_ref_t *,
-                                       const pel_bbox_t *) {
-    return nullptr;
-}
