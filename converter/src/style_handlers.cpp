@@ -94,14 +94,6 @@ svgdoc_status_t pel_set_visibility(void *e, int visible) {
     state_of(e)->visibility = visible;
     return 0;
 }
-svgdoc_status_t pel_set_clip_path(void *e, const svgdoc_clip_path_ref_t *clip_path) {
-    state_of(e)->clip_path = clip_path;
-    return 0;
-}
-svgdoc_status_t pel_set_mask(void *e, const svgdoc_mask_ref_t *mask) {
-    state_of(e)->mask = mask;
-    return 0;
-}
 svgdoc_status_t pel_set_marker_end(void *e, const svgdoc_marker_ref_t *marker) {
     state_of(e)->marker_end = marker;
     return 0;

@@ -2,6 +2,7 @@
 
 #include "svgdoc/attr.h"
 #include "svgdoc/basic_shapes.h"
+#include "svgdoc/definition_elements.h"
 #include "svgdoc/document.h"
 #include "svgdoc/gradient_element.h"
 #include "svgdoc/path_element.h"
@@ -60,6 +61,12 @@ svgdoc_status_t kind_init(svgdoc_element_t *element) {
         return svgdoc_text_init(d);
     case SVGDOC_ELEMENT_TSPAN:
         return svgdoc_tspan_init(d);
+    case SVGDOC_ELEMENT_PATTERN:
+        return svgdoc_pattern_init(d, element);
+    case SVGDOC_ELEMENT_CLIP_PATH:
+        return svgdoc_clip_path_init(d, element);
+    case SVGDOC_ELEMENT_MASK:
+        return svgdoc_mask_init(d, element);
     default:
         svgdoc_element_list_init(&d->children);
         if (is_definition(element->kind)) return svgdoc_element_handle_create(&d->handle, element);
@@ -100,6 +107,12 @@ svgdoc_status_t kind_copy(svgdoc_element_t *destination, const svgdoc_element_t 
         return svgdoc_text_copy(d, from);
     case SVGDOC_ELEMENT_TSPAN:
         return svgdoc_tspan_copy(d, from);
+    case SVGDOC_ELEMENT_PATTERN:
+        return svgdoc_pattern_copy(d, destination, from);
+    case SVGDOC_ELEMENT_CLIP_PATH:
+        return svgdoc_clip_path_copy(d, destination, from);
+    case SVGDOC_ELEMENT_MASK:
+        return svgdoc_mask_copy(d, destination, from);
     default:
         break;
     }
@@ -122,6 +135,9 @@ svgdoc_status_t kind_copy(svgdoc_element_t *destination, const svgdoc_element_t 
 
 void kind_deinit(svgdoc_element_t *element) {
     svgdoc_element_data_t *d = &element->data;
+    if (element->kind == SVGDOC_ELEMENT_PATTERN) svgdoc_pattern_deinit(d);
+    if (element->kind == SVGDOC_ELEMENT_CLIP_PATH) svgdoc_clip_path_deinit(d);
+    if (element->kind == SVGDOC_ELEMENT_MASK) svgdoc_mask_deinit(d);
     svgdoc_element_list_destroy(&d->children);
     std::free(d->text);
     d->text = nullptr;
@@ -166,8 +182,11 @@ svgdoc_status_t kind_apply(svgdoc_element_t *element) {
     case SVGDOC_ELEMENT_TSPAN:
         return svgdoc_tspan_apply(element);
     case SVGDOC_ELEMENT_PATTERN:
+        return svgdoc_pattern_apply(element, element->node->attributes);
     case SVGDOC_ELEMENT_CLIP_PATH:
+        return svgdoc_clip_path_apply(element, element->node->attributes);
     case SVGDOC_ELEMENT_MASK:
+        return svgdoc_mask_apply(element, element->node->attributes);
     case SVGDOC_ELEMENT_MARKER:
         // Definitions are drawn on request whatever their display value.
         svgdoc_style_force_display(&element->node->style);
@@ -198,6 +217,12 @@ svgdoc_status_t kind_render(svgdoc_element_t *element, const svgdoc_render_ops_t
         return svgdoc_ellipse_render(element, ops, closure);
     case SVGDOC_ELEMENT_TEXT:
         return svgdoc_text_render(element, ops, closure);
+    case SVGDOC_ELEMENT_PATTERN:
+        return svgdoc_pattern_render(element, ops, closure);
+    case SVGDOC_ELEMENT_CLIP_PATH:
+        return svgdoc_clip_path_render(element, ops, closure);
+    case SVGDOC_ELEMENT_MASK:
+        return svgdoc_mask_render(element, ops, closure);
     default:
         // Definitions draw their content only while drawn on request; the other kinds draw
         // nothing yet.
@@ -375,8 +400,11 @@ int svgdoc_element_is_renderable(const svgdoc_element_t *element, const svgdoc_r
     case SVGDOC_ELEMENT_TSPAN:
         return svgdoc_tspan_is_renderable(element, ops);
     case SVGDOC_ELEMENT_PATTERN:
+        return svgdoc_pattern_is_renderable(element, ops);
     case SVGDOC_ELEMENT_CLIP_PATH:
+        return svgdoc_clip_path_is_renderable(element, ops);
     case SVGDOC_ELEMENT_MASK:
+        return svgdoc_mask_is_renderable(element, ops);
     case SVGDOC_ELEMENT_MARKER:
         return svgdoc_element_list_any_renderable(children, ops);
     default:

@@ -1,5 +1,6 @@
 #include "svgdoc/paint.h"
 
+#include "svgdoc/definition_elements.h"
 #include "svgdoc/document.h"
 #include "svgdoc/element.h"
 #include "svgdoc/gradient.h"
@@ -10,14 +11,13 @@
 namespace {
 
 // The records that a paint points to live in the data of the gradient and pattern
-// elements. Patterns, still on the shared stand-in data, have none, so a reference to one
-// reads as a reference of the wrong type.
+// elements.
 const svgdoc_gradient_t *gradient_record(const svgdoc_element_t *element) {
     return element->data.gradient;
 }
 
 const svgdoc_pattern_ref_t *pattern_record(const svgdoc_element_t *element) {
-    return nullptr;
+    return svgdoc_pattern_get_ref(element);
 }
 
 } // namespace

@@ -204,13 +204,6 @@ svgdoc_status_t svgdoc_parser_start_marker(svgdoc_parser_t *p, svgdoc_xml_node_t
     return svgdoc_parser_create_container(p, n, SVGDOC_ELEMENT_MARKER, e);
 }
 
-// Gradients gather their stops in gradient_element.cpp; patterns finish their content here
-// once their kind is built.
-svgdoc_status_t svgdoc_parser_end_pattern(svgdoc_parser_t *parser, svgdoc_element_t *element) {
-    (void)parser, (void)element;
-    return SVGDOC_STATUS_SUCCESS;
-}
-
 svgdoc_status_t svgdoc_parser_create_text_run(svgdoc_parser_t *parser, svgdoc_xml_node_t *node,
                                               svgdoc_element_t **element) {
     *element = nullptr;

@@ -61,7 +61,8 @@ class TextMovie : public ::testing::Test {
             ADD_FAILURE() << problem;
         for (const swfread::Tag *t : swfread::find_tags(c.movie.tags, swfread::kDefineFont2))
             c.fonts.push_back(t->font());
-        for (const swfread::Place *p : swfread::placements(c.movie.tags)) {
+        // Drawn items lie inside the root viewport's clip.
+        for (const swfread::Place *p : swfread::drawn_placements(c.movie)) {
             const swfread::Tag *def = swfread::find_character(c.movie, p->character_id);
             if (!def) continue;
             if (const swfread::Text *text = def->text()) {

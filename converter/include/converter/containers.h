@@ -69,6 +69,9 @@ svgdoc_status_t pel_apply_clip_path(pel_engine_t *engine, pel_gstate_t *state);
 svgdoc_status_t pel_clip_push_rect(pel_movie_t *movie, pel_gstate_t *state,
                                    const pel_matrix_t *matrix, double x, double y, double width,
                                    double height);
+// Exchanges the two top clip nodes, so that a rectangle clip pushed after a state's clip
+// path lies outside it; 25 unless both belong to the state.
+svgdoc_status_t pel_clip_swap_top(pel_movie_t *movie, pel_gstate_t *state);
 
 // 1 while any clip path is being drawn: shapes are then filled opaque black without a line.
 int pel_clip_any_drawing(const pel_movie_t *movie);

@@ -13,6 +13,7 @@ class Character;
 
 struct svgdoc_t;
 struct svgdoc_element_t;
+struct svgdoc_element_handle_t;
 struct pel_movie_t;
 
 // Optional callbacks around groups and elements, and a replacement for item placement.
@@ -74,6 +75,18 @@ svgdoc_status_t pel_engine_render_document(pel_engine_t *engine, svgdoc_t *docum
                                            pel_movie_t *movie);
 svgdoc_status_t pel_engine_render_element(pel_engine_t *engine, svgdoc_t *document,
                                           svgdoc_element_t *element, pel_movie_t *movie);
+
+// Draws a referenced clip path or mask through the library, with the text state set aside.
+svgdoc_status_t pel_engine_render_element_list(pel_engine_t *engine, svgdoc_t *document,
+                                               const svgdoc_element_handle_t *handle,
+                                               pel_movie_t *movie);
+// Runs render(engine, closure) with the engine's text state (position, chunk width, the
+// pending device-font field and its mode) cleared, and puts it back afterwards: a
+// definition drawn in the middle of a text run neither flushes nor changes that run.
+svgdoc_status_t pel_engine_render_isolated(pel_engine_t *engine,
+                                           svgdoc_status_t (*render)(pel_engine_t *engine,
+                                                                     void *closure),
+                                           void *closure);
 
 // Placement of drawn items: through the add_item hook when there is one.
 swf::DisplayItem *pel_engine_add_element_item(pel_engine_t *engine, swf::Character *character);

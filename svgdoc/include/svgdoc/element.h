@@ -3,6 +3,7 @@
 #include "svgdoc/basic_shapes.h"
 #include "svgdoc/length.h"
 #include "svgdoc/path_data.h"
+#include "svgdoc/refs.h"
 #include "svgdoc/status.h"
 #include "svgdoc/transform.h"
 #include "svgdoc/view_box.h"
@@ -85,6 +86,16 @@ struct svgdoc_element_data_t {
         };
         svgdoc_path_data_t path;   // path, polygon, polyline: the operation list
         svgdoc_shape_data_t shape; // circle, ellipse, line, rect
+        // pattern, clipPath, mask: the record that paints and properties point to; its
+        // handle is the element's own
+        struct {
+            union {
+                svgdoc_pattern_ref_t pattern_ref;
+                svgdoc_clip_path_ref_t clip_path_ref;
+                svgdoc_mask_ref_t mask_ref;
+            };
+            int inherited_child_count; // pattern: children at the head copied from its href
+        };
     };
 };
 

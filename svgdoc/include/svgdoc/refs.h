@@ -1,6 +1,5 @@
 #pragma once
 
-#include "svgdoc/element.h"
 #include "svgdoc/length.h"
 #include "svgdoc/transform.h"
 #include "svgdoc/view_box.h"
@@ -8,6 +7,8 @@
 // What engines receive for a pattern paint, a clip path, a mask or a marker: the handle
 // through which they ask for the definition's content, and the parameters they apply
 // themselves before asking.
+
+struct svgdoc_element_handle_t;
 
 enum svgdoc_units_t : int {
     SVGDOC_UNITS_USER_SPACE_ON_USE = 0,

@@ -1,0 +1,58 @@
+#include "svgdoc/definition_elements.h"
+#include "svgdoc/definitions.h"
+#include "svgdoc/style.h"
+#include "svgdoc/xml_tree.h"
+
+svgdoc_status_t svgdoc_clip_path_init(svgdoc_clip_path_data_t *data, svgdoc_element_t *element) {
+    svgdoc_element_list_init(&data->children);
+    svgdoc_status_t s = svgdoc_element_handle_create(&data->handle, element);
+    if (s != SVGDOC_STATUS_SUCCESS) return s;
+    data->clip_path_ref = svgdoc_clip_path_ref_t{};
+    data->clip_path_ref.handle = data->handle;
+    data->clip_path_ref.units = SVGDOC_UNITS_USER_SPACE_ON_USE;
+    data->rendering = 0;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_clip_path_copy(svgdoc_clip_path_data_t *destination,
+                                      svgdoc_element_t *destination_element,
+                                      const svgdoc_clip_path_data_t *source) {
+    svgdoc_status_t s = svgdoc_element_handle_create(&destination->handle, destination_element);
+    if (s != SVGDOC_STATUS_SUCCESS) return s;
+    destination->clip_path_ref = source->clip_path_ref;
+    destination->clip_path_ref.handle = destination->handle;
+    destination->rendering = source->rendering;
+    return svgdoc_element_list_copy(&destination->children, &source->children);
+}
+
+svgdoc_status_t svgdoc_clip_path_deinit(svgdoc_clip_path_data_t *data) {
+    svgdoc_element_list_destroy(&data->children);
+    svgdoc_element_handle_free(data->handle);
+    data->handle = nullptr;
+    data->clip_path_ref.handle = nullptr;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_clip_path_apply(svgdoc_element_t *element,
+                                       svgdoc_xml_attr_list_t *attributes) {
+    // Drawn when referenced, whatever its display value.
+    svgdoc_style_force_display(&element->node->style);
+    return svgdoc_units_apply(element, attributes, "clipPathUnits",
+                              &element->data.clip_path_ref.units);
+}
+
+int svgdoc_clip_path_is_renderable(const svgdoc_element_t *element,
+                                   const svgdoc_render_ops_t *ops) {
+    return svgdoc_element_list_any_renderable(&element->data.children, ops);
+}
+
+svgdoc_status_t svgdoc_clip_path_render(svgdoc_element_t *element, const svgdoc_render_ops_t *ops,
+                                        void *closure) {
+    return svgdoc_definition_render_group(element, ops, closure);
+}
+
+const svgdoc_clip_path_ref_t *svgdoc_clip_path_get_ref(const svgdoc_element_t *element) {
+    if (!element || element->kind != SVGDOC_ELEMENT_CLIP_PATH || !element->data.handle)
+        return nullptr;
+    return &element->data.clip_path_ref;
+}

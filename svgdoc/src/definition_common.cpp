@@ -1,0 +1,37 @@
+#include "svgdoc/attr.h"
+#include "svgdoc/definition_elements.h"
+#include "svgdoc/render_ops.h"
+#include "svgdoc/style.h"
+#include "svgdoc/xml_tree.h"
+
+#include <cstring>
+
+svgdoc_status_t svgdoc_units_apply(svgdoc_element_t *element, svgdoc_xml_attr_list_t *attributes,
+                                   const char *name, svgdoc_units_t *units) {
+    const char *text = nullptr;
+    if (svgdoc_attr_get_string(attributes, name, &text, nullptr) != SVGDOC_STATUS_SUCCESS || !text)
+        return SVGDOC_STATUS_SUCCESS;
+    if (std::strcmp(text, "userSpaceOnUse") == 0)
+        *units = SVGDOC_UNITS_USER_SPACE_ON_USE;
+    else if (std::strcmp(text, "objectBoundingBox") == 0)
+        *units = SVGDOC_UNITS_OBJECT_BOUNDING_BOX;
+    else
+        return svgdoc_element_fail_attribute(element, name, SVGDOC_STATUS_INVALID_VALUE);
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_definition_render_group(svgdoc_element_t *element,
+                                               const svgdoc_render_ops_t *ops, void *closure) {
+    if (!element->data.rendering) return SVGDOC_STATUS_SUCCESS;
+    svgdoc_xml_node_t *node = element->node;
+    const double opacity = svgdoc_style_opacity(&node->style);
+    svgdoc_status_t s =
+        svgdoc_ops_begin_group(ops, closure, opacity, element->id, element->class_name);
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_emit_transform(&element->transform, ops, closure);
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_ops_begin_style(ops, closure);
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_emit(node, ops, closure);
+    if (s == SVGDOC_STATUS_SUCCESS)
+        s = svgdoc_element_list_render(&element->data.children, ops, closure);
+    if (s != SVGDOC_STATUS_SUCCESS) return s;
+    return svgdoc_ops_end_group(ops, closure, opacity);
+}
