@@ -80,6 +80,17 @@ struct Tile {
     }
 };
 
+struct content_t {
+    Tile *tile;
+    const svgdoc_pattern_ref_t *pattern;
+};
+
+svgdoc_status_t render_content(pel_engine_t *engine, void *closure) {
+    const auto *c = static_cast<const content_t *>(closure);
+    return raster_engine_render_element_list(c->tile->raster, engine->document, c->pattern->handle,
+                                             c->tile->cr);
+}
+
 // Draws the content into the tile's surface; false when any step fails.
 bool draw_tile(pel_engine_t *engine, const svgdoc_pattern_ref_t *pattern, const pel_matrix_t &r,
                int iw, int ih, Tile &tile) {
@@ -100,10 +111,11 @@ bool draw_tile(pel_engine_t *engine, const svgdoc_pattern_ref_t *pattern, const 
     pel_length_init(&w, iw, SVGDOC_LENGTH_UNIT_PX, SVGDOC_ORIENTATION_HORIZONTAL);
     pel_length_init(&h, ih, SVGDOC_LENGTH_UNIT_PX, SVGDOC_ORIENTATION_VERTICAL);
     if (ops->set_viewport(closure, &x, &y, &w, &h) != SVGDOC_STATUS_SUCCESS) return false;
-    const svgdoc_matrix_t content{r.a, r.b, r.c, r.d, r.e, r.f};
-    if (ops->transform(closure, &content) != SVGDOC_STATUS_SUCCESS) return false;
-    if (raster_engine_render_element_list(tile.raster, engine->document, pattern->handle,
-                                          tile.cr) != SVGDOC_STATUS_SUCCESS)
+    const svgdoc_matrix_t to_pixels{r.a, r.b, r.c, r.d, r.e, r.f};
+    if (ops->transform(closure, &to_pixels) != SVGDOC_STATUS_SUCCESS) return false;
+    // The tile may be asked for in the middle of a text run, which it must leave as it is.
+    content_t content{&tile, pattern};
+    if (pel_engine_render_isolated(engine, render_content, &content) != SVGDOC_STATUS_SUCCESS)
         return false;
     if (ops->end_group(closure, 1.0) != SVGDOC_STATUS_SUCCESS) return false;
     if (tile.release_engine() != SVGDOC_STATUS_SUCCESS) return false;
