@@ -8,6 +8,7 @@
 #include "converter/matrix.h"
 #include "converter/movie.h"
 #include "raster/raster_engine.h"
+#include "svgdoc/document.h"
 #include "svgdoc/refs.h"
 
 #include "swf/bitmap.h"
@@ -87,8 +88,11 @@ struct content_t {
 
 svgdoc_status_t render_content(pel_engine_t *engine, void *closure) {
     const auto *c = static_cast<const content_t *>(closure);
-    return raster_engine_render_element_list(c->tile->raster, engine->document, c->pattern->handle,
-                                             c->tile->cr);
+    const svgdoc_status_t s = raster_engine_render_element_list(
+        c->tile->raster, engine->document, c->pattern->handle, c->tile->cr);
+    // A nested tile that failed was drawn on as far as it went, but the failure is recorded
+    // in the document: this tile is not whole either.
+    return s != SVGDOC_STATUS_SUCCESS ? s : svgdoc_get_status(engine->document);
 }
 
 // Draws the content into the tile's surface; false when any step fails.

@@ -3,6 +3,7 @@
 #include "svgdoc/gradient.h"
 
 #include <algorithm>
+#include <cmath>
 
 // Filling and stroking the current path with colours, gradients and nested pattern tiles.
 
@@ -142,6 +143,11 @@ svgdoc_status_t raster_set_pattern_source(raster_engine_t *engine,
     double factor = 1;
     const double larger = std::max(w, h);
     if (larger > RASTER_MAX_TILE_SIDE) factor = RASTER_MAX_TILE_SIDE / larger;
+    // Tiles nested in tiles are all held at once: past the budget a deeper one gets what is
+    // left, and none at all when nothing is.
+    const double area = w * factor * h * factor;
+    const double left = std::max(RASTER_TILE_PIXEL_BUDGET - engine->tile_pixels, 0.0);
+    if (area > left) factor *= std::sqrt(left / area);
     const int tile_w = raster_surface_extent(w * factor + 0.5);
     const int tile_h = raster_surface_extent(h * factor + 0.5);
     cairo_matrix_t to_tile;
@@ -162,8 +168,11 @@ svgdoc_status_t raster_set_pattern_source(raster_engine_t *engine,
             inside->stroke_paint.kind = SVGDOC_PAINT_NONE;
             inside->degenerate = 0;
             // Drawn as far as it goes: the status of the content is not passed on.
+            const double pixels = static_cast<double>(tile_w) * tile_h;
             ++engine->tile_depth;
+            engine->tile_pixels += pixels;
             svgdoc_render_definition(pattern->handle, &raster_render_ops, engine);
+            engine->tile_pixels -= pixels;
             --engine->tile_depth;
             // A failed render leaves its own states above the tile's; unwind them too.
             while (engine->state && engine->state != below)

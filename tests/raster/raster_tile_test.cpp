@@ -173,3 +173,27 @@ TEST_F(RasterTile, NestedTilesOfHostileSizes) {
         if (k.shows != unchecked) EXPECT_EQ(pixel(50, 50), k.shows == drawn ? blue : 0u) << k.w;
     }
 }
+
+TEST_F(RasterTile, NestedTilesShareOneBudget) {
+    // Three tiles of the largest side nested in one another: the two outer ones use the whole
+    // budget, so the innermost is left out; two nested ones are drawn.
+#define SIDE "width='4096' height='4096'"
+    svgdoc_status_t s = 0;
+    docfix::Doc doc = docfix::parse_body(
+        "<defs><pattern id='c' patternUnits='userSpaceOnUse' " SIDE ">"
+        "<rect " SIDE " fill='#0000ff'/></pattern>"
+        "<pattern id='b' patternUnits='userSpaceOnUse' " SIDE "><rect " SIDE " fill='url(#c)'/>"
+        "</pattern>"
+        "<pattern id='a' patternUnits='userSpaceOnUse' " SIDE "><rect " SIDE " fill='url(#b)'/>"
+        "</pattern></defs>"
+        "<rect width='10' height='10' fill='url(#b)'/>"
+        "<rect x='20' width='10' height='10' fill='url(#a)'/>",
+        &s);
+#undef SIDE
+    ASSERT_EQ(s, 0);
+    ASSERT_EQ(raster_engine_render_document(engine, doc.get(), cr), 0);
+    EXPECT_EQ(pixel(5, 5), blue);
+    EXPECT_EQ(pixel(25, 5), 0u);
+    EXPECT_EQ(engine->tile_pixels, 0);
+    EXPECT_EQ(svgdoc_get_status(doc.get()), 0);
+}
