@@ -1,5 +1,6 @@
 #include "converter/engine.h"
 #include "converter/handlers.h"
+#include "converter/image.h"
 #include "converter/shapes.h"
 #include "converter/text.h"
 
@@ -52,7 +53,7 @@ const svgdoc_render_ops_t pel_render_ops = {
     pel_render_ellipse,
     pel_render_rect,
     pel_render_text,
-    nullptr, // render_image
+    pel_render_image,
     pel_measure_position,
     pel_measure_font_size,
 };

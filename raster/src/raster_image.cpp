@@ -1,5 +1,7 @@
 #include "raster_internal.h"
 
+#include "svgdoc/image.h"
+
 #include <cstdlib>
 
 // Images: the decoded pixels placed into their box by the preserveAspectRatio rule.
@@ -12,7 +14,7 @@ svgdoc_status_t raster_render_image(void *closure, const char *uri, int,
     if (!engine || !aspect_ratio) return SVGDOC_STATUS_INVALID_CALL;
     unsigned char *pixels = nullptr;
     int pixel_width = 0, pixel_height = 0;
-    svgdoc_status_t s = raster_pending_bitmap_load(uri, &pixels, &pixel_width, &pixel_height);
+    svgdoc_status_t s = svgdoc_bitmap_load(uri, &pixels, &pixel_width, &pixel_height);
     if (s != SVGDOC_STATUS_SUCCESS) {
         std::free(pixels);
         return s;

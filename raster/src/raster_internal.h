@@ -69,10 +69,6 @@ svgdoc_status_t raster_set_pattern_source(raster_engine_t *engine,
                                           const svgdoc_pattern_ref_t *pattern);
 svgdoc_status_t raster_apply_font(raster_engine_t *engine);
 
-// Library services that are not there yet.
-svgdoc_status_t raster_pending_bitmap_load(const char *uri, unsigned char **pixels, int *width,
-                                           int *height);
-
 // Slot handlers.
 svgdoc_status_t raster_begin_group(void *closure, double opacity, const char *id,
                                    const char *class_name);

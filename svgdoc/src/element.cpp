@@ -61,6 +61,8 @@ svgdoc_status_t kind_init(svgdoc_element_t *element) {
         return svgdoc_text_init(d);
     case SVGDOC_ELEMENT_TSPAN:
         return svgdoc_tspan_init(d);
+    case SVGDOC_ELEMENT_IMAGE:
+        return svgdoc_image_init(element);
     case SVGDOC_ELEMENT_PATTERN:
         return svgdoc_pattern_init(d, element);
     case SVGDOC_ELEMENT_CLIP_PATH:
@@ -107,6 +109,10 @@ svgdoc_status_t kind_copy(svgdoc_element_t *destination, const svgdoc_element_t 
         return svgdoc_text_copy(d, from);
     case SVGDOC_ELEMENT_TSPAN:
         return svgdoc_tspan_copy(d, from);
+    case SVGDOC_ELEMENT_IMAGE:
+        d->image = from->image;
+        d->image_index = from->image_index;
+        return SVGDOC_STATUS_SUCCESS;
     case SVGDOC_ELEMENT_PATTERN:
         return svgdoc_pattern_copy(d, destination, from);
     case SVGDOC_ELEMENT_CLIP_PATH:
@@ -181,6 +187,8 @@ svgdoc_status_t kind_apply(svgdoc_element_t *element) {
         return svgdoc_text_apply(element);
     case SVGDOC_ELEMENT_TSPAN:
         return svgdoc_tspan_apply(element);
+    case SVGDOC_ELEMENT_IMAGE:
+        return svgdoc_image_apply(element, element->node->attributes);
     case SVGDOC_ELEMENT_PATTERN:
         return svgdoc_pattern_apply(element, element->node->attributes);
     case SVGDOC_ELEMENT_CLIP_PATH:
@@ -217,6 +225,8 @@ svgdoc_status_t kind_render(svgdoc_element_t *element, const svgdoc_render_ops_t
         return svgdoc_ellipse_render(element, ops, closure);
     case SVGDOC_ELEMENT_TEXT:
         return svgdoc_text_render(element, ops, closure);
+    case SVGDOC_ELEMENT_IMAGE:
+        return svgdoc_image_render(element, ops, closure);
     case SVGDOC_ELEMENT_PATTERN:
         return svgdoc_pattern_render(element, ops, closure);
     case SVGDOC_ELEMENT_CLIP_PATH:
@@ -399,6 +409,8 @@ int svgdoc_element_is_renderable(const svgdoc_element_t *element, const svgdoc_r
         return svgdoc_text_is_renderable(element, ops);
     case SVGDOC_ELEMENT_TSPAN:
         return svgdoc_tspan_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_IMAGE:
+        return svgdoc_image_is_renderable(element, ops);
     case SVGDOC_ELEMENT_PATTERN:
         return svgdoc_pattern_is_renderable(element, ops);
     case SVGDOC_ELEMENT_CLIP_PATH:
@@ -408,8 +420,7 @@ int svgdoc_element_is_renderable(const svgdoc_element_t *element, const svgdoc_r
     case SVGDOC_ELEMENT_MARKER:
         return svgdoc_element_list_any_renderable(children, ops);
     default:
-        // defs, symbol, gradients and stops never draw; paths and images have no operations
-        // or size yet.
+        // defs, symbol, gradients and stops never draw.
         return 0;
     }
 }

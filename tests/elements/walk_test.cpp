@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         DrawnCase{
             "zero-size rect is drawn", "<rect width='0' height='0'/>", {}, in_root(zero_rect)},
         DrawnCase{"circle of radius 0, path without data, image without size",
-                  "<circle r='0'/><path d=''/><image width='0' height='0'/>",
+                  "<circle r='0'/><path d=''/><image width='0' height='0' xlink:href='a.png'/>",
                   {},
                   {}},
         DrawnCase{"text without render_text", "<text>hi</text>", {"render_text"}, {}},

@@ -231,7 +231,8 @@ TEST(Build, ElementPlacementAndText) {
          "0(1(9 6 8))"},
         {"element kinds",
          "<a/><defs/><path d='M0 0'/><polygon points='0 0'/><polyline points='0 0'/><ellipse "
-         "rx='1' ry='1'/><image/><linearGradient><stop offset='0'/>"
+         "rx='1' ry='1'/><image width='1' height='1' xlink:href='a.png'/><linearGradient><stop "
+         "offset='0'/>"
          "</linearGradient><radialGradient/><pattern/><clipPath/><mask/><marker/><svg/>",
          "0(1() 2() 5 5 5 7 15 12(13) 12() 14() 16() 17() 18() 0())"},
         {"foreign and unknown elements are skipped",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "svgdoc/basic_shapes.h"
+#include "svgdoc/image.h"
 #include "svgdoc/length.h"
 #include "svgdoc/path_data.h"
 #include "svgdoc/refs.h"
@@ -64,7 +65,8 @@ struct svgdoc_element_data_t {
     svgdoc_gradient_stop_t *stop;    // stops: owned
     int subkind;                     // path kind or gradient kind
     int text_size;
-    int rendering; // definitions: 1 while drawn on an engine's request
+    int rendering;   // definitions: 1 while drawn on an engine's request
+    int image_index; // image: its reference's text among the document's interned strings
     union {
         // svg, use, symbol, text, tspan
         struct {
@@ -86,6 +88,7 @@ struct svgdoc_element_data_t {
         };
         svgdoc_path_data_t path;   // path, polygon, polyline: the operation list
         svgdoc_shape_data_t shape; // circle, ellipse, line, rect
+        svgdoc_image_data_t image; // image
         // pattern, clipPath, mask: the record that paints and properties point to; its
         // handle is the element's own
         struct {
