@@ -63,11 +63,5 @@ TEST(PatternImage, UnreadableImageFailsTheTile) {
     EXPECT_EQ(run.swf_size, 0u);
 
     // What the failed render left in the movie: the shape, with its line and without the fill.
-    Drawn d = draw_in_process(body);
-    EXPECT_NE(d.status, 0);
-    EXPECT_TRUE(bitmaps_of(d.movie).empty());
-    const auto shapes = shapes_of(d.movie);
-    ASSERT_EQ(shapes.size(), 1u);
-    EXPECT_TRUE(shapes[0]->fills.empty());
-    ASSERT_EQ(shapes[0]->lines.size(), 1u);
+    expect_drawn_without_fill(body);
 }

@@ -153,7 +153,7 @@ TEST(PatternMovie, EveryShapeGetsItsOwnTileAndContentIsDrawnWithItsStyle) {
                 "<g opacity='0.5'><rect x='20' width='20' height='20' fill='#0000ff'/></g>"
                 "<line x1='0' y1='30' x2='40' y2='30' stroke='#000000' stroke-width='4' "
                 "stroke-dasharray='5 5'/><text x='2' y='55' font-size='14' fill='#000000'>MW</text>"
-        "</pattern></defs>"
+                "</pattern></defs>"
                 "<rect width='80' height='80' fill='url(#p)'/><rect x='100' width='80' height='80' "
                 "fill='url(#p)'/>");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -202,15 +202,8 @@ TEST(PatternMovie, FailingTileGivesTheRenderMessage) {
 }
 
 TEST(PatternMovie, FailingTileLeavesTheShapeWithoutThatFill) {
-    Drawn d = draw_in_process("<defs><pattern id='p' patternUnits='userSpaceOnUse' width='10' "
+    expect_drawn_without_fill("<defs><pattern id='p' patternUnits='userSpaceOnUse' width='10' "
                               "height='10'><rect width='5' height='5' fill='url(#p)'/></pattern>"
                               "</defs><rect width='100' height='100' fill='url(#p)' "
                               "stroke='#ff0000'/>");
-    EXPECT_NE(d.status, 0);
-    EXPECT_TRUE(bitmaps_of(d.movie).empty());
-    const auto shapes = shapes_of(d.movie);
-    ASSERT_EQ(shapes.size(), 1u);
-    EXPECT_TRUE(shapes[0]->fills.empty());
-    ASSERT_EQ(shapes[0]->lines.size(), 1u);
-    EXPECT_EQ(shapes[0]->lines[0].color, (swfread::Rgba{255, 0, 0, 255}));
 }

@@ -3,6 +3,7 @@
 // Pattern documents run through pel (or through the engine in this process), and what the
 // independent SWF reader finds in the movie.
 
+#include "geometry_output.h"
 #include "process.h"
 #include "swfread.h"
 
@@ -90,15 +91,7 @@ inline Drawn draw_in_process(const std::string &body) {
 
 // The drawn shapes: the rectangle that clips the root viewport is left out.
 inline std::vector<const swfread::Shape *> shapes_of(const swfread::Movie &m) {
-    std::vector<std::uint16_t> clip_ids;
-    if (const swfread::Sprite *clip = swfread::root_clip_shape(m))
-        for (const swfread::Place *p : swfread::placements(clip->tags))
-            clip_ids.push_back(p->character_id);
-    std::vector<const swfread::Shape *> out;
-    for (const swfread::Tag *t : swfread::find_tags_deep(m, swfread::kDefineShape4))
-        if (std::find(clip_ids.begin(), clip_ids.end(), t->shape()->id) == clip_ids.end())
-            out.push_back(t->shape());
-    return out;
+    return outfix::shapes(m);
 }
 
 inline std::vector<const swfread::Bitmap *> bitmaps_of(const swfread::Movie &m) {
@@ -130,6 +123,19 @@ inline std::uint32_t argb(const swfread::Bitmap &b, int x, int y) {
     const std::uint8_t *p = &b.pixels[at];
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
            p[3];
+}
+
+// A document whose only shape has a failing pattern fill and a solid stroke: the render fails,
+// and what it left in the movie is that shape with its line and without the fill.
+inline void expect_drawn_without_fill(const std::string &body) {
+    Drawn d = draw_in_process(body);
+    EXPECT_NE(d.status, 0);
+    EXPECT_TRUE(bitmaps_of(d.movie).empty());
+    const std::vector<const swfread::Shape *> shapes = outfix::shapes(d.movie);
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_TRUE(shapes[0]->fills.empty());
+    ASSERT_EQ(shapes[0]->lines.size(), 1u);
+    EXPECT_EQ(shapes[0]->lines[0].color, (swfread::Rgba{255, 0, 0, 255}));
 }
 
 } // namespace patfix
