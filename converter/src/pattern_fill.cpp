@@ -88,8 +88,8 @@ struct content_t {
 
 svgdoc_status_t render_content(pel_engine_t *engine, void *closure) {
     const auto *c = static_cast<const content_t *>(closure);
-    const svgdoc_status_t s = raster_engine_render_element_list(
-        c->tile->raster, engine->document, c->pattern->handle, c->tile->cr);
+    const svgdoc_status_t s = raster_engine_render_element_list(c->tile->raster, engine->document,
+                                                                c->pattern->handle, c->tile->cr);
     // A nested tile that failed was drawn on as far as it went, but the failure is recorded
     // in the document: this tile is not whole either.
     return s != SVGDOC_STATUS_SUCCESS ? s : svgdoc_get_status(engine->document);
@@ -181,8 +181,11 @@ swf::FillStyle *pel_paint_pattern_fill(pel_engine_t *engine, pel_gstate_t *state
     // A tile beyond the largest side is drawn at the factor that brings it down to it; the
     // fill matrix below follows the bitmap's real size, so the picture stays in place.
     const double larger = std::max(page_w, page_h);
-    const bool capped = larger * factor > PEL_PATTERN_MAX_TILE_SIDE;
-    if (capped) factor = PEL_PATTERN_MAX_TILE_SIDE / larger;
+    const double side = engine->pattern_pixels < PEL_PATTERN_PIXEL_BUDGET
+                            ? PEL_PATTERN_MAX_TILE_SIDE
+                            : PEL_PATTERN_SPENT_TILE_SIDE;
+    const bool capped = larger * factor > side;
+    if (capped) factor = side / larger;
     int iw = static_cast<int>(page_w * factor + 0.5);
     int ih = static_cast<int>(page_h * factor + 0.5);
     // A long thin tile keeps its short side when only the lowered factor took it away.
@@ -205,6 +208,7 @@ swf::FillStyle *pel_paint_pattern_fill(pel_engine_t *engine, pel_gstate_t *state
     pel_matrix_scale(&r, iw / pw, ih / ph);
 
     Tile tile;
+    engine->pattern_pixels += static_cast<double>(iw) * ih;
     if (!draw_tile(engine, pattern, r, iw, ih, tile)) return nullptr;
     cairo_surface_flush(tile.surface);
     unsigned char *pixels = cairo_image_surface_get_data(tile.surface);

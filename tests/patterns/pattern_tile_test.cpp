@@ -253,6 +253,28 @@ TEST_F(PatternTile, HugeTileIsDrawnAtTheLargestSide) {
     EXPECT_EQ(svgdoc_get_status(doc.get()), 0);
 }
 
+TEST_F(PatternTile, TilesPastTheConversionsBudgetAreDrawnCoarser) {
+    struct Case {
+        double spent; // pixels of the tiles drawn before
+        double size;  // of the tile, user units
+        int side;     // pixels
+    } cases[] = {
+        {0, 10000, 4096},
+        {PEL_PATTERN_PIXEL_BUDGET - 1, 10000, 4096},
+        {PEL_PATTERN_PIXEL_BUDGET, 10000, 256},
+        {PEL_PATTERN_PIXEL_BUDGET, 100, 200}, // a tile within the smaller side keeps its size
+        {PEL_PATTERN_PIXEL_BUDGET * 10, 10, 20},
+    };
+    for (const Case &c : cases) {
+        engine->pattern_pixels = c.spent;
+        swf::FillStyle *style = fill(user_space(0, 0, c.size, c.size));
+        ASSERT_NE(style, nullptr);
+        EXPECT_EQ(style->bitmap()->width(), c.side) << c.spent << " " << c.size;
+        EXPECT_NEAR(style->matrix().a, c.size * 20 / c.side, 1e-3);
+        EXPECT_EQ(engine->pattern_pixels, c.spent + double(c.side) * c.side);
+    }
+}
+
 TEST(PatternPixels, NativeWordsBecomeArgbBytes) {
     std::uint32_t words[3] = {0x80402010u, 0xff0000ffu, 0u};
     pel_pixels_to_argb_bytes(reinterpret_cast<unsigned char *>(words), 3, 1);

@@ -8,6 +8,12 @@
 
 // The largest side of a tile bitmap in pixels: a larger tile is drawn at a lower factor.
 constexpr int PEL_PATTERN_MAX_TILE_SIDE = 4096;
+// Once the tiles of a conversion have this many pixels in all, each further tile is drawn
+// with its larger side at most PEL_PATTERN_SPENT_TILE_SIDE: a document with many huge tiles
+// costs bounded time and memory, its later tiles drawn coarser.
+constexpr double PEL_PATTERN_PIXEL_BUDGET =
+    16.0 * PEL_PATTERN_MAX_TILE_SIDE * PEL_PATTERN_MAX_TILE_SIDE;
+constexpr int PEL_PATTERN_SPENT_TILE_SIDE = 256;
 
 svgdoc_length_t *pel_length_init(svgdoc_length_t *length, double value, svgdoc_length_unit_t unit,
                                  svgdoc_length_orientation_t orientation);
