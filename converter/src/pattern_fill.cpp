@@ -10,6 +10,7 @@
 #include "raster/raster_engine.h"
 #include "svgdoc/document.h"
 #include "svgdoc/refs.h"
+#include "svgdoc/view_box.h"
 
 #include "swf/bitmap.h"
 #include "swf/settings.h"
@@ -95,9 +96,38 @@ svgdoc_status_t render_content(pel_engine_t *engine, void *closure) {
     return s != SVGDOC_STATUS_SUCCESS ? s : svgdoc_get_status(engine->document);
 }
 
-// Draws the content into the tile's surface; false when any step fails.
+// The library fits a bounding-box pattern's view box into the pattern's width and height as
+// fractions of the box, whose proportions are not the tile's: the matrix that undoes that fit
+// and fits the view box into the tile's real size (w by h) instead, then scales to the
+// pixels. The lengths are measured as the raster engine resolves them, in the tile's viewport.
+bool real_view_box_fit(const svgdoc_render_ops_t *ops, void *closure,
+                       const svgdoc_pattern_ref_t *pattern, double w, double h, int iw, int ih,
+                       pel_matrix_t *out) {
+    double lw = 0, lh = 0;
+    if (ops->measure_position(closure, &pattern->width, &pattern->height, &lw, &lh) !=
+        SVGDOC_STATUS_SUCCESS)
+        return false;
+    // The view box is applied after the pattern's own viewport: percentages then refer to it.
+    if (pattern->width.unit == SVGDOC_LENGTH_UNIT_PERCENT) lw *= pattern->width.value / 100;
+    if (pattern->height.unit == SVGDOC_LENGTH_UNIT_PERCENT) lh *= pattern->height.value / 100;
+    svgdoc_matrix_t given, wanted;
+    if (svgdoc_view_box_get_matrix(&pattern->view_box, lw, lh, &given) != SVGDOC_STATUS_SUCCESS ||
+        svgdoc_view_box_get_matrix(&pattern->view_box, w, h, &wanted) != SVGDOC_STATUS_SUCCESS)
+        return false;
+    pel_matrix_t undo{given.a, given.b, given.c, given.d, given.e, given.f};
+    const double det = undo.a * undo.d - undo.b * undo.c;
+    if (!(det != 0) || !std::isfinite(det)) return false;
+    pel_matrix_invert(&undo);
+    const pel_matrix_t fit{wanted.a, wanted.b, wanted.c, wanted.d, wanted.e, wanted.f};
+    pel_matrix_multiply(out, &undo, &fit);
+    pel_matrix_scale(out, iw / w, ih / h);
+    return finite(*out);
+}
+
+// Draws the content into the tile's surface; false when any step fails. With real_size (the
+// tile's width and height in the shape's coordinates), the view box is fitted to it.
 bool draw_tile(pel_engine_t *engine, const svgdoc_pattern_ref_t *pattern, const pel_matrix_t &r,
-               int iw, int ih, Tile &tile) {
+               const double *real_size, int iw, int ih, Tile &tile) {
     tile.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iw, ih);
     if (cairo_surface_status(tile.surface) != CAIRO_STATUS_SUCCESS) return false;
     tile.cr = cairo_create(tile.surface);
@@ -115,7 +145,11 @@ bool draw_tile(pel_engine_t *engine, const svgdoc_pattern_ref_t *pattern, const 
     pel_length_init(&w, iw, SVGDOC_LENGTH_UNIT_PX, SVGDOC_ORIENTATION_HORIZONTAL);
     pel_length_init(&h, ih, SVGDOC_LENGTH_UNIT_PX, SVGDOC_ORIENTATION_VERTICAL);
     if (ops->set_viewport(closure, &x, &y, &w, &h) != SVGDOC_STATUS_SUCCESS) return false;
-    const svgdoc_matrix_t to_pixels{r.a, r.b, r.c, r.d, r.e, r.f};
+    pel_matrix_t m = r;
+    if (real_size &&
+        !real_view_box_fit(ops, closure, pattern, real_size[0], real_size[1], iw, ih, &m))
+        m = r;
+    const svgdoc_matrix_t to_pixels{m.a, m.b, m.c, m.d, m.e, m.f};
     if (ops->transform(closure, &to_pixels) != SVGDOC_STATUS_SUCCESS) return false;
     // The tile may be asked for in the middle of a text run, which it must leave as it is.
     content_t content{&tile, pattern};
@@ -209,7 +243,9 @@ swf::FillStyle *pel_paint_pattern_fill(pel_engine_t *engine, pel_gstate_t *state
 
     Tile tile;
     engine->pattern_pixels += static_cast<double>(iw) * ih;
-    if (!draw_tile(engine, pattern, r, iw, ih, tile)) return nullptr;
+    const double real_size[2] = {pw * bw, ph * bh};
+    const bool refit = bbox_units && pattern->has_view_box;
+    if (!draw_tile(engine, pattern, r, refit ? real_size : nullptr, iw, ih, tile)) return nullptr;
     cairo_surface_flush(tile.surface);
     unsigned char *pixels = cairo_image_surface_get_data(tile.surface);
     if (!pixels || cairo_image_surface_get_stride(tile.surface) != 4 * iw) return nullptr;

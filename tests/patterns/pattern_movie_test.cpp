@@ -121,6 +121,33 @@ TEST(PatternMovie, BoundingBoxContentIsTheSameTileUnderAnyRootScale) {
     }
 }
 
+TEST(PatternMovie, BoundingBoxViewBoxKeepsItsAspectRatioInTheRealTile) {
+    // The tile is 50 by 30 units; the square view box meets it at 30 by 30, centred.
+    struct Case {
+        const char *aspect;
+        int blue_from, blue_to; // pixel columns of the 100 x 60 tile
+    } cases[] = {{"xMidYMid meet", 20, 80}, {"xMinYMid meet", 0, 60}, {"none", 0, 100}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.aspect);
+        Converted run = convert(std::string("<defs><pattern id='p' width='0.25' height='0.25' "
+                                            "viewBox='0 0 10 10' preserveAspectRatio='") +
+                                c.aspect +
+                                "'><rect width='10' height='10' fill='#0000ff'/></pattern></defs>"
+                                "<rect width='200' height='120' fill='url(#p)'/>");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto bitmaps = bitmaps_of(run.movie);
+        ASSERT_EQ(bitmaps.size(), 1u);
+        const swfread::Bitmap &b = *bitmaps[0];
+        ASSERT_EQ(b.width, 100);
+        ASSERT_EQ(b.height, 60);
+        for (int x : {c.blue_from + 1, (c.blue_from + c.blue_to) / 2, c.blue_to - 2})
+            EXPECT_EQ(argb(b, x, 30), 0xff0000ffu) << x;
+        if (c.blue_from > 0) EXPECT_EQ(argb(b, c.blue_from - 2, 30), 0u);
+        if (c.blue_to < 100) EXPECT_EQ(argb(b, c.blue_to + 1, 30), 0u);
+        EXPECT_EQ(argb(b, (c.blue_from + c.blue_to) / 2, 58), 0xff0000ffu);
+    }
+}
+
 TEST(PatternMovie, StrokeAndFillEachMakeTheirOwnTile) {
     Converted run = convert(blue_quarter() + "<rect x='10' y='10' width='100' height='100' "
                                              "fill='url(#p)' stroke='url(#p)' stroke-width='8'/>");

@@ -40,6 +40,7 @@ const std::vector<Case> kCases = {
     {"user_space_res2", "user_space", {"--pat-res", "2"}, 0.5, 0.0002, kTiles},
     {"user_space_res4", "user_space", {"--pat-res", "4"}, 0.5, 0.0002, kTiles},
     {"bbox_units", "bbox_units", {}, 0.1, 0.0002, kTiles},
+    {"bbox_view_box", "bbox_view_box", {}, 0.2, 0.0002, kTiles},
     {"view_box", "view_box", {}, 0.45, 0.0002, kTiles},
     {"transformed", "transformed", {}, 1.0, 0.0002, kTiles},
     {"nested", "nested", {}, 3.5, 0.0002, kNested},
