@@ -36,21 +36,8 @@ svgdoc_status_t pel_clip_push_rect(pel_movie_t *movie, pel_gstate_t *state,
     svgdoc_status_t status = pel_clip_push(movie, state, matrix);
     if (status) return status;
     pel_clip_begin_drawing(movie);
-    swf::Shape *shape = swf::Shape::create();
-    if (!shape || !pel_movie_register(movie, shape, PEL_OBJECT_SHAPE)) {
-        if (shape) swf::destroy(shape);
-        return SVGDOC_STATUS_NO_MEMORY;
-    }
-    shape->hide_line();
-    swf::FillStyle *fill = shape->add_solid_fill_style(swf::Rgba{0, 0, 0, 255});
-    if (!fill) return SVGDOC_STATUS_NO_MEMORY;
-    pel_movie_register(movie, fill, PEL_OBJECT_FILL_STYLE);
-    shape->set_left_fill_style(fill);
-    shape->move_pen_to(x, y);
-    shape->draw_line_to(x + width, y);
-    shape->draw_line_to(x + width, y + height);
-    shape->draw_line_to(x, y + height);
-    shape->draw_line_to(x, y);
+    swf::Shape *shape = pel_rect_shape(movie, x, y, width, height, swf::Rgba{0, 0, 0, 255}, false);
+    if (!shape) return SVGDOC_STATUS_NO_MEMORY;
     swf::DisplayItem *item = pel_clip_add_item(movie, shape);
     if (!item) return SVGDOC_STATUS_NO_MEMORY;
     item->set_matrix(matrix->a, matrix->b, matrix->c, matrix->d, matrix->e, matrix->f);
@@ -58,6 +45,29 @@ svgdoc_status_t pel_clip_push_rect(pel_movie_t *movie, pel_gstate_t *state,
     pel_movie_update_bounds(movie, state, matrix, &box);
     pel_clip_end_drawing(movie);
     return SVGDOC_STATUS_SUCCESS;
+}
+
+swf::Shape *pel_rect_shape(pel_movie_t *movie, double x, double y, double width, double height,
+                           swf::Rgba fill, bool transparent_line) {
+    swf::Shape *shape = swf::Shape::create();
+    if (!shape || !pel_movie_register(movie, shape, PEL_OBJECT_SHAPE)) {
+        if (shape) swf::destroy(shape);
+        return nullptr;
+    }
+    if (transparent_line)
+        shape->set_line(0.0f, swf::Rgba{0, 0, 0, 0});
+    else
+        shape->hide_line();
+    swf::FillStyle *style = shape->add_solid_fill_style(fill);
+    if (!style) return nullptr;
+    pel_movie_register(movie, style, PEL_OBJECT_FILL_STYLE);
+    shape->set_left_fill_style(style);
+    shape->move_pen_to(x, y);
+    shape->draw_line_to(x + width, y);
+    shape->draw_line_to(x + width, y + height);
+    shape->draw_line_to(x, y + height);
+    shape->draw_line_to(x, y);
+    return shape;
 }
 
 void pel_clip_begin_drawing(pel_movie_t *movie) {
@@ -91,17 +101,22 @@ swf::DisplayItem *pel_clip_add_item(pel_movie_t *movie, swf::Character *characte
 void pel_clip_update_bounds(pel_movie_t *movie, const pel_matrix_t *matrix, const pel_bbox_t *box) {
     pel_clip_node_t *node = movie->clips;
     if (!node || node->drawing) return;
-    if (pel_matrix_equal(matrix, &node->matrix)) {
-        pel_bbox_union(&node->bounds, box);
+    pel_bbox_union_in_space(&node->bounds, &node->matrix, matrix, box);
+}
+
+void pel_bbox_union_in_space(pel_bbox_t *bounds, const pel_matrix_t *space,
+                             const pel_matrix_t *matrix, const pel_bbox_t *box) {
+    if (pel_matrix_equal(matrix, space)) {
+        pel_bbox_union(bounds, box);
         return;
     }
-    pel_matrix_t inverse = node->matrix;
+    pel_matrix_t inverse = *space;
     pel_matrix_invert(&inverse);
     pel_matrix_t m;
     pel_matrix_multiply(&m, matrix, &inverse);
     pel_bbox_t mapped;
     pel_matrix_transform_bbox(&m, box, &mapped);
-    pel_bbox_union(&node->bounds, &mapped);
+    pel_bbox_union(bounds, &mapped);
 }
 
 svgdoc_status_t pel_clip_swap_top(pel_movie_t *movie, pel_gstate_t *state) {

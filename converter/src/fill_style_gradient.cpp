@@ -153,13 +153,18 @@ swf::FillStyle *pel_paint_gradient_fill(pel_engine_t *engine, pel_gstate_t *stat
         return solid_of_stop(movie, state, last);
 
     const bool bbox_units = gradient->units == SVGDOC_UNITS_OBJECT_BOUNDING_BOX;
-    if (bbox_units) pel_gstate_enter_bbox_units(state, 1.0);
+    // Resolved in a copy: the state may already be in the unit mode of a clip path's or
+    // mask's bounding-box contents, which the fractions of the gradient must not take.
+    pel_gstate_t units = *state;
+    if (bbox_units) {
+        pel_gstate_leave_bbox_units(&units);
+        pel_gstate_enter_bbox_units(&units, 1.0);
+    }
     pel_matrix_t transform;
     const pel_matrix_t given{gradient->transform.a, gradient->transform.b, gradient->transform.c,
                              gradient->transform.d, gradient->transform.e, gradient->transform.f};
-    pel_gstate_scale_matrix(state, &given, &transform);
-    const geometry geo = resolve_geometry(state, gradient);
-    if (bbox_units) pel_gstate_leave_bbox_units(state);
+    pel_gstate_scale_matrix(&units, &given, &transform);
+    const geometry geo = resolve_geometry(&units, gradient);
 
     if (gradient->kind == SVGDOC_GRADIENT_LINEAR ? (geo.dx == 0 && geo.dy == 0) : geo.r == 0)
         return solid_of_stop(movie, state, last);

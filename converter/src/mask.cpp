@@ -23,21 +23,8 @@ constexpr int blend_alpha = 11;
 // The transparent rectangle that gives the mask contents the region's extent.
 svgdoc_status_t add_region_rect(pel_movie_t *movie, const pel_matrix_t *matrix, double x, double y,
                                 double width, double height) {
-    swf::Shape *shape = swf::Shape::create();
-    if (!shape || !pel_movie_register(movie, shape, PEL_OBJECT_SHAPE)) {
-        if (shape) swf::destroy(shape);
-        return SVGDOC_STATUS_NO_MEMORY;
-    }
-    shape->set_line(0.0f, swf::Rgba{0, 0, 0, 0});
-    swf::FillStyle *fill = shape->add_solid_fill_style(swf::Rgba{0, 0, 0, 0});
-    if (!fill) return SVGDOC_STATUS_NO_MEMORY;
-    pel_movie_register(movie, fill, PEL_OBJECT_FILL_STYLE);
-    shape->set_left_fill_style(fill);
-    shape->move_pen_to(x, y);
-    shape->draw_line_to(x + width, y);
-    shape->draw_line_to(x + width, y + height);
-    shape->draw_line_to(x, y + height);
-    shape->draw_line_to(x, y);
+    swf::Shape *shape = pel_rect_shape(movie, x, y, width, height, swf::Rgba{0, 0, 0, 0}, true);
+    if (!shape) return SVGDOC_STATUS_NO_MEMORY;
     swf::DisplayItem *item = pel_mask_add_item(movie, shape);
     if (!item) return SVGDOC_STATUS_NO_MEMORY;
     item->set_matrix(matrix->a, matrix->b, matrix->c, matrix->d, matrix->e, matrix->f);
@@ -83,7 +70,10 @@ svgdoc_status_t compose(pel_movie_t *movie, pel_gstate_t *state, pel_mask_node_t
 } // namespace
 
 const float pel_luminance_matrix[20] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.2125f, 0.7154f, 0.0721f, 0, 0,
+    0,       0,       0,       0, 0, // red
+    0,       0,       0,       0, 0, // green
+    0,       0,       0,       0, 0, // blue
+    0.2125f, 0.7154f, 0.0721f, 0, 0, // alpha
 };
 
 svgdoc_status_t pel_mask_push(pel_movie_t *movie, pel_gstate_t *state) {
@@ -128,18 +118,7 @@ swf::DisplayItem *pel_mask_add_item(pel_movie_t *movie, swf::Character *characte
 void pel_mask_update_bounds(pel_movie_t *movie, const pel_matrix_t *matrix, const pel_bbox_t *box) {
     pel_mask_node_t *node = movie->masks;
     if (!node || node->drawing) return;
-    const pel_matrix_t &ctm = node->owner->ctm;
-    if (pel_matrix_equal(matrix, &ctm)) {
-        pel_bbox_union(&node->bounds, box);
-        return;
-    }
-    pel_matrix_t inverse = ctm;
-    pel_matrix_invert(&inverse);
-    pel_matrix_t m;
-    pel_matrix_multiply(&m, matrix, &inverse);
-    pel_bbox_t mapped;
-    pel_matrix_transform_bbox(&m, box, &mapped);
-    pel_bbox_union(&node->bounds, &mapped);
+    pel_bbox_union_in_space(&node->bounds, &node->owner->ctm, matrix, box);
 }
 
 svgdoc_status_t pel_mask_pop(pel_movie_t *movie, pel_gstate_t *state) {

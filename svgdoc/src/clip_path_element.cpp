@@ -4,31 +4,23 @@
 #include "svgdoc/xml_tree.h"
 
 svgdoc_status_t svgdoc_clip_path_init(svgdoc_clip_path_data_t *data, svgdoc_element_t *element) {
-    svgdoc_element_list_init(&data->children);
-    svgdoc_status_t s = svgdoc_element_handle_create(&data->handle, element);
+    svgdoc_status_t s = svgdoc_definition_init(data, element);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
-    data->clip_path_ref = svgdoc_clip_path_ref_t{};
-    data->clip_path_ref.handle = data->handle;
-    data->clip_path_ref.units = SVGDOC_UNITS_USER_SPACE_ON_USE;
-    data->rendering = 0;
+    data->clip_path_ref = svgdoc_clip_path_ref_t{data->handle, SVGDOC_UNITS_USER_SPACE_ON_USE};
     return SVGDOC_STATUS_SUCCESS;
 }
 
 svgdoc_status_t svgdoc_clip_path_copy(svgdoc_clip_path_data_t *destination,
                                       svgdoc_element_t *destination_element,
                                       const svgdoc_clip_path_data_t *source) {
-    svgdoc_status_t s = svgdoc_element_handle_create(&destination->handle, destination_element);
-    if (s != SVGDOC_STATUS_SUCCESS) return s;
     destination->clip_path_ref = source->clip_path_ref;
+    svgdoc_status_t s = svgdoc_definition_copy(destination, destination_element, source);
     destination->clip_path_ref.handle = destination->handle;
-    destination->rendering = source->rendering;
-    return svgdoc_element_list_copy(&destination->children, &source->children);
+    return s;
 }
 
 svgdoc_status_t svgdoc_clip_path_deinit(svgdoc_clip_path_data_t *data) {
-    svgdoc_element_list_destroy(&data->children);
-    svgdoc_element_handle_free(data->handle);
-    data->handle = nullptr;
+    svgdoc_definition_deinit(data);
     data->clip_path_ref.handle = nullptr;
     return SVGDOC_STATUS_SUCCESS;
 }

@@ -20,6 +20,30 @@ svgdoc_status_t svgdoc_units_apply(svgdoc_element_t *element, svgdoc_xml_attr_li
     return SVGDOC_STATUS_SUCCESS;
 }
 
+svgdoc_status_t svgdoc_definition_init(svgdoc_element_data_t *data, svgdoc_element_t *element) {
+    svgdoc_element_list_init(&data->children);
+    data->rendering = 0;
+    data->inherited_child_count = 0;
+    return svgdoc_element_handle_create(&data->handle, element);
+}
+
+svgdoc_status_t svgdoc_definition_copy(svgdoc_element_data_t *destination,
+                                       svgdoc_element_t *destination_element,
+                                       const svgdoc_element_data_t *source) {
+    svgdoc_status_t s = svgdoc_element_handle_create(&destination->handle, destination_element);
+    if (s != SVGDOC_STATUS_SUCCESS) return s;
+    destination->rendering = source->rendering;
+    destination->inherited_child_count = source->inherited_child_count;
+    return svgdoc_element_list_copy(&destination->children, &source->children);
+}
+
+void svgdoc_definition_deinit(svgdoc_element_data_t *data) {
+    svgdoc_element_list_destroy(&data->children);
+    svgdoc_element_handle_free(data->handle);
+    data->handle = nullptr;
+    data->inherited_child_count = 0;
+}
+
 svgdoc_status_t svgdoc_definition_render_group(svgdoc_element_t *element,
                                                const svgdoc_render_ops_t *ops, void *closure) {
     if (!element->data.rendering) return SVGDOC_STATUS_SUCCESS;

@@ -25,8 +25,7 @@ svgdoc_status_t read_region(svgdoc_element_t *element, svgdoc_xml_attr_list_t *a
 } // namespace
 
 svgdoc_status_t svgdoc_mask_init(svgdoc_mask_data_t *data, svgdoc_element_t *element) {
-    svgdoc_element_list_init(&data->children);
-    svgdoc_status_t s = svgdoc_element_handle_create(&data->handle, element);
+    svgdoc_status_t s = svgdoc_definition_init(data, element);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
     svgdoc_mask_ref_t &ref = data->mask_ref;
     ref = svgdoc_mask_ref_t{};
@@ -37,25 +36,20 @@ svgdoc_status_t svgdoc_mask_init(svgdoc_mask_data_t *data, svgdoc_element_t *ele
     set_percent(&ref.y, -10, SVGDOC_ORIENTATION_VERTICAL);
     set_percent(&ref.width, 120, SVGDOC_ORIENTATION_HORIZONTAL);
     set_percent(&ref.height, 120, SVGDOC_ORIENTATION_VERTICAL);
-    data->rendering = 0;
     return SVGDOC_STATUS_SUCCESS;
 }
 
 svgdoc_status_t svgdoc_mask_copy(svgdoc_mask_data_t *destination,
                                  svgdoc_element_t *destination_element,
                                  const svgdoc_mask_data_t *source) {
-    svgdoc_status_t s = svgdoc_element_handle_create(&destination->handle, destination_element);
-    if (s != SVGDOC_STATUS_SUCCESS) return s;
     destination->mask_ref = source->mask_ref;
+    svgdoc_status_t s = svgdoc_definition_copy(destination, destination_element, source);
     destination->mask_ref.handle = destination->handle;
-    destination->rendering = source->rendering;
-    return svgdoc_element_list_copy(&destination->children, &source->children);
+    return s;
 }
 
 svgdoc_status_t svgdoc_mask_deinit(svgdoc_mask_data_t *data) {
-    svgdoc_element_list_destroy(&data->children);
-    svgdoc_element_handle_free(data->handle);
-    data->handle = nullptr;
+    svgdoc_definition_deinit(data);
     data->mask_ref.handle = nullptr;
     return SVGDOC_STATUS_SUCCESS;
 }

@@ -57,8 +57,7 @@ svgdoc_status_t inherit(svgdoc_element_t *element, const char *href) {
 } // namespace
 
 svgdoc_status_t svgdoc_pattern_init(svgdoc_pattern_data_t *data, svgdoc_element_t *element) {
-    svgdoc_element_list_init(&data->children);
-    svgdoc_status_t s = svgdoc_element_handle_create(&data->handle, element);
+    svgdoc_status_t s = svgdoc_definition_init(data, element);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
     svgdoc_pattern_ref_t &ref = data->pattern_ref;
     ref = svgdoc_pattern_ref_t{};
@@ -72,29 +71,21 @@ svgdoc_status_t svgdoc_pattern_init(svgdoc_pattern_data_t *data, svgdoc_element_
     ref.has_view_box = 0;
     svgdoc_matrix_init_identity(&ref.transform);
     svgdoc_view_box_init(&ref.view_box);
-    data->inherited_child_count = 0;
-    data->rendering = 0;
     return SVGDOC_STATUS_SUCCESS;
 }
 
 svgdoc_status_t svgdoc_pattern_copy(svgdoc_pattern_data_t *destination,
                                     svgdoc_element_t *destination_element,
                                     const svgdoc_pattern_data_t *source) {
-    svgdoc_status_t s = svgdoc_element_handle_create(&destination->handle, destination_element);
-    if (s != SVGDOC_STATUS_SUCCESS) return s;
     destination->pattern_ref = source->pattern_ref;
+    svgdoc_status_t s = svgdoc_definition_copy(destination, destination_element, source);
     destination->pattern_ref.handle = destination->handle;
-    destination->inherited_child_count = source->inherited_child_count;
-    destination->rendering = source->rendering;
-    return svgdoc_element_list_copy(&destination->children, &source->children);
+    return s;
 }
 
 svgdoc_status_t svgdoc_pattern_deinit(svgdoc_pattern_data_t *data) {
-    svgdoc_element_list_destroy(&data->children);
-    svgdoc_element_handle_free(data->handle);
-    data->handle = nullptr;
+    svgdoc_definition_deinit(data);
     data->pattern_ref.handle = nullptr;
-    data->inherited_child_count = 0;
     return SVGDOC_STATUS_SUCCESS;
 }
 

@@ -198,4 +198,58 @@ TEST(ClipPathMovie, TraceShowsTheReferenceAndTheContentWhenTheEngineAsks) {
     EXPECT_EQ(r.out.find("begin_group(1.000000, 'c'", content + 1), std::string::npos);
 }
 
+TEST(ClipPathMovie, DeviceTextFieldGoesToTheTopUnlessSpritesAreMade) {
+    const std::string body = "<clipPath id='c'><rect width='100' height='100'/></clipPath>"
+                             "<g clip-path='url(#c)'><rect width='50' height='50'/>"
+                             "<text x='10' y='50' font-family='serif'>hi</text></g>";
+    for (const bool sprites : {false, true}) {
+        const auto c = convert(body, sprites ? std::vector<std::string>{"--sprites"}
+                                             : std::vector<std::string>{});
+        ASSERT_EQ(c.result.status, 0) << c.result.err;
+        const auto fields = swfread::find_tags_deep(c.movie, swfread::kDefineEditText);
+        ASSERT_EQ(fields.size(), 1u);
+        const std::uint16_t field = *fields[0]->defined_id();
+        int at_top = 0;
+        for (const swfread::Place *p : swfread::placements(c.movie.tags))
+            at_top += p->character_id == field;
+        // The last drawn placement is the content of the group's clip pair.
+        const auto places = swfread::drawn_placements(c.movie);
+        ASSERT_GE(places.size(), 2u);
+        expect_pair(c.movie, places, places.size() - 2);
+        int in_clip = 0;
+        for (const swfread::Place *p : inside(c.movie, places.back()))
+            in_clip += p->character_id == field;
+        EXPECT_EQ(at_top, sprites ? 0 : 1) << sprites;
+        EXPECT_EQ(in_clip, sprites ? 1 : 0) << sprites;
+    }
+}
+
+TEST(DefinitionTrace, ReferencesWithTheirUnitsAndGeometry) {
+    testsupport::TempDir dir;
+    const std::string svg =
+        dir.write("in.svg", CLIPFIX_OPEN
+                  "<mask id='m'><rect width='400' height='400' fill='white'/></mask>"
+                  "<mask id='u' maskUnits='userSpaceOnUse' maskContentUnits='objectBoundingBox' "
+                  "x='1' y='2' width='3mm' height='40%'><rect width='1' height='1'/></mask>"
+                  "<pattern id='p' patternUnits='userSpaceOnUse' width='8' height='9' "
+                  "patternTransform='translate(1 2)'><rect width='4' height='4'/></pattern>"
+                  "<rect width='50' height='50' mask='url(#m)'/>"
+                  "<rect width='50' height='50' mask='url(#u)' fill='url(#p)'/></svg>");
+    const auto r = testsupport::run_pel({"--trace", svg, dir.file("out.swf")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char *line :
+         {"set_mask(ref(#m), objectBoundingBox, userSpaceOnUse, {-10.000000%, -10.000000%}, "
+          "{120.000000%, 120.000000%})",
+          "set_mask(ref(#u), userSpaceOnUse, objectBoundingBox, {1.000000px, 2.000000px}, "
+          "{3.000000mm, 40.000000%})",
+          "set_fill_paint(pattern, ref(#p), userSpaceOnUse, userSpaceOnUse, {0.000000px, "
+          "0.000000px}, {8.000000px, 9.000000px}, NULL, [1.000000 0.000000 0.000000 1.000000 "
+          "1.000000 2.000000])",
+          // The mask contents are traced when the engine draws them.
+          "begin_group(1.000000, 'm', NULL)  <mask", "begin_group(1.000000, 'u', NULL)  <mask"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    // The pattern's content is not drawn by this engine yet, and nowhere in the walk.
+    EXPECT_EQ(r.out.find("<pattern"), std::string::npos);
+}
+
 } // namespace

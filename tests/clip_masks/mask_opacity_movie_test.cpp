@@ -91,6 +91,23 @@ TEST(MaskMovie, StructureFromTheOutsideIn) {
     EXPECT_EQ(placed_extent(*white, *mask[1]), (swfread::Rect{200, 1200, 200, 1200}));
 }
 
+TEST(MaskMovie, BlackMaskKeepsTheComposition) {
+    // Luminance 0 everywhere: the filter gives alpha 0, which hides the element.
+    const auto c = convert("<mask id='m'><rect width='400' height='400' fill='black'/></mask>"
+                           "<rect x='40' y='40' width='220' height='120' fill='red' "
+                           "mask='url(#m)'/>");
+    ASSERT_EQ(c.result.status, 0) << c.result.err;
+    const auto places = swfread::drawn_placements(c.movie);
+    ASSERT_EQ(places.size(), 2u);
+    expect_pair(c.movie, places, 0);
+    const swfread::Place *masked = nullptr;
+    const auto mask = expect_mask_group(c.movie, inside(c.movie, places[1])[0], &masked);
+    ASSERT_EQ(mask.size(), 2u);
+    EXPECT_EQ(shape_of(c.movie, mask[1])->fills[0].color, (swfread::Rgba{0, 0, 0, 255}));
+    ASSERT_NE(masked, nullptr);
+    EXPECT_EQ(inside(c.movie, masked).size(), 1u);
+}
+
 TEST(MaskMovie, RegionInUserSpaceAndContentInBoundingBoxUnits) {
     const auto c = convert("<mask id='m' maskUnits='userSpaceOnUse' x='0' y='5' width='30' "
                            "height='40' maskContentUnits='objectBoundingBox'>"
@@ -111,6 +128,34 @@ TEST(MaskMovie, RegionInUserSpaceAndContentInBoundingBoxUnits) {
     EXPECT_NEAR(half.xmax, 1400, 1);
     EXPECT_NEAR(half.ymin, 800, 1);
     EXPECT_NEAR(half.ymax, 2000, 1);
+}
+
+TEST(MaskMovie, GradientInBoundingBoxContentSpansItsShape) {
+    // The content is drawn in thousandths of the box; the gradient's own fractions are not.
+    const auto c = convert("<linearGradient id='fade'><stop offset='0' stop-color='white'/>"
+                           "<stop offset='1' stop-color='black'/></linearGradient>"
+                           "<mask id='m' maskContentUnits='objectBoundingBox'>"
+                           "<rect width='1' height='1' fill='url(#fade)'/></mask>"
+                           "<rect x='20' y='20' width='260' height='160' mask='url(#m)'/>");
+    ASSERT_EQ(c.result.status, 0) << c.result.err;
+    const auto places = swfread::drawn_placements(c.movie);
+    ASSERT_EQ(places.size(), 2u);
+    const swfread::Place *masked = nullptr;
+    const auto mask = expect_mask_group(c.movie, inside(c.movie, places[1])[0], &masked);
+    ASSERT_EQ(mask.size(), 2u);
+    const swfread::Shape *shape = shape_of(c.movie, mask[1]);
+    ASSERT_NE(shape, nullptr);
+    ASSERT_EQ(shape->fills.size(), 1u);
+    const swfread::FillStyle &fill = shape->fills[0];
+    ASSERT_TRUE(fill.is_gradient());
+    const auto extent = swfread::edge_extent(*shape, false);
+    ASSERT_TRUE(extent);
+    // The gradient square (32768 twips) maps onto the shape's width, centred on it.
+    EXPECT_NEAR(fill.matrix.a() * 32768, extent->xmax - extent->xmin, 20);
+    EXPECT_NEAR(fill.matrix.tx, (extent->xmin + extent->xmax) / 2.0, 20);
+    // On the stage the fade runs across the element's box.
+    const swfread::Rect placed = placed_extent(*shape, *mask[1]);
+    EXPECT_EQ(placed, (swfread::Rect{400, 5600, 400, 3600}));
 }
 
 TEST(MaskMovie, RegionClipLiesOutsideTheClipPath) {

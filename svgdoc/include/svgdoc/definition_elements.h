@@ -54,6 +54,14 @@ svgdoc_status_t svgdoc_pattern_render(svgdoc_element_t *element, const svgdoc_re
 // The record a pattern paint points to; null for another kind.
 const svgdoc_pattern_ref_t *svgdoc_pattern_get_ref(const svgdoc_element_t *element);
 
+// What the three kinds share: the children and the element's own handle (init: 1 when the
+// handle cannot be had), copied with a new handle naming the copy, and released.
+svgdoc_status_t svgdoc_definition_init(svgdoc_element_data_t *data, svgdoc_element_t *element);
+svgdoc_status_t svgdoc_definition_copy(svgdoc_element_data_t *destination,
+                                       svgdoc_element_t *destination_element,
+                                       const svgdoc_element_data_t *source);
+void svgdoc_definition_deinit(svgdoc_element_data_t *data);
+
 // The shared frame of a clip path's or mask's render: group, transform, whole style,
 // children.
 svgdoc_status_t svgdoc_definition_render_group(svgdoc_element_t *element,
