@@ -76,9 +76,7 @@ svgdoc_status_t svgdoc_destroy(svgdoc_t *doc) {
     svgdoc_parser_deinit(&doc->parser);
     svgdoc_document_release_trace(doc);
     svgdoc_idmap_free(doc->ids);
-    for (int i = 0; i < doc->interned_count; ++i)
-        std::free(doc->interned[i]);
-    std::free(doc->interned);
+    svgdoc_document_release_interned(doc);
     std::free(doc->error_element);
     std::free(doc->error_attribute);
     std::free(doc->error_property);

@@ -8,6 +8,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string_view>
+#include <unordered_map>
+
+#include "document_internal.h"
 
 svgdoc_status_t svgdoc_register_id(svgdoc_t *doc, svgdoc_element_t *element) {
     // Ids inside use clones never clash with the elements they were cloned from.
@@ -136,27 +141,56 @@ svgdoc_status_t svgdoc_resolve_url_reference(svgdoc_t *doc, const svgdoc_uri_t *
     return resolve_with(svgdoc_elemref_parse_url, doc, document_uri, base_uri, reference, element);
 }
 
+namespace {
+
+// Equal texts share one index; a document of many images looks each one up at once.
+using interned_lookup_t = std::unordered_map<std::string_view, int>;
+
+interned_lookup_t *lookup_of(svgdoc_t *doc) {
+    if (!doc->interned_lookup) doc->interned_lookup = new interned_lookup_t();
+    return static_cast<interned_lookup_t *>(doc->interned_lookup);
+}
+
+} // namespace
+
 svgdoc_status_t svgdoc_intern_uri(svgdoc_t *doc, const svgdoc_uri_t *uri, int *index) {
     char *text = nullptr;
     svgdoc_status_t s = svgdoc_uri_to_string(uri, &text);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
-    for (int i = 0; i < doc->interned_count; ++i) {
-        if (std::strcmp(doc->interned[i], text) == 0) {
+    try {
+        interned_lookup_t *lookup = lookup_of(doc);
+        const auto found = lookup->find(text);
+        if (found != lookup->end()) {
             std::free(text);
-            *index = i;
+            *index = found->second;
             return SVGDOC_STATUS_SUCCESS;
         }
-    }
-    auto **grown = static_cast<char **>(
-        std::realloc(doc->interned, sizeof(char *) * static_cast<size_t>(doc->interned_count + 1)));
-    if (!grown) {
+        lookup->reserve(lookup->size() + 1);
+        auto **grown = static_cast<char **>(std::realloc(
+            doc->interned, sizeof(char *) * static_cast<size_t>(doc->interned_count + 1)));
+        if (!grown) {
+            std::free(text);
+            return SVGDOC_STATUS_NO_MEMORY;
+        }
+        doc->interned = grown;
+        grown[doc->interned_count] = text;
+        lookup->emplace(text, doc->interned_count);
+        *index = doc->interned_count++;
+        return SVGDOC_STATUS_SUCCESS;
+    } catch (const std::bad_alloc &) {
         std::free(text);
         return SVGDOC_STATUS_NO_MEMORY;
     }
-    doc->interned = grown;
-    grown[doc->interned_count] = text;
-    *index = doc->interned_count++;
-    return SVGDOC_STATUS_SUCCESS;
+}
+
+void svgdoc_document_release_interned(svgdoc_t *doc) {
+    delete static_cast<interned_lookup_t *>(doc->interned_lookup);
+    doc->interned_lookup = nullptr;
+    for (int i = 0; i < doc->interned_count; ++i)
+        std::free(doc->interned[i]);
+    std::free(doc->interned);
+    doc->interned = nullptr;
+    doc->interned_count = 0;
 }
 
 const char *svgdoc_interned_string(const svgdoc_t *doc, int index) {

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include "http_server.h"
 #include "image_encode.h"
+#include "image_movie.h"
 #include "process.h"
 #include "svgdoc/image.h"
 #include "svgdoc/resource.h"
@@ -265,6 +267,8 @@ TEST(BitmapLoad, FailuresGiveTheirStatusAndNothing) {
     const std::string jpeg = encode_jpeg_color(8, 8, 1, 2, 3);
     TempDir dir;
     dir.make_dir("folder.png");
+    // A FIFO nobody writes to would block a reader for ever.
+    ASSERT_EQ(mkfifo(dir.file("fifo.png").c_str(), 0600), 0);
     struct Case {
         const char *name;
         std::string reference;
@@ -273,6 +277,8 @@ TEST(BitmapLoad, FailuresGiveTheirStatusAndNothing) {
         {"empty reference", "", SVGDOC_STATUS_FILE_NOT_FOUND},
         {"missing file", dir.file("none.png"), SVGDOC_STATUS_FILE_NOT_FOUND},
         {"directory", dir.file("folder.png"), SVGDOC_STATUS_FILE_NOT_FOUND},
+        {"FIFO", dir.file("fifo.png"), SVGDOC_STATUS_FILE_NOT_FOUND},
+        {"device", "/dev/zero", SVGDOC_STATUS_FILE_NOT_FOUND},
         {"PNG cut in its pixels", data_uri(good.substr(0, good.size() / 2)),
          SVGDOC_STATUS_PARSE_ERROR},
         {"PNG file cut in its pixels", dir.write("cut.png", good.substr(0, good.size() / 2)),
@@ -357,21 +363,8 @@ TEST(BitmapLoad, ImagesAboveTheLimitsFailBeforeAllocating) {
 // Temporary files go to $TMPDIR, pointed at a fresh directory for the test.
 class TempFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const char *old = std::getenv("TMPDIR");
-        had_old = old != nullptr;
-        if (old) old_value = old;
-        setenv("TMPDIR", dir.path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (had_old)
-            setenv("TMPDIR", old_value.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-    }
     TempDir dir;
-    bool had_old = false;
-    std::string old_value;
+    imgfix::ScopedEnv tmpdir{"TMPDIR", dir.path()};
 };
 
 TEST_F(TempFiles, DownloadedImagesLeaveNoFileAfterSuccessOrFailure) {

@@ -5,6 +5,7 @@
 #include "http_server.h"
 
 #include <cmath>
+#include <sys/stat.h>
 
 namespace {
 
@@ -220,12 +221,17 @@ TEST(ImageMovie, ImagesThatCannotBeUsedAreLeftOut) {
     server.add("/gone.png", http_route(404, "no"));
     server.add("/text.png", http_route(200, "hello"));
     ASSERT_TRUE(server.start());
+    // A directory, and a FIFO nobody writes to, which would block a reader for ever.
+    testsupport::TempDir special;
+    ASSERT_EQ(mkfifo(special.file("fifo.png").c_str(), 0600), 0);
     const std::string references[] = {
         "missing.png",
         "text.png",
         "short.png",
         "cut.png",
-        "folder",
+        "file://" + special.path(),
+        "file://" + special.file("fifo.png"),
+        "/dev/zero",
         "",
         "ftp://example.invalid/a.png",
         server.url("/gone.png"),
@@ -242,8 +248,7 @@ TEST(ImageMovie, ImagesThatCannotBeUsedAreLeftOut) {
     const auto c = convert(body, {{"a.png", png},
                                   {"text.png", "hello"},
                                   {"short.png", png.substr(0, 7)},
-                                  {"cut.png", png.substr(0, png.size() - 20)},
-                                  {"folder/x", ""}});
+                                  {"cut.png", png.substr(0, png.size() - 20)}});
     ASSERT_EQ(c.result.status, 0) << c.result.err;
     EXPECT_TRUE(swfread::find_tags_deep(c.movie, swfread::kDefineBitsLossless2).empty());
     EXPECT_TRUE(swfread::find_tags_deep(c.movie, swfread::kDefineBitsJpeg2).empty());
@@ -328,6 +333,27 @@ TEST(ImageMovie, TwoThousandImagesMakeACorrectMovie) {
     EXPECT_EQ(swfread::find_tags_deep(c.movie, swfread::kDefineBitsJpeg2).size(), 667u);
     EXPECT_EQ(placed_images(c.movie, swfread::drawn_placements(c.movie)).size(), 2000u);
     EXPECT_TRUE(c.temporary_files.empty());
+}
+
+TEST(ImageMovie, JpegImagesHoldNoOpenFile) {
+    // Each JPEG is read whole when its bitmap is made, so a few dozen descriptors serve any
+    // number of images, from files and downloads alike.
+    const std::string jpeg = encode_jpeg_color(16, 8, 200, 40, 10);
+    TestHttpServer server;
+    server.add("/c.jpg", http_route(200, jpeg));
+    ASSERT_TRUE(server.start());
+    testsupport::TempDir dir;
+    dir.write("b.jpg", jpeg);
+    std::string body;
+    for (int i = 0; i < 300; ++i)
+        body += std::string("<image width='10' height='5' xlink:href='") +
+                (i % 10 == 0 ? server.url("/c.jpg") : "b.jpg") + "'/>";
+    const std::string svg = dir.write("in.svg", IMGFIX_OPEN + body + "</svg>");
+    const auto r = testsupport::run_process({"/bin/sh", "-c", "ulimit -n 48 && exec \"$0\" \"$@\"",
+                                             PEL_BINARY, svg, dir.file("out.swf")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const swfread::Movie movie = swfread::parse_file(dir.file("out.swf"));
+    EXPECT_EQ(swfread::find_tags_deep(movie, swfread::kDefineBitsJpeg2).size(), 300u);
 }
 
 TEST(ImageMovie, HostileSizesGiveAStatusOrAMovie) {

@@ -24,6 +24,7 @@ struct svgdoc_t {
     svgdoc_idmap_t *ids;        // owned
     char **interned;            // owned texts
     int interned_count;
+    void *interned_lookup; // owned: text to index, private to the interning code
     svgdoc_parser_t parser;
     svgdoc_trace_t *trace;
     int owns_trace;
