@@ -8,11 +8,23 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
 void set_px(svgdoc_length_t *l, svgdoc_length_orientation_t orientation) {
     svgdoc_length_init(l, 0, SVGDOC_LENGTH_UNIT_PX, orientation);
+}
+
+// Elements in the lists below list, counted up to limit.
+long element_count(const svgdoc_element_list_t *list, long limit) {
+    long count = 0;
+    for (int i = 0; i < list->count && count <= limit; ++i) {
+        ++count;
+        if (const svgdoc_element_list_t *children = svgdoc_element_children(list->items[i]))
+            count += element_count(children, limit - count);
+    }
+    return count;
 }
 
 // One geometry attribute into a temporary; it replaces the field only when present.
@@ -36,11 +48,17 @@ svgdoc_status_t inherit(svgdoc_element_t *element, const char *href) {
                                                  node->base_uri, href, &target);
     if (s == SVGDOC_STATUS_UNKNOWN_REFERENCE) return s;
     if (s != SVGDOC_STATUS_SUCCESS) return svgdoc_element_fail_attribute(element, "href", s);
-    if (!target || target->kind != SVGDOC_ELEMENT_PATTERN || !target->data.handle)
+    if (!target || target->kind != SVGDOC_ELEMENT_PATTERN || !target->data.pattern_ref)
         return svgdoc_element_fail_attribute(element, "href", SVGDOC_STATUS_INVALID_VALUE);
     svgdoc_pattern_data_t *own = &element->data;
     const svgdoc_pattern_data_t *from = &target->data;
     if (own->children.count == 0 && target != element) {
+        svgdoc_parser_t *parser = &element->document->parser;
+        const long budget = SVGDOC_PATTERN_MAX_COPIED_ELEMENTS - parser->pattern_copies;
+        const long size = element_count(&from->children, budget);
+        if (size > budget)
+            return svgdoc_element_fail_attribute(element, "href", SVGDOC_STATUS_INVALID_VALUE);
+        parser->pattern_copies += size;
         s = svgdoc_element_list_copy(&own->children, &from->children);
         if (s != SVGDOC_STATUS_SUCCESS) {
             svgdoc_element_list_destroy(&own->children);
@@ -48,9 +66,8 @@ svgdoc_status_t inherit(svgdoc_element_t *element, const char *href) {
         }
         own->inherited_child_count = own->children.count;
     }
-    svgdoc_element_handle_t *handle = own->pattern_ref.handle;
-    own->pattern_ref = from->pattern_ref;
-    own->pattern_ref.handle = handle;
+    *own->pattern_ref = *from->pattern_ref;
+    own->pattern_ref->handle = own->handle;
     return SVGDOC_STATUS_SUCCESS;
 }
 
@@ -59,7 +76,9 @@ svgdoc_status_t inherit(svgdoc_element_t *element, const char *href) {
 svgdoc_status_t svgdoc_pattern_init(svgdoc_pattern_data_t *data, svgdoc_element_t *element) {
     svgdoc_status_t s = svgdoc_definition_init(data, element);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
-    svgdoc_pattern_ref_t &ref = data->pattern_ref;
+    data->pattern_ref = new (std::nothrow) svgdoc_pattern_ref_t{};
+    if (!data->pattern_ref) return SVGDOC_STATUS_NO_MEMORY;
+    svgdoc_pattern_ref_t &ref = *data->pattern_ref;
     ref = svgdoc_pattern_ref_t{};
     ref.handle = data->handle;
     ref.units = SVGDOC_UNITS_OBJECT_BOUNDING_BOX;
@@ -77,22 +96,24 @@ svgdoc_status_t svgdoc_pattern_init(svgdoc_pattern_data_t *data, svgdoc_element_
 svgdoc_status_t svgdoc_pattern_copy(svgdoc_pattern_data_t *destination,
                                     svgdoc_element_t *destination_element,
                                     const svgdoc_pattern_data_t *source) {
-    destination->pattern_ref = source->pattern_ref;
+    destination->pattern_ref = new (std::nothrow) svgdoc_pattern_ref_t(*source->pattern_ref);
+    if (!destination->pattern_ref) return SVGDOC_STATUS_NO_MEMORY;
     svgdoc_status_t s = svgdoc_definition_copy(destination, destination_element, source);
-    destination->pattern_ref.handle = destination->handle;
+    destination->pattern_ref->handle = destination->handle;
     return s;
 }
 
 svgdoc_status_t svgdoc_pattern_deinit(svgdoc_pattern_data_t *data) {
     svgdoc_definition_deinit(data);
-    data->pattern_ref.handle = nullptr;
+    delete data->pattern_ref;
+    data->pattern_ref = nullptr;
     return SVGDOC_STATUS_SUCCESS;
 }
 
 svgdoc_status_t svgdoc_pattern_apply(svgdoc_element_t *element,
                                      svgdoc_xml_attr_list_t *attributes) {
     svgdoc_style_force_display(&element->node->style);
-    svgdoc_pattern_ref_t &ref = element->data.pattern_ref;
+    svgdoc_pattern_ref_t &ref = *element->data.pattern_ref;
     const char *text = nullptr;
     if (svgdoc_attr_get_ns_string(attributes, SVGDOC_NS_XLINK, "href", &text, nullptr) ==
             SVGDOC_STATUS_SUCCESS &&
@@ -145,7 +166,7 @@ svgdoc_status_t svgdoc_pattern_render(svgdoc_element_t *element, const svgdoc_re
     svgdoc_pattern_data_t *d = &element->data;
     if (!d->rendering) return SVGDOC_STATUS_SUCCESS;
     svgdoc_xml_node_t *node = element->node;
-    const svgdoc_pattern_ref_t &ref = d->pattern_ref;
+    const svgdoc_pattern_ref_t &ref = *d->pattern_ref;
     const double opacity = svgdoc_style_opacity(&node->style);
     svgdoc_status_t s =
         svgdoc_ops_begin_group(ops, closure, opacity, element->id, element->class_name);
@@ -167,9 +188,8 @@ svgdoc_status_t svgdoc_pattern_render(svgdoc_element_t *element, const svgdoc_re
 }
 
 const svgdoc_pattern_ref_t *svgdoc_pattern_get_ref(const svgdoc_element_t *element) {
-    if (!element || element->kind != SVGDOC_ELEMENT_PATTERN || !element->data.handle)
-        return nullptr;
-    return &element->data.pattern_ref;
+    if (!element || element->kind != SVGDOC_ELEMENT_PATTERN) return nullptr;
+    return element->data.pattern_ref;
 }
 
 // Own children replace inherited ones; a pattern with none keeps those of its href.

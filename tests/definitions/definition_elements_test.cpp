@@ -217,6 +217,26 @@ TEST(PatternInheritance, ChildrenComeFromHrefOnlyWithoutOwnOnes) {
     EXPECT_EQ(len(rc->width), "3px/0");
 }
 
+TEST(PatternInheritance, CopiesThatDoubleAreBounded) {
+    // Each inner pattern copies the outer one's children so far, its earlier siblings' copies
+    // included: the copies double with every sibling until the document's bound stops them.
+    std::string body = "<pattern id='a'>";
+    for (int i = 0; i < 24; ++i)
+        body += "<pattern xlink:href='#a'/>";
+    body += "</pattern>";
+    svgdoc_status_t st;
+    Doc d = parse_body(body, &st);
+    EXPECT_EQ(st, SVGDOC_STATUS_INVALID_VALUE);
+    ASSERT_TRUE(d);
+    EXPECT_STREQ(svgdoc_get_error_property(d.get()), "href");
+    // Many patterns that inherit a few children each stay well inside it.
+    body = "<pattern id='a'><rect width='1' height='1'/><circle r='1'/></pattern>";
+    for (int i = 0; i < 2000; ++i)
+        body += "<pattern xlink:href='#a'/>";
+    Doc many = parse_body(body, &st);
+    EXPECT_EQ(st, 0);
+}
+
 TEST(PatternInheritance, EndHandlerKeepsOnlyOwnChildren) {
     svgdoc_status_t st;
     Doc d = parse_body("<pattern id='a'><rect id='a1' width='1' height='1'/></pattern>", &st);

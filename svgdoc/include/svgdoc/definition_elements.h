@@ -9,6 +9,10 @@
 struct svgdoc_parser_t;
 struct svgdoc_xml_attr_list_t;
 
+// Most elements that patterns may copy from their href targets in one document; a pattern
+// inside the pattern it references copies its earlier siblings' copies, which doubles.
+constexpr long SVGDOC_PATTERN_MAX_COPIED_ELEMENTS = 100000;
+
 using svgdoc_pattern_data_t = svgdoc_element_data_t;
 using svgdoc_clip_path_data_t = svgdoc_element_data_t;
 using svgdoc_mask_data_t = svgdoc_element_data_t;

@@ -90,10 +90,10 @@ struct svgdoc_element_data_t {
         svgdoc_shape_data_t shape; // circle, ellipse, line, rect
         svgdoc_image_data_t image; // image
         // pattern, clipPath, mask: the record that paints and properties point to; its
-        // handle is the element's own
+        // handle is the element's own. A pattern's larger record is held apart, owned.
         struct {
             union {
-                svgdoc_pattern_ref_t pattern_ref;
+                svgdoc_pattern_ref_t *pattern_ref;
                 svgdoc_clip_path_ref_t clip_path_ref;
                 svgdoc_mask_ref_t mask_ref;
             };

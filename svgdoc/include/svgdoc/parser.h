@@ -60,9 +60,10 @@ struct svgdoc_parser_t {
     svgdoc_parser_frame_t *frames;
     svgdoc_parser_frame_t *spare_frames; // popped frames kept for the next push
     svgdoc_status_t status;
-    int open_depth;   // elements open in the XML phase
-    int build_depth;  // elements being built
-    long clone_nodes; // nodes cloned for use elements so far
+    int open_depth;      // elements open in the XML phase
+    int build_depth;     // elements being built
+    long clone_nodes;    // nodes cloned for use elements so far
+    long pattern_copies; // elements copied into patterns from their href so far
 };
 
 svgdoc_status_t svgdoc_parser_init(svgdoc_parser_t *parser, svgdoc_t *document);
