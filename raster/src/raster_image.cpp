@@ -44,6 +44,10 @@ svgdoc_status_t raster_render_image(void *closure, const char *uri, int,
         raster_matrix_is_usable(&placed)) {
         cairo_surface_t *image = cairo_image_surface_create_for_data(
             pixels, CAIRO_FORMAT_ARGB32, pixel_width, pixel_height, 4 * pixel_width);
+        // The image shows inside its box only, as a sliced image does outside a tile.
+        cairo_new_path(cr);
+        cairo_rectangle(cr, bx, by, bw, bh);
+        cairo_clip(cr);
         cairo_set_matrix(cr, &placed);
         cairo_set_source_surface(cr, image, 0, 0);
         if (engine->state->opacity == 1.0)

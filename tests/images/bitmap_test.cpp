@@ -383,6 +383,25 @@ TEST_F(TempFiles, DownloadedImagesLeaveNoFileAfterSuccessOrFailure) {
     EXPECT_TRUE(dir.entries().empty()) << dir.entries().front();
 }
 
+TEST_F(TempFiles, DownloadsKeepTheFetchLimits) {
+    const std::string big = encode_png_rgba(64, 64, varied_rgba(64, 64));
+    ASSERT_GT(big.size(), 1000u);
+    TestHttpServer server;
+    server.add("/big.png", http_route(200, big));
+    ASSERT_TRUE(server.start());
+    const svgdoc_fetch_limits_t saved = svgdoc_fetch_get_limits();
+    svgdoc_fetch_limits_t limits = saved;
+    limits.max_bytes = 1000;
+    svgdoc_fetch_set_limits(&limits);
+    const Loaded capped = load(server.url("/big.png"));
+    svgdoc_fetch_set_limits(&saved);
+    EXPECT_NE(capped.status, 0);
+    EXPECT_TRUE(capped.pixels.empty());
+    EXPECT_TRUE(dir.entries().empty());
+    EXPECT_EQ(load(server.url("/big.png")).width, 64);
+    EXPECT_TRUE(dir.entries().empty());
+}
+
 TEST_F(TempFiles, FetchToFileNamesLocalFilesAndMakesTemporaryOnes) {
     const std::string bytes = encode_png_rgba(1, 1, {1, 2, 3, 4});
     const std::string local = dir.write("local.png", bytes);

@@ -55,7 +55,7 @@ class ScopedEnv {
 // files go to a directory of their own, whose leftovers are reported.
 inline Converted convert(const std::string &body,
                          const std::map<std::string, std::string> &files = {},
-                         bool leak_check = true) {
+                         bool leak_check = true, std::vector<std::string> options = {}) {
     testsupport::TempDir dir, temp;
     for (const auto &[name, bytes] : files)
         dir.write(name, bytes);
@@ -68,7 +68,9 @@ inline Converted convert(const std::string &body,
         const char *asan = std::getenv("ASAN_OPTIONS");
         ScopedEnv sanitizer("ASAN_OPTIONS",
                             std::string(asan ? asan : "") + (leak_check ? "" : ":detect_leaks=0"));
-        c.result = testsupport::run_pel({svg, swf});
+        options.push_back(svg);
+        options.push_back(swf);
+        c.result = testsupport::run_pel(options);
     }
     c.temporary_files = temp.entries();
     if (c.result.status != 0) return c;

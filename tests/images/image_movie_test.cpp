@@ -335,6 +335,25 @@ TEST(ImageMovie, TwoThousandImagesMakeACorrectMovie) {
     EXPECT_TRUE(c.temporary_files.empty());
 }
 
+TEST(ImageMovie, NamedImagesBecomeNamedClipsWithSprites) {
+    const auto c = convert("<image id='pic' width='8' height='4' xlink:href='a.png'/>"
+                           "<image width='8' height='4' xlink:href='a.png'/>",
+                           {{"a.png", encode_png_rgba(4, 2, four_by_two)}}, true, {"--sprites"});
+    ASSERT_EQ(c.result.status, 0) << c.result.err;
+    std::vector<const swfread::Place *> named;
+    swfread::walk(c.movie.tags, [&](const swfread::Tag &t, int) {
+        if (t.place() && t.place()->has_name) named.push_back(t.place());
+    });
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0]->name, "pic");
+    // The named clip holds the bitmap.
+    const auto held = inside(c.movie, named[0]);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_NE(imgfix::bitmap_of(c.movie, held[0]), nullptr);
+    EXPECT_EQ(placed_images(c.movie, swfread::drawn_placements(c.movie)).size(), 1u)
+        << "the unnamed image stays a plain bitmap";
+}
+
 TEST(ImageMovie, JpegImagesHoldNoOpenFile) {
     // Each JPEG is read whole when its bitmap is made, so a few dozen descriptors serve any
     // number of images, from files and downloads alike.

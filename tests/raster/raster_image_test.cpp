@@ -68,15 +68,16 @@ TEST_F(RasterImage, PlacedIntoItsBoxByTheAspectRatioRule) {
          {{10, 55}, {40, 95}},
          {{60, 55}},
          {{50, 45}}},
-        {"slice fills the height",
+        // Scaled by 10, the image is 200 wide: all but its middle is cut off.
+        {"slice fills the height and is cut to the box",
          rule(SVGDOC_ALIGN_XMIDYMID, SVGDOC_SLICE),
          25,
          0,
          50,
          100,
-         {{20, 50}},
-         {{80, 50}},
-         {}},
+         {{30, 50}, {40, 10}},
+         {{60, 90}, {70, 50}},
+         {{20, 50}, {80, 50}, {10, 10}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
