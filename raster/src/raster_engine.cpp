@@ -125,6 +125,8 @@ svgdoc_status_t render_with(raster_engine_t *engine, svgdoc_t *document, cairo_t
         if (document) engine->document = document;
         svgdoc_status_t s = render();
         engine->document = previous;
+        // Errors stay on a cairo context: one there now means the picture is not whole.
+        if (s == SVGDOC_STATUS_SUCCESS) s = raster_status_from_cairo(cairo_status(cr));
         return s;
     } catch (const std::bad_alloc &) {
         return SVGDOC_STATUS_NO_MEMORY;
@@ -137,7 +139,11 @@ svgdoc_status_t raster_engine_render_element_list(raster_engine_t *engine, svgdo
                                                   const svgdoc_element_handle_t *handle,
                                                   cairo_t *cr) {
     return render_with(engine, document, cr, [&] {
-        return svgdoc_render_definition(handle, &raster_render_ops, engine);
+        // What the caller draws this way is a pattern's tile.
+        ++engine->tile_depth;
+        svgdoc_status_t s = svgdoc_render_definition(handle, &raster_render_ops, engine);
+        --engine->tile_depth;
+        return s;
     });
 }
 

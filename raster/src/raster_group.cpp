@@ -15,6 +15,10 @@ bool is_opaque(double opacity) {
 } // namespace
 
 bool raster_matrix_is_usable(const cairo_matrix_t *matrix) {
+    // cairo tests a context's matrix by its determinant, which can vanish in doubles where
+    // the inverse of a diagonal matrix still exists.
+    const double determinant = matrix->xx * matrix->yy - matrix->yx * matrix->xy;
+    if (!(determinant != 0) || !std::isfinite(determinant)) return false;
     cairo_matrix_t inverse = *matrix;
     if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return false;
     const double entries[] = {matrix->xx, matrix->yx, matrix->xy, matrix->yy,
@@ -28,6 +32,7 @@ bool raster_matrix_is_usable(const cairo_matrix_t *matrix) {
 svgdoc_status_t raster_begin_group(void *closure, double opacity, const char *, const char *) {
     raster_engine_t *engine = raster_drawing_engine(closure);
     if (!engine) return SVGDOC_STATUS_INVALID_CALL;
+    if (cairo_status(engine->cr) != CAIRO_STATUS_SUCCESS) return raster_mapped_status(engine);
     cairo_save(engine->cr);
     svgdoc_status_t s;
     if (is_opaque(opacity)) {
@@ -39,10 +44,14 @@ svgdoc_status_t raster_begin_group(void *closure, double opacity, const char *, 
         int width = raster_surface_extent(top->viewport_width);
         int height = raster_surface_extent(top->viewport_height);
         // The group is painted back at the target's origin, so nothing beyond an image
-        // target's own size can show; a huge viewport must not cost a huge surface.
+        // target's own size can show; a huge viewport must not cost a huge surface. Inside a
+        // tile the viewport is the pattern's, in its own units while the tile is in pixels:
+        // the group covers the whole tile.
         if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
-            width = std::min(width, cairo_image_surface_get_width(target));
-            height = std::min(height, cairo_image_surface_get_height(target));
+            const int target_width = cairo_image_surface_get_width(target);
+            const int target_height = cairo_image_surface_get_height(target);
+            width = engine->tile_depth > 0 ? target_width : std::min(width, target_width);
+            height = engine->tile_depth > 0 ? target_height : std::min(height, target_height);
         }
         top->group_surface =
             cairo_surface_create_similar(target, CAIRO_CONTENT_COLOR_ALPHA, width, height);
@@ -58,6 +67,7 @@ svgdoc_status_t raster_begin_group(void *closure, double opacity, const char *, 
 svgdoc_status_t raster_begin_element(void *closure, const char *, const char *) {
     raster_engine_t *engine = raster_drawing_engine(closure);
     if (!engine) return SVGDOC_STATUS_INVALID_CALL;
+    if (cairo_status(engine->cr) != CAIRO_STATUS_SUCCESS) return raster_mapped_status(engine);
     cairo_save(engine->cr);
     svgdoc_status_t s = raster_state_push(engine, nullptr);
     if (s != SVGDOC_STATUS_SUCCESS) {

@@ -73,7 +73,7 @@ svgdoc_status_t raster_measure_position(void *closure, svgdoc_length_arg_t x, sv
     auto *engine = static_cast<raster_engine_t *>(closure);
     if (out_x) raster_length_to_user(engine, x, out_x);
     if (out_y) raster_length_to_user(engine, y, out_y);
-    return SVGDOC_STATUS_SUCCESS;
+    return engine ? raster_mapped_status(engine) : SVGDOC_STATUS_SUCCESS;
 }
 
 svgdoc_status_t raster_measure_font_size(void *closure, const char *family, double parent_size,
@@ -84,5 +84,5 @@ svgdoc_status_t raster_measure_font_size(void *closure, const char *family, doub
         *out_size = size->value / 100 * parent_size;
     else
         raster_length_to_user(engine, size, out_size);
-    return SVGDOC_STATUS_SUCCESS;
+    return engine ? raster_mapped_status(engine) : SVGDOC_STATUS_SUCCESS;
 }

@@ -2,6 +2,9 @@
 
 #include "svgdoc/gradient.h"
 
+#include <algorithm>
+#include <cmath>
+
 // Filling and stroking the current path with colours, gradients and nested pattern tiles.
 
 svgdoc_status_t raster_paint_path(raster_engine_t *engine) {
@@ -123,7 +126,7 @@ svgdoc_status_t raster_set_gradient_source(raster_engine_t *engine,
     cairo_pattern_set_matrix(pattern, &to_user);
     cairo_set_source(cr, pattern);
     cairo_pattern_destroy(pattern);
-    return SVGDOC_STATUS_SUCCESS;
+    return raster_mapped_status(engine);
 }
 
 svgdoc_status_t raster_set_pattern_source(raster_engine_t *engine,
@@ -135,21 +138,42 @@ svgdoc_status_t raster_set_pattern_source(raster_engine_t *engine,
     cairo_path_t *path = cairo_copy_path(cr);
     cairo_new_path(cr);
     cairo_save(cr);
-    const int tile_w = raster_surface_extent(w + 0.5), tile_h = raster_surface_extent(h + 0.5);
+    // A tile beyond the largest side is drawn at the resolution that brings it down to it;
+    // the pattern's matrix scales it back, so only detail is lost.
+    double factor = 1;
+    const double larger = std::max(w, h);
+    if (larger > RASTER_MAX_TILE_SIDE) factor = RASTER_MAX_TILE_SIDE / larger;
+    // Tiles nested in tiles are all held at once: past the budget a deeper one gets what is
+    // left, and none at all when nothing is.
+    const double area = w * factor * h * factor;
+    const double left = std::max(RASTER_TILE_PIXEL_BUDGET - engine->tile_pixels, 0.0);
+    if (area > left) factor *= std::sqrt(left / area);
+    const int tile_w = raster_surface_extent(w * factor + 0.5);
+    const int tile_h = raster_surface_extent(h * factor + 0.5);
+    cairo_matrix_t to_tile;
+    cairo_matrix_init_scale(&to_tile, factor, factor);
     cairo_surface_t *tile = cairo_surface_create_similar(cairo_get_target(cr),
                                                          CAIRO_CONTENT_COLOR_ALPHA, tile_w, tile_h);
-    // An empty tile paints nothing; a pattern from a failed surface would break the context.
-    bool usable = tile_w > 0 && tile_h > 0 && cairo_surface_status(tile) == CAIRO_STATUS_SUCCESS;
+    // An empty tile paints nothing; a pattern from a failed surface, or a factor too small to
+    // invert, would break the context.
+    bool usable = tile_w > 0 && tile_h > 0 && raster_matrix_is_usable(&to_tile) &&
+                  cairo_surface_status(tile) == CAIRO_STATUS_SUCCESS;
     if (usable) {
         raster_state_t *below = engine->state;
         if (raster_state_push(engine, tile) == SVGDOC_STATUS_SUCCESS) {
             cairo_identity_matrix(engine->cr);
+            if (factor != 1) cairo_set_matrix(engine->cr, &to_tile);
             raster_state_t *inside = engine->state;
             inside->fill_paint.kind = SVGDOC_PAINT_NONE;
             inside->stroke_paint.kind = SVGDOC_PAINT_NONE;
             inside->degenerate = 0;
             // Drawn as far as it goes: the status of the content is not passed on.
+            const double pixels = static_cast<double>(tile_w) * tile_h;
+            ++engine->tile_depth;
+            engine->tile_pixels += pixels;
             svgdoc_render_definition(pattern->handle, &raster_render_ops, engine);
+            engine->tile_pixels -= pixels;
+            --engine->tile_depth;
             // A failed render leaves its own states above the tile's; unwind them too.
             while (engine->state && engine->state != below)
                 raster_state_pop(engine);
@@ -164,11 +188,12 @@ svgdoc_status_t raster_set_pattern_source(raster_engine_t *engine,
     if (usable) {
         cairo_pattern_t *source = cairo_pattern_create_for_surface(tile);
         cairo_pattern_set_extend(source, CAIRO_EXTEND_REPEAT);
+        if (factor != 1) cairo_pattern_set_matrix(source, &to_tile);
         cairo_set_source(cr, source);
         cairo_pattern_destroy(source);
     } else {
         cairo_set_source_rgba(cr, 0, 0, 0, 0);
     }
     cairo_surface_destroy(tile);
-    return SVGDOC_STATUS_SUCCESS;
+    return raster_mapped_status(engine);
 }

@@ -8,7 +8,11 @@
 // again, so contexts are only ever destroyed by the pop that ends them.
 
 svgdoc_status_t raster_status_from_cairo(cairo_status_t status) {
-    return status == CAIRO_STATUS_NO_MEMORY ? SVGDOC_STATUS_NO_MEMORY : SVGDOC_STATUS_SUCCESS;
+    // A context in error draws nothing more, ever: reporting success would hand back a tile
+    // left blank from there on.
+    if (status == CAIRO_STATUS_SUCCESS) return SVGDOC_STATUS_SUCCESS;
+    return status == CAIRO_STATUS_NO_MEMORY ? SVGDOC_STATUS_NO_MEMORY
+                                            : SVGDOC_STATUS_UNEXPECTED_ERROR;
 }
 
 svgdoc_status_t raster_mapped_status(const raster_engine_t *engine) {

@@ -34,14 +34,14 @@ svgdoc_status_t raster_set_fill_paint(void *closure, const svgdoc_paint_t *paint
     raster_state_t *s = top_of(closure);
     if (!s || !paint) return SVGDOC_STATUS_INVALID_CALL;
     s->fill_paint = *paint;
-    return SVGDOC_STATUS_SUCCESS;
+    return mapped(closure);
 }
 
 svgdoc_status_t raster_set_stroke_paint(void *closure, const svgdoc_paint_t *paint) {
     raster_state_t *s = top_of(closure);
     if (!s || !paint) return SVGDOC_STATUS_INVALID_CALL;
     s->stroke_paint = *paint;
-    return SVGDOC_STATUS_SUCCESS;
+    return mapped(closure);
 }
 
 svgdoc_status_t raster_set_fill_rule(void *closure, int rule) {
@@ -171,5 +171,5 @@ svgdoc_status_t raster_set_text_anchor(void *closure, int anchor) {
     raster_state_t *s = top_of(closure);
     if (!s) return SVGDOC_STATUS_INVALID_CALL;
     s->text_anchor = anchor;
-    return SVGDOC_STATUS_SUCCESS;
+    return mapped(closure);
 }

@@ -76,11 +76,11 @@ svgdoc_status_t raster_set_text_advance_x(void *closure, const char *text, doubl
     if (!engine) return SVGDOC_STATUS_INVALID_CALL;
     raster_apply_font(engine);
     if (!text || !advance || !font_size_is_usable(engine->state) || !is_utf8(text))
-        return SVGDOC_STATUS_SUCCESS;
+        return raster_mapped_status(engine);
     cairo_text_extents_t extents;
     cairo_text_extents(engine->cr, text, &extents);
     *advance = extents.x_advance;
-    return SVGDOC_STATUS_SUCCESS;
+    return raster_mapped_status(engine);
 }
 
 svgdoc_status_t raster_set_text_position_x(void *closure, svgdoc_length_arg_t x) {
@@ -113,13 +113,13 @@ svgdoc_status_t raster_set_text_chunk_width(void *closure, double width) {
     auto *engine = static_cast<raster_engine_t *>(closure);
     if (!engine) return SVGDOC_STATUS_INVALID_CALL;
     engine->chunk_width = width;
-    return SVGDOC_STATUS_SUCCESS;
+    return raster_mapped_status(engine);
 }
 
 svgdoc_status_t raster_render_text(void *closure, const char *text) {
     raster_engine_t *engine = raster_drawing_engine(closure);
     if (!engine) return SVGDOC_STATUS_INVALID_CALL;
-    if (!text || !*text) return SVGDOC_STATUS_SUCCESS;
+    if (!text || !*text) return raster_mapped_status(engine);
     cairo_t *cr = engine->cr;
     raster_state_t *s = engine->state;
     if (engine->chunk_width != 0) {

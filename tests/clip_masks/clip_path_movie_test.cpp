@@ -248,8 +248,11 @@ TEST(DefinitionTrace, ReferencesWithTheirUnitsAndGeometry) {
           // The mask contents are traced when the engine draws them.
           "begin_group(1.000000, 'm', NULL)  <mask", "begin_group(1.000000, 'u', NULL)  <mask"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
-    // The pattern's content is not drawn by this engine yet, and nowhere in the walk.
-    EXPECT_EQ(r.out.find("<pattern"), std::string::npos);
+    // The pattern's content is traced where the raster engine draws its tile, inside the
+    // shape's render, and nowhere in the walk itself.
+    const size_t tile = r.out.find("begin_group(1.000000, 'p', NULL)  <pattern");
+    EXPECT_NE(tile, std::string::npos) << r.out;
+    EXPECT_LT(r.out.find("set_fill_paint(pattern"), tile);
 }
 
 } // namespace

@@ -14,6 +14,11 @@ namespace {
 void quiet(const char *, ...) {}
 } // namespace
 
+// Fontconfig keeps its configuration once cairo has drawn text in a pattern tile.
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     pel_engine_t *engine = nullptr;
     if (!pel_engine_create(&engine)) return 0;

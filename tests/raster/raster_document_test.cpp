@@ -18,20 +18,6 @@ const char *const striped = STRIPED_PATTERN "<path d='M0 0 H100 V100 H0 Z' fill=
 
 const uint32_t blue = argb(255, 0, 0, 255);
 
-// Whether the library draws a pattern's content on request yet: a table that only counts
-// the paths it is given.
-bool library_draws_definition(const svgdoc_element_handle_t *handle) {
-    static int paths;
-    paths = 0;
-    svgdoc_render_ops_t counting{};
-    counting.render_path = [](void *, const svgdoc_path_op_t *) -> svgdoc_status_t {
-        ++paths;
-        return 0;
-    };
-    svgdoc_render_definition(handle, &counting, nullptr);
-    return paths > 0;
-}
-
 } // namespace
 
 using RasterDocument = Canvas;
@@ -43,8 +29,6 @@ TEST_F(RasterDocument, PatternTileAsThePatternFillDrawsIt) {
     svgdoc_element_t *pattern = svgdoc_lookup_id(doc.get(), "p");
     ASSERT_NE(pattern, nullptr);
     ASSERT_NE(pattern->data.handle, nullptr);
-    if (!library_draws_definition(pattern->data.handle))
-        GTEST_SKIP() << "the library does not draw pattern content yet";
 
     // The order the SWF engine's pattern fill follows.
     ASSERT_EQ(ops->begin_group(closure, 1.0, nullptr, nullptr), 0);
@@ -71,8 +55,6 @@ TEST_F(RasterDocument, PatternTileAsThePatternFillDrawsIt) {
 TEST_F(RasterDocument, PatternPaintRepeatsItsTile) {
     svgdoc_status_t s = 0;
     docfix::Doc doc = docfix::parse_body(striped, &s);
-    if (s == SVGDOC_STATUS_WRONG_REFERENCE_TYPE)
-        GTEST_SKIP() << "the library does not build pattern paints yet";
     ASSERT_EQ(s, 0);
     ASSERT_EQ(raster_engine_render_document(engine, doc.get(), cr), 0);
     for (int x : {2, 12, 52, 92})

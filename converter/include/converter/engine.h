@@ -56,6 +56,8 @@ struct pel_engine_t {
     void *hook_closure;
     // A popped graphic-state record kept for the next push (a path pushes and pops one).
     pel_gstate_t *spare_state;
+    // Pixels of the pattern tiles drawn so far, which bounds the cost of the ones to come.
+    double pattern_pixels;
 };
 
 // Set-up calls return 1 for success and 0 for failure.

@@ -52,7 +52,14 @@ struct raster_engine_t {
     uint32_t default_width;
     uint32_t default_height;
     double chunk_width;
+    int tile_depth;     // pattern tiles being drawn, the caller's and nested ones
+    double tile_pixels; // pixels of the nested tiles being drawn
 };
+
+// The largest side of a tile surface in pixels; a larger tile is drawn at a lower resolution.
+constexpr int RASTER_MAX_TILE_SIDE = 4096;
+// The most pixels that the nested tiles being drawn hold together.
+constexpr double RASTER_TILE_PIXEL_BUDGET = 2.0 * RASTER_MAX_TILE_SIDE * RASTER_MAX_TILE_SIDE;
 
 extern const svgdoc_render_ops_t raster_render_ops;
 
@@ -90,5 +97,5 @@ svgdoc_status_t raster_engine_set_viewport_size(raster_engine_t *engine, unsigne
 // The size of the document in place, in user units rounded to whole numbers.
 void raster_engine_get_size(raster_engine_t *engine, int *width, int *height);
 
-// 1 for cairo's lack of memory; every other cairo status counts as success.
+// 0 for success, 1 for cairo's lack of memory, 26 for any other error (errors are lasting).
 svgdoc_status_t raster_status_from_cairo(cairo_status_t status);

@@ -1,0 +1,120 @@
+// Pattern documents under tests/data/patterns converted by pel, drawn by a real SWF player
+// and by the browser, and the two pictures compared.
+
+#include "process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using testsupport::run_pel;
+using testsupport::run_process;
+using testsupport::TempDir;
+
+namespace {
+
+constexpr const char *kTiles = "tile edges resampled by the player's bitmap smoothing";
+constexpr const char *kNested =
+    "a nested tile is drawn at one pixel a user unit, then stretched by the factor of the "
+    "tile that holds it, so its thin stripes are blurred";
+
+struct Case {
+    const char *name; // picture name
+    const char *svg;  // document under tests/data/patterns
+    std::vector<std::string> options;
+    double mean;   // mean absolute difference per channel, 0-255
+    double differ; // fraction of differing pixels, anti-aliased edges left out
+    const char *why;
+};
+
+// Renders are repeatable, so each limit is the measured difference with a little room.
+const std::vector<Case> kCases = {
+    {"user_space", "user_space", {}, 0.5, 0.0002, kTiles},
+    {"user_space_res1", "user_space", {"--pat-res", "1"}, 0.5, 0.0002, kTiles},
+    {"user_space_res2", "user_space", {"--pat-res", "2"}, 0.5, 0.0002, kTiles},
+    {"user_space_res4", "user_space", {"--pat-res", "4"}, 0.5, 0.0002, kTiles},
+    {"bbox_units", "bbox_units", {}, 0.1, 0.0002, kTiles},
+    {"bbox_view_box", "bbox_view_box", {}, 0.2, 0.0002, kTiles},
+    {"view_box", "view_box", {}, 0.45, 0.0002, kTiles},
+    {"transformed", "transformed", {}, 1.0, 0.0002, kTiles},
+    {"nested", "nested", {}, 3.5, 0.0002, kNested},
+    {"href", "href", {}, 0.2, 0.0002, kTiles},
+    {"stroke", "stroke", {}, 0.15, 0.0002, kTiles},
+};
+
+double field(const std::string &line, const std::string &key) {
+    const auto pos = line.find(key + "=");
+    if (pos == std::string::npos) return -1;
+    return std::atof(line.c_str() + pos + key.size() + 1);
+}
+
+std::string source(const Case &c) {
+    return std::string(PEL_TEST_DATA) + "/patterns/" + c.svg + ".svg";
+}
+
+} // namespace
+
+// One batch for all pictures: the player and the browser each start once.
+TEST(PatternPictures, EachMovieLooksLikeItsSvg) {
+    const std::string tools = PEL_SHARED_TOOLS;
+    if (!fs::exists(tools + "/swf-render"))
+        GTEST_SKIP() << "the render tools are not beside the checkout (" << tools << ")";
+    TempDir dir;
+    std::map<std::string, std::string> convert_errors;
+    {
+        std::ofstream swf_list(dir.file("swf.list")), svg_list(dir.file("svg.list"));
+        std::map<std::string, bool> listed;
+        for (const Case &c : kCases) {
+            std::vector<std::string> args = c.options;
+            args.push_back(source(c));
+            args.push_back(dir.file(std::string(c.name) + ".swf"));
+            const auto r = run_pel(args);
+            if (r.status != 0) {
+                convert_errors[c.name] = r.err;
+                continue;
+            }
+            swf_list << dir.file(std::string(c.name) + ".swf") << "\t"
+                     << dir.file(std::string(c.name) + ".swf.png") << "\n";
+            if (!listed[c.svg])
+                svg_list << source(c) << "\t" << dir.file(std::string(c.svg) + ".svg.png") << "\n";
+            listed[c.svg] = true;
+        }
+    }
+    const auto a = run_process(
+        {tools + "/swf-render", "--batch", dir.file("swf.list"), "--browsers", "2", "--jobs", "4"});
+    const auto b = run_process({tools + "/svg-render", "--batch", dir.file("svg.list")});
+    bool any = false;
+    for (const Case &c : kCases)
+        any = any || fs::exists(dir.file(std::string(c.name) + ".swf.png"));
+    if (a.status == 2 || b.status == 2 || (!any && a.status != 0))
+        GTEST_SKIP() << "the render tools could not start: " << a.err.substr(0, 400)
+                     << b.err.substr(0, 400);
+
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (convert_errors.count(c.name)) {
+            ADD_FAILURE() << "pel failed: " << convert_errors[c.name];
+            continue;
+        }
+        const std::string swf_png = dir.file(std::string(c.name) + ".swf.png");
+        const std::string svg_png = dir.file(std::string(c.svg) + ".svg.png");
+        if (!fs::exists(swf_png) || !fs::exists(svg_png)) {
+            ADD_FAILURE() << "no picture: " << a.err.substr(0, 400) << b.err.substr(0, 400);
+            continue;
+        }
+        const auto r = run_process({tools + "/img-diff", swf_png, svg_png});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const double mean = field(r.out, "mean"), differ = field(r.out, "differ");
+        RecordProperty(c.name, r.out);
+        EXPECT_GE(mean, 0) << r.out;
+        EXPECT_LE(mean, c.mean) << r.out << "(" << c.why << ")";
+        EXPECT_LE(differ, c.differ) << r.out << "(" << c.why << ")";
+        EXPECT_EQ(r.err, "") << "sizes differ";
+    }
+}
