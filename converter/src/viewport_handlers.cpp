@@ -100,6 +100,11 @@ svgdoc_status_t pel_viewport_clipping_path(void *closure, const svgdoc_length_t 
     const double r = pel_length_resolve_parent(s, right);
     const double b = pel_length_resolve_parent(s, bottom);
     const double l = pel_length_resolve_parent(s, left);
+    // The stage already clips the root viewport; a clip pair there would only push every item
+    // one level down, where scripts no longer find the named clips as _root.<id>, and would
+    // cut content off a stage sized from the content.
+    if (pel_engine_in_root_state(engine) && t == 0 && r == 0 && b == 0 && l == 0)
+        return SVGDOC_STATUS_SUCCESS;
     return pel_clip_push_rect(engine->movie, s, &s->parent_ctm, s->viewport_x.scaled + l,
                               s->viewport_y.scaled + t, s->viewport_width.scaled - l - r,
                               s->viewport_height.scaled - t - b);

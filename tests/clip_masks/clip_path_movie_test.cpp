@@ -21,8 +21,7 @@ TEST(ClipPathMovie, PairClipsExactlyItsContentWithAnOpaqueBlackShape) {
                 "stroke='blue' stroke-width='8' opacity='0.3'/></clipPath>"
                 "<rect width='300' height='300' fill='green' clip-path='url(#c)'/>");
     ASSERT_EQ(c.result.status, 0) << c.result.err;
-    ASSERT_NE(swfread::root_clip_shape(c.movie), nullptr) << "the root viewport clips";
-    const auto places = swfread::drawn_placements(c.movie);
+    const auto places = swfread::placements(c.movie.tags);
     ASSERT_EQ(places.size(), 2u);
     expect_pair(c.movie, places, 0);
     const auto clip = inside(c.movie, places[0]);
@@ -60,7 +59,7 @@ TEST(ClipPathMovie, BoundingBoxUnitsMapOntoTheContentBox) {
                     "</clipPath><rect x='20' y='40' width='100' height='60' "
                     "clip-path='url(#b)'/>");
         ASSERT_EQ(c.result.status, 0) << c.result.err;
-        const auto places = swfread::drawn_placements(c.movie);
+        const auto places = swfread::placements(c.movie.tags);
         ASSERT_EQ(places.size(), 2u) << k.clip;
         expect_pair(c.movie, places, 0);
         const auto clip = inside(c.movie, places[0]);
@@ -80,7 +79,7 @@ TEST(ClipPathMovie, ClipPathFollowsTheElementsTransform) {
                            "<g transform='translate(100 50) scale(2)'>"
                            "<rect width='50' height='50' clip-path='url(#c)'/></g>");
     ASSERT_EQ(c.result.status, 0) << c.result.err;
-    const auto places = swfread::drawn_placements(c.movie);
+    const auto places = swfread::placements(c.movie.tags);
     ASSERT_EQ(places.size(), 2u);
     const auto clip = inside(c.movie, places[0]);
     ASSERT_EQ(clip.size(), 1u);
@@ -96,7 +95,7 @@ TEST(ClipPathMovie, NestedClipsNestTheirPairs) {
                            "<rect x='20' y='20' width='200' height='200' fill='red' "
                            "clip-path='url(#inner)'/></g>");
     ASSERT_EQ(c.result.status, 0) << c.result.err;
-    const auto places = swfread::drawn_placements(c.movie);
+    const auto places = swfread::placements(c.movie.tags);
     ASSERT_EQ(places.size(), 2u);
     expect_pair(c.movie, places, 0);
     const auto outer_clip = inside(c.movie, places[0]);
@@ -120,7 +119,7 @@ TEST(ClipPathMovie, NestedSvgHasItsViewportClipOutsideItsClipPath) {
                            "<svg x='50' y='60' width='80' height='40' clip-path='url(#c)'>"
                            "<rect width='300' height='300' fill='blue'/></svg>");
     ASSERT_EQ(c.result.status, 0) << c.result.err;
-    const auto places = swfread::drawn_placements(c.movie);
+    const auto places = swfread::placements(c.movie.tags);
     ASSERT_EQ(places.size(), 2u);
     expect_pair(c.movie, places, 0);
     // Outside: the viewport's rectangle.
@@ -146,7 +145,7 @@ TEST(ClipPathMovie, ContentThatDrawsNothingLeavesAnEmptyPair) {
         const auto c = convert(
             std::string("<clipPath id='c'><rect width='10' height='10'/></clipPath>") + body);
         ASSERT_EQ(c.result.status, 0) << c.result.err;
-        const auto places = swfread::drawn_placements(c.movie);
+        const auto places = swfread::placements(c.movie.tags);
         ASSERT_EQ(places.size(), 2u) << body;
         expect_pair(c.movie, places, 0);
         EXPECT_TRUE(inside(c.movie, places[0]).empty()) << body;
@@ -162,7 +161,7 @@ TEST(ClipPathMovie, TextInAClipPathIsBlackAndDeviceTextIsDropped) {
                            "<rect width='200' height='100' fill='blue' clip-path='url(#c)'/>",
                            {"--font", "F", "N", clipfix::sans});
     ASSERT_EQ(c.result.status, 0) << c.result.err;
-    const auto places = swfread::drawn_placements(c.movie);
+    const auto places = swfread::placements(c.movie.tags);
     ASSERT_EQ(places.size(), 2u);
     expect_pair(c.movie, places, 0);
     const auto clip = inside(c.movie, places[0]);
@@ -198,7 +197,7 @@ TEST(ClipPathMovie, TraceShowsTheReferenceAndTheContentWhenTheEngineAsks) {
     EXPECT_EQ(r.out.find("begin_group(1.000000, 'c'", content + 1), std::string::npos);
 }
 
-TEST(ClipPathMovie, DeviceTextFieldGoesToTheTopUnlessSpritesAreMade) {
+TEST(ClipPathMovie, DeviceTextFieldStaysInsideTheClipOfItsGroup) {
     const std::string body = "<clipPath id='c'><rect width='100' height='100'/></clipPath>"
                              "<g clip-path='url(#c)'><rect width='50' height='50'/>"
                              "<text x='10' y='50' font-family='serif'>hi</text></g>";
@@ -213,14 +212,15 @@ TEST(ClipPathMovie, DeviceTextFieldGoesToTheTopUnlessSpritesAreMade) {
         for (const swfread::Place *p : swfread::placements(c.movie.tags))
             at_top += p->character_id == field;
         // The last drawn placement is the content of the group's clip pair.
-        const auto places = swfread::drawn_placements(c.movie);
+        const auto places = swfread::placements(c.movie.tags);
         ASSERT_GE(places.size(), 2u);
         expect_pair(c.movie, places, places.size() - 2);
         int in_clip = 0;
         for (const swfread::Place *p : inside(c.movie, places.back()))
             in_clip += p->character_id == field;
-        EXPECT_EQ(at_top, sprites ? 0 : 1) << sprites;
-        EXPECT_EQ(in_clip, sprites ? 1 : 0) << sprites;
+        // Placed at the top, the field would escape the clip and lie under the group's content.
+        EXPECT_EQ(at_top, 0) << sprites;
+        EXPECT_EQ(in_clip, 1) << sprites;
     }
 }
 

@@ -56,7 +56,7 @@ TEST(MaskMovie, StructureFromTheOutsideIn) {
                 "fill='white'/></mask>"
                 "<rect x='20' y='40' width='100' height='60' fill='red' mask='url(#m)'/>");
     ASSERT_EQ(c.result.status, 0) << c.result.err;
-    const auto places = swfread::drawn_placements(c.movie);
+    const auto places = swfread::placements(c.movie.tags);
     ASSERT_EQ(places.size(), 2u);
     // The region clip: the element's box grown by a tenth on every side.
     expect_pair(c.movie, places, 0);
@@ -97,7 +97,7 @@ TEST(MaskMovie, BlackMaskKeepsTheComposition) {
                            "<rect x='40' y='40' width='220' height='120' fill='red' "
                            "mask='url(#m)'/>");
     ASSERT_EQ(c.result.status, 0) << c.result.err;
-    const auto places = swfread::drawn_placements(c.movie);
+    const auto places = swfread::placements(c.movie.tags);
     ASSERT_EQ(places.size(), 2u);
     expect_pair(c.movie, places, 0);
     const swfread::Place *masked = nullptr;
@@ -114,7 +114,7 @@ TEST(MaskMovie, RegionInUserSpaceAndContentInBoundingBoxUnits) {
                            "<rect width='0.5' height='1' fill='white'/></mask>"
                            "<rect x='20' y='40' width='100' height='60' mask='url(#m)'/>");
     ASSERT_EQ(c.result.status, 0) << c.result.err;
-    const auto places = swfread::drawn_placements(c.movie);
+    const auto places = swfread::placements(c.movie.tags);
     ASSERT_EQ(places.size(), 2u);
     const auto region = inside(c.movie, places[0]);
     ASSERT_EQ(region.size(), 1u);
@@ -138,7 +138,7 @@ TEST(MaskMovie, GradientInBoundingBoxContentSpansItsShape) {
                            "<rect width='1' height='1' fill='url(#fade)'/></mask>"
                            "<rect x='20' y='20' width='260' height='160' mask='url(#m)'/>");
     ASSERT_EQ(c.result.status, 0) << c.result.err;
-    const auto places = swfread::drawn_placements(c.movie);
+    const auto places = swfread::placements(c.movie.tags);
     ASSERT_EQ(places.size(), 2u);
     const swfread::Place *masked = nullptr;
     const auto mask = expect_mask_group(c.movie, inside(c.movie, places[1])[0], &masked);
@@ -163,7 +163,7 @@ TEST(MaskMovie, RegionClipLiesOutsideTheClipPath) {
                            "<clipPath id='c'><circle cx='50' cy='50' r='40'/></clipPath>"
                            "<rect width='100' height='100' mask='url(#m)' clip-path='url(#c)'/>");
     ASSERT_EQ(c.result.status, 0) << c.result.err;
-    const auto places = swfread::drawn_placements(c.movie);
+    const auto places = swfread::placements(c.movie.tags);
     ASSERT_EQ(places.size(), 2u);
     expect_pair(c.movie, places, 0);
     const auto region = inside(c.movie, places[0]);
@@ -188,7 +188,7 @@ TEST(MaskMovie, EmptyContentComposesAnEmptyGroup) {
     const auto c = convert("<mask id='m'><rect width='10' height='10' fill='white'/></mask>"
                            "<g mask='url(#m)'><rect width='0' height='10'/></g>");
     ASSERT_EQ(c.result.status, 0) << c.result.err;
-    const auto places = swfread::drawn_placements(c.movie);
+    const auto places = swfread::placements(c.movie.tags);
     ASSERT_EQ(places.size(), 1u) << "no region clip";
     const swfread::Place *masked = nullptr;
     const auto mask = expect_mask_group(c.movie, places[0], &masked);
@@ -208,7 +208,7 @@ TEST(OpacityMovie, GroupOpacityIsOneLayerWithAnAlphaMultiplier) {
                                "'><rect width='50' height='50' fill='red'/>"
                                "<rect x='25' y='25' width='50' height='50' fill='blue'/></g>");
         ASSERT_EQ(c.result.status, 0) << c.result.err;
-        const auto places = swfread::drawn_placements(c.movie);
+        const auto places = swfread::placements(c.movie.tags);
         if (k.layers == 0) {
             ASSERT_EQ(places.size(), 2u) << k.opacity;
             for (const swfread::Place *p : places) {
@@ -241,7 +241,7 @@ TEST(OpacityMovie, OpacityHoldsTheGroupsClipAndMask) {
                            "<g opacity='0.5' clip-path='url(#c)' mask='url(#m)'>"
                            "<rect width='50' height='50'/></g>");
     ASSERT_EQ(c.result.status, 0) << c.result.err;
-    const auto places = swfread::drawn_placements(c.movie);
+    const auto places = swfread::placements(c.movie.tags);
     ASSERT_EQ(places.size(), 1u);
     EXPECT_EQ(places[0]->blend_mode, kLayer);
     EXPECT_TRUE(places[0]->has_cxform);

@@ -271,9 +271,7 @@ TEST(Convert, SpritesWrapIdentifiedElements) {
     ASSERT_EQ(r.status, 0) << r.err;
     const auto m = swfread::parse_file(dir.file("out.swf"));
     expect_valid_movie(m);
-    // Both lie inside the root viewport's clip.
-    ASSERT_NE(swfread::root_clip_shape(m), nullptr);
-    const auto places = swfread::drawn_placements(m);
+    const auto places = swfread::placements(m.tags);
     ASSERT_EQ(places.size(), 2u);
     // The rectangle sits in a movie clip named after its id; the circle is placed as it is.
     const swfread::Tag *first = swfread::find_character(m, places[0]->character_id);

@@ -96,7 +96,7 @@ TEST(ImageMovie, PngIsOneLosslessBitmapUnderAClipPair) {
                                             255, 255, 0,   0,   0,   0,   255, 100, 100, 100};
     EXPECT_EQ(b->pixels, argb);
 
-    const auto places = swfread::drawn_placements(c.movie);
+    const auto places = swfread::placements(c.movie.tags);
     ASSERT_EQ(places.size(), 2u);
     const auto images = placed_images(c.movie, places);
     ASSERT_EQ(images.size(), 1u);
@@ -134,7 +134,7 @@ TEST(ImageMovie, EachAspectRatioRulePlacesTheBitmap) {
     }
     const auto c = convert(body, {{"a.png", png}});
     ASSERT_EQ(c.result.status, 0) << c.result.err;
-    const auto images = placed_images(c.movie, swfread::drawn_placements(c.movie));
+    const auto images = placed_images(c.movie, swfread::placements(c.movie.tags));
     ASSERT_EQ(images.size(), cases.size());
     for (size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(cases[k].rule);
@@ -155,7 +155,7 @@ TEST(ImageMovie, TransformAndNestingCarryIntoTheMatrixAndClip) {
                            "width='8' height='4' xlink:href='a.png'/></g>",
                            {{"a.png", encode_png_rgba(4, 2, four_by_two)}});
     ASSERT_EQ(c.result.status, 0) << c.result.err;
-    const auto images = placed_images(c.movie, swfread::drawn_placements(c.movie));
+    const auto images = placed_images(c.movie, swfread::placements(c.movie.tags));
     ASSERT_EQ(images.size(), 1u);
     // The item's matrix is inside the content sprite; the sprites carry none of their own.
     const swfread::Matrix &m = images[0].item->matrix;
@@ -193,7 +193,7 @@ TEST(ImageMovie, JfifAndExifJpegAreEmbeddedAsRead) {
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(std::string(b->jpeg.begin(), b->jpeg.end()), expected[i]) << i;
     }
-    EXPECT_EQ(placed_images(c.movie, swfread::drawn_placements(c.movie)).size(), 3u);
+    EXPECT_EQ(placed_images(c.movie, swfread::placements(c.movie.tags)).size(), 3u);
     EXPECT_TRUE(c.temporary_files.empty());
 }
 
@@ -206,7 +206,7 @@ TEST(ImageMovie, OpacityAndVisibilityBecomeTheAlphaMultiplier) {
                            "visibility='visible' xlink:href='a.png'/></g>",
                            {{"a.png", png}});
     ASSERT_EQ(c.result.status, 0) << c.result.err;
-    const auto images = placed_images(c.movie, swfread::drawn_placements(c.movie));
+    const auto images = placed_images(c.movie, swfread::placements(c.movie.tags));
     ASSERT_EQ(images.size(), 4u);
     const double alpha[] = {1.0, 0.5, 0.0, 1.0};
     for (size_t i = 0; i < 4; ++i) {
@@ -252,7 +252,7 @@ TEST(ImageMovie, ImagesThatCannotBeUsedAreLeftOut) {
     ASSERT_EQ(c.result.status, 0) << c.result.err;
     EXPECT_TRUE(swfread::find_tags_deep(c.movie, swfread::kDefineBitsLossless2).empty());
     EXPECT_TRUE(swfread::find_tags_deep(c.movie, swfread::kDefineBitsJpeg2).empty());
-    EXPECT_TRUE(swfread::drawn_placements(c.movie).empty());
+    EXPECT_TRUE(swfread::placements(c.movie.tags).empty());
     EXPECT_TRUE(c.temporary_files.empty());
 }
 
@@ -305,7 +305,7 @@ TEST(ImageMovie, ImageWithAClipPathIsClippedByBoth) {
     ASSERT_EQ(c.result.status, 0) << c.result.err;
     // The viewport's pair outside, the clip path's pair inside its content, the bitmap
     // inside that.
-    const auto outer = swfread::drawn_placements(c.movie);
+    const auto outer = swfread::placements(c.movie.tags);
     ASSERT_EQ(outer.size(), 2u);
     ASSERT_TRUE(outer[0]->has_clip_depth);
     const auto viewport = inside(c.movie, outer[0]);
@@ -331,7 +331,7 @@ TEST(ImageMovie, TwoThousandImagesMakeACorrectMovie) {
     ASSERT_EQ(c.result.status, 0) << c.result.err;
     EXPECT_EQ(swfread::find_tags_deep(c.movie, swfread::kDefineBitsLossless2).size(), 1333u);
     EXPECT_EQ(swfread::find_tags_deep(c.movie, swfread::kDefineBitsJpeg2).size(), 667u);
-    EXPECT_EQ(placed_images(c.movie, swfread::drawn_placements(c.movie)).size(), 2000u);
+    EXPECT_EQ(placed_images(c.movie, swfread::placements(c.movie.tags)).size(), 2000u);
     EXPECT_TRUE(c.temporary_files.empty());
 }
 
@@ -350,7 +350,7 @@ TEST(ImageMovie, NamedImagesBecomeNamedClipsWithSprites) {
     const auto held = inside(c.movie, named[0]);
     ASSERT_EQ(held.size(), 1u);
     EXPECT_NE(imgfix::bitmap_of(c.movie, held[0]), nullptr);
-    EXPECT_EQ(placed_images(c.movie, swfread::drawn_placements(c.movie)).size(), 1u)
+    EXPECT_EQ(placed_images(c.movie, swfread::placements(c.movie.tags)).size(), 1u)
         << "the unnamed image stays a plain bitmap";
 }
 
@@ -395,7 +395,7 @@ TEST(ImageMovie, HostileSizesGiveAStatusOrAMovie) {
     ASSERT_EQ(jpegs.size(), 1u);
     EXPECT_EQ(std::string(jpegs[0]->bitmap()->jpeg.begin(), jpegs[0]->bitmap()->jpeg.end()),
               huge_jpeg);
-    const auto images = placed_images(c.movie, swfread::drawn_placements(c.movie));
+    const auto images = placed_images(c.movie, swfread::placements(c.movie.tags));
     ASSERT_EQ(images.size(), 1u);
     EXPECT_NEAR(images[0].item->matrix.a(), 10.0 / 65535, 1e-4);
 }

@@ -53,7 +53,7 @@ TEST(PatternHostile, BrokenAndSelfReferencingPatternsFailClearly) {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err.rfind(c.heading, 0), 0u) << run.err;
         EXPECT_NE(run.err.find(c.location), std::string::npos) << run.err;
-        EXPECT_EQ(run.swf_size, 0u);
+        EXPECT_FALSE(run.swf_written);
     }
 }
 

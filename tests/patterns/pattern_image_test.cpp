@@ -60,7 +60,7 @@ TEST(PatternImage, UnreadableImageFailsTheTile) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.rfind("svg render failed: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find("element 'image'"), std::string::npos) << run.err;
-    EXPECT_EQ(run.swf_size, 0u);
+    EXPECT_FALSE(run.swf_written);
 
     // What the failed render left in the movie: the shape, with its line and without the fill.
     expect_drawn_without_fill(body);

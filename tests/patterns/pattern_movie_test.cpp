@@ -224,7 +224,7 @@ TEST(PatternMovie, FailingTileGivesTheRenderMessage) {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err.rfind("svg render failed: ", 0), 0u) << run.err;
         EXPECT_NE(run.err.find("error at line 1, element 'pattern'"), std::string::npos) << run.err;
-        EXPECT_EQ(run.swf_size, 0u);
+        EXPECT_FALSE(run.swf_written);
     }
 }
 

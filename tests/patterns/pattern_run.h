@@ -34,6 +34,7 @@ struct Converted {
     int status = -1;
     std::string err;
     std::uintmax_t swf_size = 0;
+    bool swf_written = false; // a failed run creates no file
     swfread::Movie movie;
 };
 
@@ -52,6 +53,7 @@ inline Converted convert(const std::string &body, const std::vector<std::string>
     run.err = r.err;
     std::error_code ec;
     run.swf_size = std::filesystem::file_size(swf, ec);
+    run.swf_written = std::filesystem::exists(swf, ec);
     if (r.status == 0) {
         run.movie = swfread::parse_file(swf);
         EXPECT_TRUE(run.movie.ok) << run.movie.error;

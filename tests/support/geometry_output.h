@@ -71,18 +71,11 @@ inline swfread::Movie convert(const std::string &body) {
     return m;
 }
 
-// The drawn shapes in definition order; the rectangle of the root viewport's clip is left
-// out.
+// The drawn shapes in definition order.
 inline std::vector<const swfread::Shape *> shapes(const swfread::Movie &m) {
-    std::vector<std::uint16_t> clip_ids;
-    if (const swfread::Sprite *clip = swfread::root_clip_shape(m))
-        for (const swfread::Place *p : swfread::placements(clip->tags))
-            clip_ids.push_back(p->character_id);
     std::vector<const swfread::Shape *> out;
     for (const swfread::Tag &t : m.tags)
-        if (const swfread::Shape *s = t.shape())
-            if (std::find(clip_ids.begin(), clip_ids.end(), s->id) == clip_ids.end())
-                out.push_back(s);
+        if (const swfread::Shape *s = t.shape()) out.push_back(s);
     return out;
 }
 

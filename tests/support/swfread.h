@@ -396,12 +396,6 @@ std::string text_utf8(const Movie &movie, const Text &text);
 // as "Action0xNN" with their payload size.
 std::string disassemble(const DoAction &action);
 
-// The first clip pair of two sprites at a movie's top level (the root viewport's clip): the
-// sprite of its clip shape, else none; and the tags of what it clips, else the movie's own.
-const Sprite *root_clip_shape(const Movie &movie);
-const std::vector<Tag> &content_tags(const Movie &movie);
-// The movie's top-level placements with that pair replaced by the placements it clips.
-std::vector<const Place *> drawn_placements(const Movie &movie);
 
 // A shape's edges in twips with absolute positions.
 std::vector<Edge> outline(const Shape &shape);

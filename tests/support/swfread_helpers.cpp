@@ -62,45 +62,6 @@ std::vector<const Place *> placements(const std::vector<Tag> &tags) {
     return out;
 }
 
-namespace {
-
-// The index of the first top-level placement that starts a clip pair of two sprites.
-std::optional<std::size_t> root_clip_index(const Movie &movie) {
-    const auto places = placements(movie.tags);
-    for (std::size_t i = 0; i + 1 < places.size(); ++i) {
-        if (!places[i]->has_clip_depth || places[i]->clip_depth != places[i + 1]->depth) continue;
-        const Tag *shape = find_character(movie, places[i]->character_id);
-        const Tag *content = find_character(movie, places[i + 1]->character_id);
-        if (shape && content && shape->sprite() && content->sprite()) return i;
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
-const Sprite *root_clip_shape(const Movie &movie) {
-    const auto i = root_clip_index(movie);
-    if (!i) return nullptr;
-    return find_character(movie, placements(movie.tags)[*i]->character_id)->sprite();
-}
-
-const std::vector<Tag> &content_tags(const Movie &movie) {
-    const auto i = root_clip_index(movie);
-    if (!i) return movie.tags;
-    return find_character(movie, placements(movie.tags)[*i + 1]->character_id)->sprite()->tags;
-}
-
-std::vector<const Place *> drawn_placements(const Movie &movie) {
-    std::vector<const Place *> places = placements(movie.tags);
-    const auto i = root_clip_index(movie);
-    if (!i) return places;
-    std::vector<const Place *> out(places.begin(), places.begin() + *i);
-    for (const Place *p : placements(content_tags(movie)))
-        out.push_back(p);
-    out.insert(out.end(), places.begin() + *i + 2, places.end());
-    return out;
-}
-
 std::vector<Edge> outline(const Shape &shape) {
     std::vector<Edge> out;
     std::uint32_t fill0 = 0, fill1 = 0, line = 0;

@@ -64,7 +64,7 @@ class TextMovie : public ::testing::Test {
         for (const swfread::Tag *t : swfread::find_tags(c.movie.tags, swfread::kDefineFont2))
             c.fonts.push_back(t->font());
         // Drawn items lie inside the root viewport's clip.
-        for (const swfread::Place *p : swfread::drawn_placements(c.movie)) {
+        for (const swfread::Place *p : swfread::placements(c.movie.tags)) {
             const swfread::Tag *def = swfread::find_character(c.movie, p->character_id);
             if (!def) continue;
             if (const swfread::Text *text = def->text()) {
