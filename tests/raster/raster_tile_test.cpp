@@ -170,7 +170,9 @@ TEST_F(RasterTile, NestedTilesOfHostileSizes) {
         end();
         EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS) << k.w;
         EXPECT_EQ(svgdoc_get_status(c.doc.get()), 0) << k.w;
-        if (k.shows != unchecked) EXPECT_EQ(pixel(50, 50), k.shows == drawn ? blue : 0u) << k.w;
+        if (k.shows != unchecked) {
+            EXPECT_EQ(pixel(50, 50), k.shows == drawn ? blue : 0u) << k.w;
+        }
     }
 }
 

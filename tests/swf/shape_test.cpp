@@ -295,7 +295,9 @@ TEST_F(ShapeRoundTrip, DrawingAfterPlacingIsWritten) {
         m->add(clip);
         Bytes bytes = movie_bytes(*m);
         (split == every_kind_steps ? want : got) = bytes;
-        if (split != every_kind_steps) EXPECT_EQ(got, want);
+        if (split != every_kind_steps) {
+            EXPECT_EQ(got, want);
+        }
         swf::destroy(m);
         swf::destroy(clip);
         swf::destroy(s);

@@ -172,7 +172,9 @@ TEST(ClipPathMovie, TextInAClipPathIsBlackAndDeviceTextIsDropped) {
     ASSERT_NE(t->text(), nullptr) << t->name;
     EXPECT_EQ(swfread::text_utf8(c.movie, *t->text()), "Clip");
     for (const auto &record : t->text()->records)
-        if (record.has_color) EXPECT_EQ(record.color, (swfread::Rgba{0, 0, 0, 255}));
+        if (record.has_color) {
+            EXPECT_EQ(record.color, (swfread::Rgba{0, 0, 0, 255}));
+        }
     EXPECT_TRUE(swfread::find_tags_deep(c.movie, swfread::kDefineEditText).empty());
 }
 

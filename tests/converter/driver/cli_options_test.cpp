@@ -48,7 +48,9 @@ TEST_P(CliOptions, StatusMessageAndUsage) {
         args.push_back(a == "IN" ? in : a == "OUT" ? dir.file("out.swf") : a);
     const auto r = run_pel(args);
     EXPECT_EQ(r.status, c.status) << r.err;
-    if (c.last) EXPECT_EQ(last_line(r.err), c.last);
+    if (c.last) {
+        EXPECT_EQ(last_line(r.err), c.last);
+    }
     EXPECT_EQ(starts_with_usage(r.err), c.usage) << r.err;
     EXPECT_EQ(read_file(in), kSmallSvg) << "the input is never touched";
 }
@@ -143,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    "Failed to convert svg document 'no-such-file.svg'",
                    false}),
-    [](const ::testing::TestParamInfo<OptionCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OptionCase> &test_info) { return std::string(test_info.param.name); });
 
 TEST(Cli, NoArgumentsPrintsUsageAndExamples) {
     const auto r = run_pel({});

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"percent_nothing_drawn", svg("width='50%' height='10%'"), {}, 225, 45},
         SizeCase{"dsize", svg(""), {"--dsize", "100x200"}, 100, 200},
         SizeCase{"view_box_percent", svg("width='50%' viewBox='0 0 10 10'"), {}, 225, 450}),
-    [](const ::testing::TestParamInfo<SizeCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SizeCase> &test_info) { return std::string(test_info.param.name); });
 
 TEST(Convert, StandardInputPlainAndGzipToStandardOutput) {
     const std::string doc = svg("width='40' height='30'");
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"empty", "",
                     "svg document parse failed: empty document\nerror at line 1\n"
                     "Failed to convert svg document 'IN'\n"}),
-    [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FailureCase> &test_info) { return std::string(test_info.param.name); });
 
 TEST(Convert, StandardInputFailureNamesNoFile) {
     const auto r = run_pel({"-"}, "<svg");
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Wholly below 0: minus the left (top) edge.
         ExtentCase{"negative", "<rect x='-90' y='-40' width='80' height='20' fill='red'/>", 90,
                    40}),
-    [](const ::testing::TestParamInfo<ExtentCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ExtentCase> &test_info) { return std::string(test_info.param.name); });
 
 TEST(Convert, SpritesWrapIdentifiedElements) {
     TempDir dir;

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingRun{"script_does_not_compile", {"--asf", "AS", "IN", "OUT"}},
                       FailingRun{"missing_script", {"--asf", "none.as", "IN", "OUT"}},
                       FailingRun{"broken_document_with_script", {"--asf", "AS", "BAD", "OUT"}}),
-    [](const ::testing::TestParamInfo<FailingRun> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FailingRun> &test_info) { return std::string(test_info.param.name); });
 
 TEST(OutputFile, ASuccessfulRunReplacesTheFileKeepingItsModeAndLinks) {
     TempDir dir;
@@ -213,8 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadFileCase{"font", {"--font", "F", "N", "OUT", "IN", "OUT"}, "font.ttf", ""},
         ReadFileCase{"default_font", {"--default-font", "OUT", "IN", "OUT"}, "font.ttf", ""},
         ReadFileCase{"script", {"--asf", "OUT", "IN", "OUT"}, "pan.as", ""}),
-    [](const ::testing::TestParamInfo<ReadFileCase> &info) {
-        return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<ReadFileCase> &test_info) {
+        return std::string(test_info.param.name);
     });
 
 TEST(OutputFile, ClosedStandardDescriptorsNeverReceiveTheRunsFiles) {

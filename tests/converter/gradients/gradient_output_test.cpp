@@ -117,8 +117,12 @@ TEST(GradientMovie, FillStylesKeepKindSpreadStopsAndFocus) {
             ratios.push_back(r.ratio);
         EXPECT_EQ(ratios, c.ratios) << c.defs;
         EXPECT_EQ(f->gradient.focal, c.type == 0x13) << c.defs;
-        if (c.type == 0x13) EXPECT_NEAR(f->gradient.focal_point(), c.focal, 0.01) << c.defs;
-        if (c.focal == 0.4) EXPECT_LT(f->matrix.a(), 0) << c.defs;
+        if (c.type == 0x13) {
+            EXPECT_NEAR(f->gradient.focal_point(), c.focal, 0.01) << c.defs;
+        }
+        if (c.focal == 0.4) {
+            EXPECT_LT(f->matrix.a(), 0) << c.defs;
+        }
     }
 }
 

@@ -142,8 +142,12 @@ TEST(PatternMovie, BoundingBoxViewBoxKeepsItsAspectRatioInTheRealTile) {
         ASSERT_EQ(b.height, 60);
         for (int x : {c.blue_from + 1, (c.blue_from + c.blue_to) / 2, c.blue_to - 2})
             EXPECT_EQ(argb(b, x, 30), 0xff0000ffu) << x;
-        if (c.blue_from > 0) EXPECT_EQ(argb(b, c.blue_from - 2, 30), 0u);
-        if (c.blue_to < 100) EXPECT_EQ(argb(b, c.blue_to + 1, 30), 0u);
+        if (c.blue_from > 0) {
+            EXPECT_EQ(argb(b, c.blue_from - 2, 30), 0u);
+        }
+        if (c.blue_to < 100) {
+            EXPECT_EQ(argb(b, c.blue_to + 1, 30), 0u);
+        }
         EXPECT_EQ(argb(b, (c.blue_from + c.blue_to) / 2, 58), 0xff0000ffu);
     }
 }

@@ -203,8 +203,12 @@ TEST_F(PatternTile, ContentUnitsAgainstPatternUnits) {
         ASSERT_EQ(b->height(), c.tile_h);
         const auto pixels = pixels_of(b);
         EXPECT_EQ(argb_at(pixels, b->width(), c.blue_w - 1, c.blue_h - 1), 0xff0000ffu);
-        if (c.blue_w < c.tile_w) EXPECT_EQ(argb_at(pixels, b->width(), c.blue_w, 0), 0u);
-        if (c.blue_h < c.tile_h) EXPECT_EQ(argb_at(pixels, b->width(), 0, c.blue_h), 0u);
+        if (c.blue_w < c.tile_w) {
+            EXPECT_EQ(argb_at(pixels, b->width(), c.blue_w, 0), 0u);
+        }
+        if (c.blue_h < c.tile_h) {
+            EXPECT_EQ(argb_at(pixels, b->width(), 0, c.blue_h), 0u);
+        }
     }
 }
 
@@ -249,7 +253,9 @@ TEST_F(PatternTile, HugeTileIsDrawnAtTheLargestSide) {
     // Beyond any drawing: still bounded, and the run goes on.
     engine->pattern_resolution = 1e10;
     style = fill(user_space(0, 0, 1e308, 1e308));
-    if (style) EXPECT_EQ(style->bitmap()->width(), 4096);
+    if (style) {
+        EXPECT_EQ(style->bitmap()->width(), 4096);
+    }
     EXPECT_EQ(svgdoc_get_status(doc.get()), 0);
 }
 

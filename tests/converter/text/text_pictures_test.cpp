@@ -207,7 +207,9 @@ class TextPictures : public ::testing::Test {
         ASSERT_EQ(player.height, browser.height);
         const std::vector<FieldBox> boxes =
             fields ? field_boxes(dir.file(p.name + ".swf")) : std::vector<FieldBox>{};
-        if (fields) ASSERT_EQ(boxes.size(), p.rows.size()) << p.name;
+        if (fields) {
+            ASSERT_EQ(boxes.size(), p.rows.size()) << p.name;
+        }
         for (std::size_t i = 0; i < p.rows.size(); ++i) {
             const Row &r = p.rows[i];
             SCOPED_TRACE(p.name + " '" + r.text + "' " + r.anchor);
@@ -215,9 +217,13 @@ class TextPictures : public ::testing::Test {
             const Ink want = ink_of(browser, r.top, r.bottom);
             ASSERT_TRUE(got.any() && want.any());
             EXPECT_NEAR(edge(got, r.anchor), edge(want, r.anchor), 2.0);
-            if (r.on_baseline) EXPECT_NEAR(got.bottom, want.bottom, 2);
+            if (r.on_baseline) {
+                EXPECT_NEAR(got.bottom, want.bottom, 2);
+            }
             // Descenders reach well below the baseline.
-            if (!r.on_baseline) EXPECT_GE(got.bottom, r.baseline + p.size * 0.15);
+            if (!r.on_baseline) {
+                EXPECT_GE(got.bottom, r.baseline + p.size * 0.15);
+            }
             if (!fields) {
                 // The same font in both: the whole extent agrees.
                 EXPECT_NEAR(got.left, want.left, 2);

@@ -63,7 +63,9 @@ TEST_P(StyleAttribute, ParsesAsABareDeclarationList) {
         << c.text;
     EXPECT_EQ(text_of(decls, count), c.expected) << c.text;
     // No declaration survives a failure; none at all gives no array.
-    if (count == 0) EXPECT_EQ(decls, nullptr) << c.text;
+    if (count == 0) {
+        EXPECT_EQ(decls, nullptr) << c.text;
+    }
     svgdoc_css_declarations_free(decls, count);
 }
 

@@ -117,9 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "transform(2 0 0 2 20 10)", "style", "begin_element('r',null)",
                       "transform(1 0 0 1 0 0)", "style", "render_rect(0px,0px,1px,1px,0px,0px)",
                       "end_element()", "end_group(1)"}}),
-    [](const testing::TestParamInfo<ViewportCase> &info) {
+    [](const testing::TestParamInfo<ViewportCase> &test_info) {
         std::string n;
-        for (const char *p = info.param.name; *p; ++p)
+        for (const char *p = test_info.param.name; *p; ++p)
             n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return n;
     });
@@ -174,9 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"use with a bad y", "<g id='g'/><use y='up' xlink:href='#g'/>", 17, "use", "y"},
         FailureCase{"use clones nested too deep", use_chain(SVGDOC_USE_MAX_DEPTH + 2), 5, "use",
                     "href"}),
-    [](const testing::TestParamInfo<FailureCase> &info) {
+    [](const testing::TestParamInfo<FailureCase> &test_info) {
         std::string n;
-        for (const char *p = info.param.name; *p; ++p)
+        for (const char *p = test_info.param.name; *p; ++p)
             n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return n;
     });

@@ -167,9 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "<defs/><clipPath><rect width='1' height='1'/></clipPath>",
                   {},
                   in_root({})}),
-    [](const testing::TestParamInfo<DrawnCase> &info) {
+    [](const testing::TestParamInfo<DrawnCase> &test_info) {
         std::string n;
-        for (const char *p = info.param.name; *p; ++p)
+        for (const char *p = test_info.param.name; *p; ++p)
             n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return n;
     });

@@ -84,7 +84,9 @@ TEST_F(RemoteOrigin, LocalReferencesFailAsMissingFiles) {
         Doc remote = new_doc();
         EXPECT_EQ(svgdoc_parse_uri(remote.get(), server_.url(c.path).c_str()), c.remote) << c.path;
         EXPECT_EQ(svgdoc_get_external_status(remote.get()), c.remote_external) << c.path;
-        if (c.remote == 0) EXPECT_EQ(fill_of(remote.get(), "a"), c.remote_fill) << c.path;
+        if (c.remote == 0) {
+            EXPECT_EQ(fill_of(remote.get(), "a"), c.remote_fill) << c.path;
+        }
 
         // The same bytes from a local file reach the local resources.
         std::string body;
@@ -93,8 +95,9 @@ TEST_F(RemoteOrigin, LocalReferencesFailAsMissingFiles) {
         std::string name = dir_.write("copy.svg", body);
         Doc local = new_doc();
         EXPECT_EQ(svgdoc_parse_uri(local.get(), name.c_str()), c.local) << c.path;
-        if (c.local == 0 && c.local_fill)
+        if (c.local == 0 && c.local_fill) {
             EXPECT_EQ(fill_of(local.get(), "a"), c.local_fill) << c.path;
+        }
     }
 }
 

@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "transform(1 0 0 1 1 2)", "style", "set_text_position_x(3px)",
                     "set_text_position_y(0px)", "set_text_chunk_width(10)", "render_text('a')",
                     "end_element()", "end_group(1)"}}),
-    [](const ::testing::TestParamInfo<LayoutCase> &info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<LayoutCase> &test_info) { return test_info.param.name; });
 
 // Lists of coordinates are not taken apart: the first number counts, in px.
 TEST(TextLayoutPositions, CoordinateListsGiveTheirFirstNumber) {

@@ -62,8 +62,8 @@ TEST_P(GoldenTrace, FromAFileNamedByItsUri) {
 INSTANTIATE_TEST_SUITE_P(Documents, GoldenTrace,
                          ::testing::Values("groups", "nested_svg", "use_symbol", "text_runs",
                                            "style_heavy"),
-                         [](const ::testing::TestParamInfo<const char *> &info) {
-                             return std::string(info.param);
+                         [](const ::testing::TestParamInfo<const char *> &test_info) {
+                             return std::string(test_info.param);
                          });
 
 } // namespace
