@@ -1,5 +1,5 @@
 #include "bridge_test_support.h"
-#include "render_recorder.h"
+#include "recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,9 @@ TEST(CssRender, SheetAndAttributeStylesReachTheEngine) {
                        &s);
     ASSERT_EQ(s, SVGDOC_STATUS_SUCCESS);
     ASSERT_EQ(svgdoc_enable_trace(d.get()), 0);
-    rectest::Recorder r;
+    rec::Recorder r;
     testing::internal::CaptureStdout();
-    svgdoc_status_t status = svgdoc_render(d.get(), &rectest::recorder_ops(), &r);
+    svgdoc_status_t status = svgdoc_render(d.get(), &rec::address_ops(), &r);
     std::string trace = testing::internal::GetCapturedStdout();
     ASSERT_EQ(status, SVGDOC_STATUS_SUCCESS);
     size_t element = trace.find("begin_element");

@@ -14,12 +14,12 @@ namespace {
 
 using docfix::Doc;
 using docfix::parse_body;
-using valrec::Log;
+using rec::Recorder;
 
 // The calls made inside the root svg, without the style.
-std::vector<std::string> inner_calls(svgdoc_t *d, Log &log) {
-    EXPECT_EQ(svgdoc_render(d, &valrec::ops(), &log), 0);
-    std::vector<std::string> all = valrec::without_style(log.calls);
+std::vector<std::string> inner_calls(svgdoc_t *d, Recorder &log) {
+    EXPECT_EQ(svgdoc_render(d, &rec::ops(), &log), 0);
+    std::vector<std::string> all = rec::without_style(log.calls);
     if (all.size() < 6) return all;
     return std::vector<std::string>(all.begin() + 5, all.end() - 1);
 }
@@ -47,7 +47,7 @@ TEST_P(Viewports, NestedSvgAndSymbolsOpenTheirViewports) {
     svgdoc_status_t st;
     Doc d = parse_body(c.body, &st);
     ASSERT_EQ(st, 0) << c.name;
-    Log log;
+    Recorder log;
     log.out_x = 10;
     log.out_y = 5;
     EXPECT_EQ(inner_calls(d.get(), log), c.expected) << c.name;
@@ -141,8 +141,8 @@ TEST_P(StructureFailures, RecordStatusElementAndAttribute) {
     EXPECT_EQ(st, c.status) << c.name;
     EXPECT_STREQ(svgdoc_get_error_element(d.get()), c.element) << c.name;
     EXPECT_STREQ(svgdoc_get_error_property(d.get()), c.property) << c.name;
-    Log log;
-    EXPECT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), SVGDOC_STATUS_INVALID_CALL);
+    Recorder log;
+    EXPECT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), SVGDOC_STATUS_INVALID_CALL);
     EXPECT_TRUE(log.calls.empty());
 }
 
@@ -185,8 +185,8 @@ TEST(Use, ChainsWithinTheBoundDrawTheirContentOnce) {
     svgdoc_status_t st;
     Doc d = parse_body(use_chain(SVGDOC_USE_MAX_DEPTH - 1), &st);
     ASSERT_EQ(st, 0);
-    Log log;
-    ASSERT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), 0);
+    Recorder log;
+    ASSERT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 0);
     // The last group drawn once itself and once through each use that reaches it.
     EXPECT_EQ(docfix::count_calls(log, "render_rect"), SVGDOC_USE_MAX_DEPTH);
 }
@@ -198,8 +198,8 @@ TEST(Use, ContentUnderNestedUsesIsDrawnOnce) {
                    "<use xlink:href='#b'/><use xlink:href='#b'/>",
                    &st);
     ASSERT_EQ(st, 0);
-    Log log;
-    ASSERT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), 0);
+    Recorder log;
+    ASSERT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 0);
     EXPECT_EQ(docfix::count_calls(log, "render_rect"), 4);
 }
 
@@ -212,8 +212,8 @@ TEST(Use, ForwardReferencesAreRetriedAndDrawn) {
     svgdoc_element_t *use = docfix::find(d->root, "u");
     ASSERT_NE(use, nullptr);
     ASSERT_EQ(use->data.children.count, 1);
-    Log log;
-    ASSERT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), 0);
+    Recorder log;
+    ASSERT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 0);
     EXPECT_EQ(docfix::count_calls(log, "render_rect"), 1);
     EXPECT_EQ(docfix::count_calls(log, "begin_group(1,'later',null)"), 1);
 }
@@ -228,8 +228,8 @@ TEST(Use, IdsInsideClonesNeverClashAndReferencesNameTheOriginal) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->node->shared, 0);
     EXPECT_EQ(a->parent, svgdoc_lookup_id(d.get(), "src"));
-    Log log;
-    ASSERT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), 0);
+    Recorder log;
+    ASSERT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 0);
     EXPECT_EQ(docfix::count_calls(log, "begin_element('a',null)"), 4);
 }
 
@@ -239,8 +239,8 @@ TEST(Use, ClonedContentInheritsTheStyleOfTheUse) {
                        "<use fill='red' xlink:href='#r'/>",
                        &st);
     ASSERT_EQ(st, 0);
-    Log log;
-    ASSERT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), 0);
+    Recorder log;
+    ASSERT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 0);
     // The clone's root is drawn whatever its display says, with the use's fill inherited.
     EXPECT_EQ(docfix::count_calls(log, "render_rect"), 1);
     EXPECT_EQ(docfix::count_calls(log, "set_fill_paint(#ff0000)"), 1); // the use's own

@@ -370,7 +370,7 @@ TEST(TraceLines, EveryOperationPrintsItsGoldenLine) {
     };
     for (const LineCase &lc : cases) {
         SCOPED_TRACE(lc.name);
-        rectest::Recorder r;
+        rec::Recorder r;
         r.advance = 12;
         r.out_x = 3.5;
         r.out_y = -2;
@@ -385,7 +385,7 @@ TEST(TraceLines, LengthSuffixPerUnit) {
     const int units[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1};
     for (size_t i = 0; i < std::size(units); ++i) {
         svgdoc_length_t l = len(1.5, units[i]);
-        rectest::Recorder r;
+        rec::Recorder r;
         std::string text =
             lines_of(r, [&](Ops o, void *t) { svgdoc_ops_set_stroke_width(o, t, &l); });
         EXPECT_EQ(text, std::string("set_stroke_width(1.500000") + suffixes[i] + ")\n") << units[i];
@@ -413,7 +413,7 @@ TEST(TraceLines, ViewBoxAlignmentsAndMeetOrSlice) {
                               static_cast<svgdoc_align_t>(c.align),
                               static_cast<svgdoc_meet_or_slice_t>(c.meet)};
         svgdoc_length_t l = px(1);
-        rectest::Recorder r;
+        rec::Recorder r;
         std::string text =
             lines_of(r, [&](Ops o, void *t) { svgdoc_ops_apply_view_box(o, t, &box, &l, &l); });
         EXPECT_EQ(text, std::string("apply_view_box({{1.000000, 2.000000, 3.000000, 4.000000}, ") +
@@ -431,7 +431,7 @@ TEST(TraceLines, DataImageReferencesAreShortenedPast64Characters) {
         std::string uri = prefix + std::string(c.length - prefix.size(), 'A');
         svgdoc_view_box_t box{0, 0, 0, 0, SVGDOC_ALIGN_UNKNOWN, SVGDOC_MEET_OR_SLICE_UNKNOWN};
         svgdoc_length_t l = px(0);
-        rectest::Recorder r;
+        rec::Recorder r;
         std::string text = lines_of(r, [&](Ops o, void *t) {
             svgdoc_ops_render_image(o, t, uri.c_str(), 0, &box, &l, &l, &l, &l);
         });
@@ -445,7 +445,7 @@ TEST(TraceLines, DataImageReferencesAreShortenedPast64Characters) {
     std::string upper = "DATA:" + std::string(100, 'x');
     svgdoc_view_box_t box{};
     svgdoc_length_t l = px(0);
-    rectest::Recorder r;
+    rec::Recorder r;
     std::string text = lines_of(r, [&](Ops o, void *t) {
         svgdoc_ops_render_image(o, t, upper.c_str(), 0, &box, &l, &l, &l, &l);
     });
@@ -477,7 +477,7 @@ TEST(TraceLines, RenderPathPrintsEveryOperationOneLevelDeeper) {
     ops[5].kind = SVGDOC_PATH_OP_CLOSE_PATH;
     for (int i = 0; i < 5; ++i)
         ops[i].next = &ops[i + 1];
-    rectest::Recorder r;
+    rec::Recorder r;
     std::string text = lines_of(r, [&](Ops o, void *t) {
         static_cast<svgdoc_trace_t *>(t)->depth = 3;
         svgdoc_ops_render_path(o, t, ops);

@@ -15,7 +15,7 @@
 
 namespace {
 
-using rectest::Recorder;
+using rec::Recorder;
 using tracetest::captured;
 using tracetest::make_trace;
 using tracetest::make_uri;
@@ -54,10 +54,10 @@ struct Requesting : Recorder {
 };
 
 svgdoc_render_ops_t requesting_ops() {
-    svgdoc_render_ops_t ops = rectest::recorder_ops();
+    svgdoc_render_ops_t ops = rec::address_ops();
     ops.set_fill_paint = [](void *c, const svgdoc_paint_t *p) {
         auto *r = static_cast<Requesting *>(c);
-        svgdoc_status_t s = rectest::record(c, "set_fill_paint", (const void *)p);
+        svgdoc_status_t s = rec::record<rec::Show::addresses>(c, "set_fill_paint", (const void *)p);
         if (p && p->kind == SVGDOC_PAINT_PATTERN && r->on_pattern) r->on_pattern();
         return s;
     };
@@ -126,7 +126,7 @@ TEST(TraceScenario, DefinitionRequestedDuringARender) {
 
         swf.on_pattern = [&] {
             // svgdoc_render_definition with the raster engine's own pair.
-            ASSERT_EQ(svgdoc_trace_push_frame(t, doc_uri.get(), &rectest::recorder_ops(), &raster),
+            ASSERT_EQ(svgdoc_trace_push_frame(t, doc_uri.get(), &rec::address_ops(), &raster),
                       0);
             Ops po;
             void *pc;
