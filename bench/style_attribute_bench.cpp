@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "svgdoc/css_bridge.h"
+#include "css_bridge/css_bridge.h"
 #include "svgdoc/document.h"
 
 #include <string>

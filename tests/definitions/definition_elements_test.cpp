@@ -3,8 +3,8 @@
 
 #include "doc_fixture.h"
 
-#include "svgdoc/definition_elements.h"
-#include "svgdoc/definitions.h"
+#include "elements/definition_elements.h"
+#include "elements/definitions.h"
 #include "svgdoc/document.h"
 #include "svgdoc/paint.h"
 #include "svgdoc/render_ops.h"

@@ -3,7 +3,7 @@
 
 #include "doc_fixture.h"
 
-#include "svgdoc/structure.h"
+#include "elements/structure.h"
 
 #include <gtest/gtest.h>
 

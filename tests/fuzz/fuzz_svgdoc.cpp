@@ -2,6 +2,13 @@
 #include "svgdoc/render_ops.h"
 #include "svgdoc/svgdoc.h"
 
+#include "base/array.h"
+#include "base/ascii.h"
+#include "base/number.h"
+#include "css_bridge/css_bridge.h"
+#include "elements/structure.h"
+#include "xml/attr.h"
+
 #include <cstddef>
 #include <cstdint>
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "../../svgdoc/src/load_context.h"
 #include "http_server.h"
+#include "io/load_context.h"
 #include "io_test_util.h"
 #include "load_test_util.h"
 #include "svgdoc/resource.h"

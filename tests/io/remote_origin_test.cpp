@@ -4,9 +4,9 @@
 #include <string>
 
 #include "http_server.h"
+#include "io/fetch_origin.h"
 #include "io_test_util.h"
 #include "load_test_util.h"
-#include "svgdoc/fetch_origin.h"
 #include "svgdoc/resource.h"
 
 // A document that came over the network reaches only http, https and data: URIs; a local

@@ -2,7 +2,7 @@
 
 #include "converter/engine.h"
 #include "converter/movie.h"
-#include "svgdoc/definitions.h"
+#include "elements/definitions.h"
 #include "svgdoc/document.h"
 #include "svgdoc/marker_element.h"
 

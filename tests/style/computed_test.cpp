@@ -3,7 +3,7 @@
 
 #include "style_support.h"
 
-#include "svgdoc/css_bridge.h"
+#include "css_bridge/css_bridge.h"
 #include "svgdoc/style.h"
 #include "svgdoc/xml_tree.h"
 

@@ -1,6 +1,6 @@
 #include "support.h"
 
-#include "svgdoc/trace.h"
+#include "trace/trace.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include "doc_fixture.h"
 
+#include "elements/text.h"
 #include "svgdoc/document.h"
 #include "svgdoc/element.h"
-#include "svgdoc/text.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 
 #include "svgdoc/document.h"
 #include "svgdoc/element.h"
-#include "svgdoc/trace.h"
 #include "svgdoc/uri.h"
 #include "svgdoc/xml_tree.h"
+#include "trace/trace.h"
 
 #include <gtest/gtest.h>
 
