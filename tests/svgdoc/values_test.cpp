@@ -87,6 +87,35 @@ TEST(Length, InitHelpersAndClearKeepOrientation) {
     EXPECT_EQ(l.orientation, SVGDOC_ORIENTATION_HORIZONTAL);
 }
 
+// Both engines resolve through this one table: every unit against its own base.
+TEST(Length, ResolveEveryUnitAgainstItsBase) {
+    const svgdoc_length_bases_t bases{90.0, 2.0, 10.0, 300.0, 400.0};
+    struct Case {
+        double value;
+        svgdoc_length_unit_t unit;
+        svgdoc_length_orientation_t orientation;
+        double expected;
+    } cases[] = {
+        {3, SVGDOC_LENGTH_UNIT_PX, SVGDOC_ORIENTATION_OTHER, 6},
+        {1, SVGDOC_LENGTH_UNIT_IN, SVGDOC_ORIENTATION_OTHER, 180},
+        {2.54, SVGDOC_LENGTH_UNIT_CM, SVGDOC_ORIENTATION_OTHER, 180},
+        {25.4, SVGDOC_LENGTH_UNIT_MM, SVGDOC_ORIENTATION_OTHER, 180},
+        {72, SVGDOC_LENGTH_UNIT_PT, SVGDOC_ORIENTATION_OTHER, 180},
+        {6, SVGDOC_LENGTH_UNIT_PC, SVGDOC_ORIENTATION_OTHER, 180},
+        // Font-relative units take the font size as it is, unscaled.
+        {1.5, SVGDOC_LENGTH_UNIT_EM, SVGDOC_ORIENTATION_OTHER, 15},
+        {1.5, SVGDOC_LENGTH_UNIT_EX, SVGDOC_ORIENTATION_OTHER, 7.5},
+        {50, SVGDOC_LENGTH_UNIT_PERCENT, SVGDOC_ORIENTATION_HORIZONTAL, 150},
+        {50, SVGDOC_LENGTH_UNIT_PERCENT, SVGDOC_ORIENTATION_VERTICAL, 200},
+        {50, SVGDOC_LENGTH_UNIT_PERCENT, SVGDOC_ORIENTATION_OTHER, 0.5 * 500 / std::sqrt(2.0)},
+    };
+    for (const Case &c : cases) {
+        const svgdoc_length_t l{c.value, c.unit, c.orientation};
+        EXPECT_NEAR(svgdoc_length_resolve(&l, &bases), c.expected, 1e-9)
+            << c.value << " unit " << c.unit << " orientation " << c.orientation;
+    }
+}
+
 TEST(Number, AsciiStrtod) {
     const struct {
         const char *text;

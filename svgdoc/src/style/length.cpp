@@ -2,6 +2,7 @@
 
 #include "base/number.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -81,4 +82,39 @@ svgdoc_status_t svgdoc_length_parse_prefix(svgdoc_length_t *length, const char *
     length->unit = unit;
     if (end) *end = stop;
     return SVGDOC_STATUS_SUCCESS;
+}
+
+double svgdoc_length_resolve(const svgdoc_length_t *length, const svgdoc_length_bases_t *bases) {
+    const double v = length->value;
+    const double dpi = bases->dpi;
+    switch (length->unit) {
+    case SVGDOC_LENGTH_UNIT_CM:
+        return v * dpi / 2.54 * bases->scale;
+    case SVGDOC_LENGTH_UNIT_EM:
+        return v * bases->font_size;
+    case SVGDOC_LENGTH_UNIT_EX:
+        return v * bases->font_size / 2.0;
+    case SVGDOC_LENGTH_UNIT_IN:
+        return v * dpi * bases->scale;
+    case SVGDOC_LENGTH_UNIT_MM:
+        return v * dpi / 25.4 * bases->scale;
+    case SVGDOC_LENGTH_UNIT_PC:
+        return v * dpi / 6.0 * bases->scale;
+    case SVGDOC_LENGTH_UNIT_PERCENT: {
+        const double w = bases->width;
+        const double h = bases->height;
+        double base;
+        if (length->orientation == SVGDOC_ORIENTATION_HORIZONTAL)
+            base = w;
+        else if (length->orientation == SVGDOC_ORIENTATION_VERTICAL)
+            base = h;
+        else
+            base = std::sqrt(w * w + h * h) / std::sqrt(2.0);
+        return v / 100.0 * base;
+    }
+    case SVGDOC_LENGTH_UNIT_PT:
+        return v * dpi / 72.0 * bases->scale;
+    default:
+        return v * bases->scale;
+    }
 }
