@@ -12,7 +12,7 @@ namespace {
 // A fill from a style sheet, a stroke from a style attribute and an important opacity all
 // reach the engine, and the trace prints them.
 TEST(CssRender, SheetAndAttributeStylesReachTheEngine) {
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_body("<rect width='4' height='4' opacity='0.25' style='stroke:#0000ff;"
                        "opacity:0.75'/><style>rect{fill:#ff0000} svg rect{opacity:0.5 "
                        "!important}</style>",

@@ -41,7 +41,7 @@ std::vector<std::string> child_ids(const svgdoc_element_t *e) {
 
 // Renders the definition through the value log, with the style kept out.
 std::vector<std::string> drawn(const svgdoc_element_handle_t *handle, Recorder &log,
-                               svgdoc_status_t expected = 0) {
+                               svgdoc_status_t expected = SVGDOC_STATUS_SUCCESS) {
     EXPECT_EQ(svgdoc_render_definition(handle, &rec::ops(), &log), expected);
     return rec::without_style(log.calls);
 }
@@ -348,7 +348,7 @@ TEST(DefinitionRender, SelfReferenceEndsAtTheBound) {
     int requests = 0;
     log.hook_on = "set_fill_paint";
     log.hook = [&]() -> svgdoc_status_t {
-        if (log.calls.back() != "set_fill_paint(pattern)") return 0;
+        if (log.calls.back() != "set_fill_paint(pattern)") return SVGDOC_STATUS_SUCCESS;
         ++requests;
         return svgdoc_render_definition(ref->handle, &rec::ops(), &log);
     };

@@ -20,7 +20,7 @@ using docfix::parse_body;
 using rec::Recorder;
 
 std::vector<std::string> frame_of(svgdoc_t *d, const svgdoc_render_ops_t &ops, Recorder &log,
-                                  svgdoc_status_t expected = 0) {
+                                  svgdoc_status_t expected = SVGDOC_STATUS_SUCCESS) {
     EXPECT_EQ(svgdoc_render(d, &ops, &log), expected);
     return rec::without_style(log.calls);
 }
@@ -184,7 +184,7 @@ TEST(RenderFailure, StopsTheWalkWithoutClosingCallsAndRefusesLaterRenders) {
     Recorder log;
     log.fail_on = "render_rect";
     log.fail_after = 2;
-    log.fail_status = 2;
+    log.fail_status = SVGDOC_STATUS_IO_ERROR;
     EXPECT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 2);
     ASSERT_FALSE(log.calls.empty());
     EXPECT_EQ(log.calls.back(), "render_rect(0px,0px,1px,1px,0px,0px)");
@@ -210,7 +210,7 @@ TEST(RenderFailure, AFailingStyleSetterLeavesTheLaterStepsOut) {
     Recorder log;
     log.fail_on = "set_fill_paint";
     log.fail_after = 1; // the root's passes, the rect's fails
-    log.fail_status = 5;
+    log.fail_status = SVGDOC_STATUS_INVALID_VALUE;
     EXPECT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 5);
     EXPECT_EQ(log.calls.back(), "set_fill_paint(#ff0000)");
     EXPECT_EQ(svgdoc_get_status(d.get()), 5);
@@ -228,13 +228,13 @@ TEST(RenderFailure, ANestedFailureThatTheEngineIgnoredFailsTheRender) {
     // carries on as if nothing happened (as a pattern tile that fails is passed over).
     Recorder nested;
     nested.fail_on = "render_rect";
-    nested.fail_status = 2;
+    nested.fail_status = SVGDOC_STATUS_IO_ERROR;
     Recorder log;
     log.hook_on = "end_style";
     int hooks = 0;
     log.hook = [&] {
         if (++hooks == 3) svgdoc_element_render(inner, &rec::ops(), &nested);
-        return 0;
+        return SVGDOC_STATUS_SUCCESS;
     };
     // Only the root's, the outer rect's and the group's styles are emitted before the inner
     // rect would be reached; the inner one is refused by then.
@@ -251,7 +251,7 @@ TEST(RenderFailure, ANestedFailureThatTheEngineIgnoredFailsTheRender) {
     log2.hook = [&] {
         if (!once) svgdoc_element_render(last, &rec::ops(), &nested);
         once = true;
-        return 0;
+        return SVGDOC_STATUS_SUCCESS;
     };
     EXPECT_EQ(svgdoc_render(d2.get(), &rec::ops(), &log2), 2);
 }
@@ -284,7 +284,7 @@ TEST(Definitions, DrawnOnRequestOnlyAndNeverAfterAFailure) {
 
     Recorder failing;
     failing.fail_on = "render_rect";
-    failing.fail_status = 2;
+    failing.fail_status = SVGDOC_STATUS_IO_ERROR;
     EXPECT_EQ(svgdoc_render(d.get(), &rec::ops(), &failing), 2);
     EXPECT_EQ(svgdoc_render_definition(clip->data.handle, &rec::ops(), &log),
               SVGDOC_STATUS_INVALID_CALL);

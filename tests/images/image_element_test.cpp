@@ -36,7 +36,7 @@ svgdoc_render_ops_t image_ops() {
 }
 
 std::vector<std::string> image_calls(const std::string &body) {
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_body("<g xml:base='http://example.com/art/'>" + body + "</g>", &s);
     EXPECT_EQ(s, 0) << svgdoc_get_error_property(d.get());
     if (s != 0) return {};
@@ -69,14 +69,14 @@ TEST(ImageElement, AttributeFailuresAreRecordedOnTheAttribute) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.body);
-        svgdoc_status_t s = 0;
+        svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
         Doc d = parse_body(c.body, &s);
         EXPECT_EQ(s, c.status);
         ASSERT_NE(svgdoc_get_error_property(d.get()), nullptr);
         EXPECT_STREQ(svgdoc_get_error_property(d.get()), c.property);
     }
     for (const char *bad : {"x='q'", "y='--1'"}) {
-        svgdoc_status_t s = 0;
+        svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
         Doc d =
             parse_body(std::string("<image ") + bad + " width='1' height='1' xlink:href='a'/>", &s);
         EXPECT_NE(s, 0) << bad;
@@ -121,7 +121,7 @@ TEST(ImageElement, DataReferencesStayAsWrittenAndEqualReferencesShareOneIndex) {
 }
 
 TEST(ImageElement, MakesTheCallsOfADrawnElementAndNoneWithoutSize) {
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_body("<image id='p' class='c' transform='translate(3,4)' opacity='0.5' "
                        "width='5' height='6' xlink:href='http://h/p.png'/>"
                        "<image width='0' height='6' xlink:href='http://h/q.png'/>"
@@ -150,7 +150,7 @@ TEST(ImageElement, MakesTheCallsOfADrawnElementAndNoneWithoutSize) {
 }
 
 TEST(ImageElement, AFailingEngineStopsTheRenderAndIsRecorded) {
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_body("<image width='5' height='6' xlink:href='http://h/p.png'/><rect "
                        "width='1' height='1'/>",
                        &s);

@@ -70,15 +70,15 @@ TEST_F(RemoteOrigin, LocalReferencesFailAsMissingFiles) {
         svgdoc_status_t remote, remote_external, local;
         unsigned remote_fill, local_fill;
     } cases[] = {
-        {"/use-file.svg", SVGDOC_STATUS_EXTERNAL_DOCUMENT_ERROR, SVGDOC_STATUS_FILE_NOT_FOUND, 0, 0,
+        {"/use-file.svg", SVGDOC_STATUS_EXTERNAL_DOCUMENT_ERROR, SVGDOC_STATUS_FILE_NOT_FOUND, SVGDOC_STATUS_SUCCESS, 0,
          0},
         {"/use-localhost.svg", SVGDOC_STATUS_EXTERNAL_DOCUMENT_ERROR, SVGDOC_STATUS_FILE_NOT_FOUND,
-         0, 0, 0},
-        {"/base-file.svg", SVGDOC_STATUS_EXTERNAL_DOCUMENT_ERROR, SVGDOC_STATUS_FILE_NOT_FOUND, 0,
+         SVGDOC_STATUS_SUCCESS, 0, 0},
+        {"/base-file.svg", SVGDOC_STATUS_EXTERNAL_DOCUMENT_ERROR, SVGDOC_STATUS_FILE_NOT_FOUND, SVGDOC_STATUS_SUCCESS,
          0, 0},
         // A sheet that cannot be loaded is left out; the document stands.
-        {"/sheet-file.svg", 0, 0, 0, 0, 0xff0000},
-        {"/style-import-file.svg", 0, 0, 0, 0, 0xff0000},
+        {"/sheet-file.svg", SVGDOC_STATUS_SUCCESS, SVGDOC_STATUS_SUCCESS, SVGDOC_STATUS_SUCCESS, 0, 0xff0000},
+        {"/style-import-file.svg", SVGDOC_STATUS_SUCCESS, SVGDOC_STATUS_SUCCESS, SVGDOC_STATUS_SUCCESS, 0, 0xff0000},
     };
     for (const auto &c : cases) {
         Doc remote = new_doc();

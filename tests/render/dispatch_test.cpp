@@ -37,7 +37,7 @@ TEST(Dispatch, AnEngineStatusComesBackUnchanged) {
         SCOPED_TRACE(slot_names()[slot]);
         Recorder r;
         r.fail_on = slot_names()[slot];
-        r.fail_status = 2 + slot % 24;
+        r.fail_status = static_cast<svgdoc_status_t>(2 + slot % 24);
         SlotArgs a;
         EXPECT_EQ(call_slot(slot, &address_ops(), &r, a, nullptr), r.fail_status);
     }
@@ -48,7 +48,7 @@ TEST(Dispatch, AMissingSlotIsSkippedAsSuccessAndZeroesTheResults) {
         SCOPED_TRACE(slot_names()[slot]);
         svgdoc_render_ops_t ops = without_slot(address_ops(), slot);
         Recorder r;
-        r.fail_status = 2; // any call would fail
+        r.fail_status = SVGDOC_STATUS_IO_ERROR; // any call would fail
         r.fail_on = slot_names()[slot];
         SlotArgs a;
         EXPECT_EQ(call_slot(slot, &ops, &r, a, nullptr), 0);

@@ -161,7 +161,7 @@ TEST(Emission, AFailingFontMeasureEndsTheEmission) {
     ASSERT_EQ(st, 0);
     Recorder log;
     log.fail_on = "measure_font_size";
-    log.fail_status = 2;
+    log.fail_status = SVGDOC_STATUS_IO_ERROR;
     EXPECT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 2);
     EXPECT_EQ(log.calls.back(), "measure_font_size('sans-serif',0,10px)");
     EXPECT_EQ(docfix::count_calls(log, "set_font_family"), 0);

@@ -30,7 +30,7 @@ namespace rec {
 struct Recorder {
     std::vector<std::string> calls;
     std::string fail_on; // operation that fails, with fail_status
-    svgdoc_status_t fail_status = 0;
+    svgdoc_status_t fail_status = SVGDOC_STATUS_SUCCESS;
     int fail_after = 0;   // the fail_on operation succeeds this many times first
     double advance = 0.0; // answers of the measuring operations
     double out_x = 0.0;
@@ -346,7 +346,7 @@ inline svgdoc_status_t call_slot(int index, const svgdoc_render_ops_t *ops, void
     const svgdoc_length_t *l = a.l;
     double *o = a.out;
     std::string e;
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     switch (index) {
     case 0:
         s = svgdoc_ops_begin_group(ops, c, 0.5, "g1", "c1");

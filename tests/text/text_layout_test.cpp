@@ -40,8 +40,8 @@ const svgdoc_render_ops_t &layout_ops() {
 
 // The calls of the one text element of a document, style emissions folded to "style".
 std::vector<std::string> text_calls(const std::string &body, const svgdoc_render_ops_t &ops,
-                                    Recorder &log, svgdoc_status_t expected = 0) {
-    svgdoc_status_t st = 0;
+                                    Recorder &log, svgdoc_status_t expected = SVGDOC_STATUS_SUCCESS) {
+    svgdoc_status_t st = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_body(body, &st);
     EXPECT_EQ(st, 0) << body;
     if (st != 0) return {};
@@ -217,12 +217,12 @@ TEST(TextLayoutFailures, FailingCallStopsBothPasses) {
     };
     for (const FailureCase &c : cases) {
         SCOPED_TRACE(c.operation);
-        svgdoc_status_t st = 0;
+        svgdoc_status_t st = SVGDOC_STATUS_SUCCESS;
         Doc d = parse_body("<text dx='5'>a<tspan x='9'>bb</tspan></text>", &st);
         ASSERT_EQ(st, 0);
         Recorder log;
         log.fail_on = c.operation;
-        log.fail_status = 2;
+        log.fail_status = SVGDOC_STATUS_IO_ERROR;
         log.fail_after = c.fail_after;
         EXPECT_EQ(svgdoc_render(d.get(), &layout_ops(), &log), 2);
         ASSERT_FALSE(log.calls.empty());
@@ -236,7 +236,7 @@ TEST(TextLayoutFailures, FailingCallStopsBothPasses) {
 // A text drawn through use is a deep copy: its runs keep their text and positions, and the
 // copies do not own the synthetic nodes of the original runs.
 TEST(TextLayoutCopies, TextThroughUseDrawsLikeTheOriginal) {
-    svgdoc_status_t st = 0;
+    svgdoc_status_t st = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_body("<defs><text id='t' x='4'>a<tspan x='8' dx='1'>bc</tspan>d</text></defs>"
                        "<use xlink:href='#t'/><use xlink:href='#t'/>",
                        &st);

@@ -51,62 +51,62 @@ double resolve(const svgdoc_length_t *l, double font_size, double percent_base) 
 using L = const svgdoc_length_t *;
 
 svgdoc_status_t ok0(void *) {
-    return 0;
+    return SVGDOC_STATUS_SUCCESS;
 }
 svgdoc_status_t ok_d(void *, double) {
-    return 0;
+    return SVGDOC_STATUS_SUCCESS;
 }
 svgdoc_status_t ok_i(void *, int) {
-    return 0;
+    return SVGDOC_STATUS_SUCCESS;
 }
 svgdoc_status_t ok_s(void *, const char *) {
-    return 0;
+    return SVGDOC_STATUS_SUCCESS;
 }
 svgdoc_status_t ok_l(void *, L) {
-    return 0;
+    return SVGDOC_STATUS_SUCCESS;
 }
 svgdoc_status_t ok_ll(void *, L, L) {
-    return 0;
+    return SVGDOC_STATUS_SUCCESS;
 }
 svgdoc_status_t ok_lll(void *, L, L, L) {
-    return 0;
+    return SVGDOC_STATUS_SUCCESS;
 }
 svgdoc_status_t ok_llll(void *, L, L, L, L) {
-    return 0;
+    return SVGDOC_STATUS_SUCCESS;
 }
 
 const svgdoc_render_ops_t neutral_ops = {
-    [](void *, double, const char *, const char *) { return 0; },
-    [](void *, const char *, const char *) { return 0; },
+    [](void *, double, const char *, const char *) { return SVGDOC_STATUS_SUCCESS; },
+    [](void *, const char *, const char *) { return SVGDOC_STATUS_SUCCESS; },
     ok0,
     ok_d,
     ok_llll,
-    [](void *, const svgdoc_view_box_t *, L, L) { return 0; },
+    [](void *, const svgdoc_view_box_t *, L, L) { return SVGDOC_STATUS_SUCCESS; },
     ok_llll,
-    [](void *, const svgdoc_matrix_t *) { return 0; },
+    [](void *, const svgdoc_matrix_t *) { return SVGDOC_STATUS_SUCCESS; },
     ok0,
-    [](void *, const svgdoc_clip_path_ref_t *) { return 0; },
+    [](void *, const svgdoc_clip_path_ref_t *) { return SVGDOC_STATUS_SUCCESS; },
     ok_i,
-    [](void *, const svgdoc_color_t *) { return 0; },
+    [](void *, const svgdoc_color_t *) { return SVGDOC_STATUS_SUCCESS; },
     ok_d,
-    [](void *, const svgdoc_paint_t *) { return 0; },
+    [](void *, const svgdoc_paint_t *) { return SVGDOC_STATUS_SUCCESS; },
     ok_i,
     ok_s,
     ok_d,
     ok_i,
     ok_i,
-    [](void *, const svgdoc_marker_ref_t *) { return 0; },
-    [](void *, const svgdoc_marker_ref_t *) { return 0; },
-    [](void *, const svgdoc_marker_ref_t *) { return 0; },
-    [](void *, const svgdoc_mask_ref_t *) { return 0; },
+    [](void *, const svgdoc_marker_ref_t *) { return SVGDOC_STATUS_SUCCESS; },
+    [](void *, const svgdoc_marker_ref_t *) { return SVGDOC_STATUS_SUCCESS; },
+    [](void *, const svgdoc_marker_ref_t *) { return SVGDOC_STATUS_SUCCESS; },
+    [](void *, const svgdoc_mask_ref_t *) { return SVGDOC_STATUS_SUCCESS; },
     ok_d,
-    [](void *, const double *, int) { return 0; },
+    [](void *, const double *, int) { return SVGDOC_STATUS_SUCCESS; },
     ok_l,
     ok_i,
     ok_i,
     ok_d,
     ok_d,
-    [](void *, const svgdoc_paint_t *) { return 0; },
+    [](void *, const svgdoc_paint_t *) { return SVGDOC_STATUS_SUCCESS; },
     ok_l,
     ok_i,
     ok_i,
@@ -116,27 +116,27 @@ const svgdoc_render_ops_t neutral_ops = {
         for (const char *p = text ? text : ""; *p; ++p)
             if ((static_cast<unsigned char>(*p) & 0xc0) != 0x80) ++characters;
         *advance = characters * kAdvance;
-        return 0;
+        return SVGDOC_STATUS_SUCCESS;
     },
     ok_l,
     ok_l,
     ok_ll,
     ok_d,
     ok_llll,
-    [](void *, const svgdoc_path_op_t *) { return 0; },
+    [](void *, const svgdoc_path_op_t *) { return SVGDOC_STATUS_SUCCESS; },
     ok_lll,
     ok_llll,
-    [](void *, L, L, L, L, L, L) { return 0; },
+    [](void *, L, L, L, L, L, L) { return SVGDOC_STATUS_SUCCESS; },
     ok_s,
-    [](void *, const char *, int, const svgdoc_view_box_t *, L, L, L, L) { return 0; },
+    [](void *, const char *, int, const svgdoc_view_box_t *, L, L, L, L) { return SVGDOC_STATUS_SUCCESS; },
     [](void *, L x, L y, double *ox, double *oy) {
         *ox = resolve(x, kFontSize, kViewport);
         *oy = resolve(y, kFontSize, kViewport);
-        return 0;
+        return SVGDOC_STATUS_SUCCESS;
     },
     [](void *, const char *, double parent, L size, double *out) {
         *out = resolve(size, parent, parent);
-        return 0;
+        return SVGDOC_STATUS_SUCCESS;
     },
 };
 

@@ -63,7 +63,7 @@ TEST(TraceDocument, TheWrappedEngineSeesTheSameCallsAsWithoutTrace) {
 
         Document with_trace = parse();
         ASSERT_EQ(svgdoc_enable_trace(with_trace.get()), 0);
-        svgdoc_status_t traced_status = 0;
+        svgdoc_status_t traced_status = SVGDOC_STATUS_SUCCESS;
         std::string out = tracetest::captured(
             [&] { traced_status = svgdoc_render(with_trace.get(), &c.ops, &traced); });
         EXPECT_EQ(traced_status, alone_status);
@@ -93,7 +93,7 @@ TEST(TraceDocument, AnEngineWithoutOperationsGetsOnlyTheRenderMarkers) {
     const svgdoc_render_ops_t none = {};
     Document d = parse();
     ASSERT_EQ(svgdoc_enable_trace(d.get()), 0);
-    svgdoc_status_t status = -1;
+    svgdoc_status_t status = static_cast<svgdoc_status_t>(-1);
     std::string out = tracetest::captured([&] { status = svgdoc_render(d.get(), &none, nullptr); });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, "in_document()\n  begin_render\n  end_render\nout_document()\n");

@@ -137,7 +137,7 @@ TEST(TraceFrames, ANestedRenderThatFailsLeavesTheIndentationAsBefore) {
     auto t = make_trace();
     Recorder outer, inner;
     inner.fail_on = "render_rect";
-    inner.fail_status = 2;
+    inner.fail_status = SVGDOC_STATUS_IO_ERROR;
     svgdoc_length_t l = {1, SVGDOC_LENGTH_UNIT_PX, SVGDOC_ORIENTATION_OTHER};
     std::string out = captured([&] {
         ASSERT_EQ(svgdoc_trace_push_frame(t.get(), nullptr, &address_ops(), &outer), 0);
@@ -339,9 +339,9 @@ TEST(TraceFrames, FailuresPassThroughAndFailedMeasurementsShowNoResult) {
         SCOPED_TRACE(c.op);
         Recorder r;
         r.fail_on = c.op;
-        r.fail_status = 2;
+        r.fail_status = SVGDOC_STATUS_IO_ERROR;
         r.write_outputs = false;
-        svgdoc_status_t status = 0;
+        svgdoc_status_t status = SVGDOC_STATUS_SUCCESS;
         std::string text = tracetest::lines_of(
             r, [&](const svgdoc_render_ops_t *o, void *cl) { status = c.call(o, cl); });
         EXPECT_EQ(status, 2);
