@@ -233,7 +233,7 @@ TEST(RenderFailure, ANestedFailureThatTheEngineIgnoredFailsTheRender) {
     log.hook_on = "end_style";
     int hooks = 0;
     log.hook = [&] {
-        if (++hooks == 3) svgdoc_element_render(inner, &rec::ops(), &nested);
+        if (++hooks == 3) (void)svgdoc_element_render(inner, &rec::ops(), &nested);
         return SVGDOC_STATUS_SUCCESS;
     };
     // Only the root's, the outer rect's and the group's styles are emitted before the inner
@@ -249,7 +249,7 @@ TEST(RenderFailure, ANestedFailureThatTheEngineIgnoredFailsTheRender) {
     log2.hook_on = "render_rect";
     bool once = false;
     log2.hook = [&] {
-        if (!once) svgdoc_element_render(last, &rec::ops(), &nested);
+        if (!once) (void)svgdoc_element_render(last, &rec::ops(), &nested);
         once = true;
         return SVGDOC_STATUS_SUCCESS;
     };

@@ -8,8 +8,8 @@
 
 namespace {
 
-using rec::Recorder;
 using rec::address_ops;
+using rec::Recorder;
 using tracetest::captured;
 using tracetest::make_trace;
 using tracetest::make_uri;
@@ -50,8 +50,8 @@ TEST(TraceFrames, ElementRendersOfTheSameDocumentAddNoLines) {
         ASSERT_EQ(svgdoc_trace_push_frame(t.get(), uri.get(), p.ops, p.closure), 0);
         svgdoc_trace_set_element(t.get(), "svg", 2);
         Pair q = pair_of(t.get());
-        svgdoc_ops_begin_group(q.ops, q.closure, 1.0, nullptr, nullptr);
-        svgdoc_ops_end_group(q.ops, q.closure, 1.0);
+        (void)svgdoc_ops_begin_group(q.ops, q.closure, 1.0, nullptr, nullptr);
+        (void)svgdoc_ops_end_group(q.ops, q.closure, 1.0);
         svgdoc_trace_pop_frame(t.get());
         svgdoc_trace_pop_frame(t.get());
     });
@@ -75,9 +75,9 @@ TEST(TraceFrames, ContentFromAnotherDocumentIsFramedByItsUri) {
         Pair p = pair_of(t.get());
         ASSERT_EQ(svgdoc_trace_push_frame(t.get(), other_uri.get(), p.ops, p.closure), 0);
         Pair q = pair_of(t.get());
-        svgdoc_ops_set_opacity(q.ops, q.closure, 0.5);
+        (void)svgdoc_ops_set_opacity(q.ops, q.closure, 0.5);
         svgdoc_trace_pop_frame(t.get());
-        svgdoc_ops_set_opacity(p.ops, p.closure, 1.0);
+        (void)svgdoc_ops_set_opacity(p.ops, p.closure, 1.0);
         svgdoc_trace_pop_frame(t.get());
     });
     EXPECT_EQ(out, "in_document(file:///work/a.svg)\n"
@@ -99,18 +99,18 @@ TEST(TraceFrames, ADefinitionDrawnForAnotherEngineOpensARenderOfItsOwn) {
     std::string out = captured([&] {
         ASSERT_EQ(svgdoc_trace_push_frame(t.get(), main_uri.get(), &address_ops(), &outer), 0);
         Pair p = pair_of(t.get());
-        svgdoc_ops_begin_group(p.ops, p.closure, 1.0, "root", nullptr);
+        (void)svgdoc_ops_begin_group(p.ops, p.closure, 1.0, "root", nullptr);
         // Same document, new engine: one level deeper.
         ASSERT_EQ(svgdoc_trace_push_frame(t.get(), main_uri.get(), &address_ops(), &inner), 0);
         Pair q = pair_of(t.get());
-        svgdoc_ops_set_opacity(q.ops, q.closure, 0.25);
+        (void)svgdoc_ops_set_opacity(q.ops, q.closure, 0.25);
         // Another document and a new engine: two levels deeper.
         ASSERT_EQ(svgdoc_trace_push_frame(t.get(), defs_uri.get(), &address_ops(), &inner), 0);
         Pair s = pair_of(t.get());
-        svgdoc_ops_set_fill_opacity(s.ops, s.closure, 0.75);
+        (void)svgdoc_ops_set_fill_opacity(s.ops, s.closure, 0.75);
         svgdoc_trace_pop_frame(t.get());
         svgdoc_trace_pop_frame(t.get());
-        svgdoc_ops_end_group(p.ops, p.closure, 1.0);
+        (void)svgdoc_ops_end_group(p.ops, p.closure, 1.0);
         svgdoc_trace_pop_frame(t.get());
     });
     EXPECT_EQ(out, "in_document(file:///a.svg)\n"
@@ -142,16 +142,16 @@ TEST(TraceFrames, ANestedRenderThatFailsLeavesTheIndentationAsBefore) {
     std::string out = captured([&] {
         ASSERT_EQ(svgdoc_trace_push_frame(t.get(), nullptr, &address_ops(), &outer), 0);
         Pair p = pair_of(t.get());
-        svgdoc_ops_begin_group(p.ops, p.closure, 1.0, nullptr, nullptr);
+        (void)svgdoc_ops_begin_group(p.ops, p.closure, 1.0, nullptr, nullptr);
         ASSERT_EQ(svgdoc_trace_push_frame(t.get(), nullptr, &address_ops(), &inner), 0);
         Pair q = pair_of(t.get());
-        svgdoc_ops_begin_group(q.ops, q.closure, 1.0, "p", nullptr);
-        svgdoc_ops_begin_element(q.ops, q.closure, nullptr, nullptr);
+        (void)svgdoc_ops_begin_group(q.ops, q.closure, 1.0, "p", nullptr);
+        (void)svgdoc_ops_begin_element(q.ops, q.closure, nullptr, nullptr);
         EXPECT_EQ(svgdoc_ops_render_rect(q.ops, q.closure, &l, &l, &l, &l, &l, &l), 2);
         // The render stops here: nothing closes the group and the element.
         svgdoc_trace_pop_frame(t.get());
-        svgdoc_ops_set_opacity(p.ops, p.closure, 1.0);
-        svgdoc_ops_end_group(p.ops, p.closure, 1.0);
+        (void)svgdoc_ops_set_opacity(p.ops, p.closure, 1.0);
+        (void)svgdoc_ops_end_group(p.ops, p.closure, 1.0);
         svgdoc_trace_pop_frame(t.get());
     });
     EXPECT_EQ(out, "in_document()\n"
@@ -176,8 +176,8 @@ TEST(TraceFrames, AFailedTopLevelRenderStillEndsAtDepthZero) {
     std::string out = captured([&] {
         ASSERT_EQ(svgdoc_trace_push_frame(t.get(), nullptr, &address_ops(), &r), 0);
         Pair p = pair_of(t.get());
-        svgdoc_ops_begin_group(p.ops, p.closure, 1.0, nullptr, nullptr);
-        svgdoc_ops_begin_element(p.ops, p.closure, nullptr, nullptr);
+        (void)svgdoc_ops_begin_group(p.ops, p.closure, 1.0, nullptr, nullptr);
+        (void)svgdoc_ops_begin_element(p.ops, p.closure, nullptr, nullptr);
         svgdoc_trace_pop_frame(t.get());
     });
     EXPECT_EQ(out.substr(out.size() - std::string("  end_render\nout_document()\n").size()),

@@ -55,17 +55,20 @@ constexpr long SVGDOC_MAX_NODES = 5000000;
 svgdoc_status_t svgdoc_count_nodes(svgdoc_t *document, long count);
 
 // Lifecycle and tracing.
-svgdoc_status_t svgdoc_create(svgdoc_t **document);
+[[nodiscard]] svgdoc_status_t svgdoc_create(svgdoc_t **document);
 svgdoc_status_t svgdoc_destroy(svgdoc_t *document);
-svgdoc_status_t svgdoc_enable_trace(svgdoc_t *document);
+[[nodiscard]] svgdoc_status_t svgdoc_enable_trace(svgdoc_t *document);
 svgdoc_status_t svgdoc_attach_trace(svgdoc_t *document, svgdoc_trace_t *trace, int owned);
-svgdoc_status_t svgdoc_render(svgdoc_t *document, const svgdoc_render_ops_t *ops, void *closure);
+[[nodiscard]] svgdoc_status_t svgdoc_render(svgdoc_t *document, const svgdoc_render_ops_t *ops,
+                                            void *closure);
 
 // Parsing from memory, whole or piece by piece.
-svgdoc_status_t svgdoc_parse_begin(svgdoc_t *document);
-svgdoc_status_t svgdoc_parse_chunk(svgdoc_t *document, const char *bytes, size_t length);
-svgdoc_status_t svgdoc_parse_end(svgdoc_t *document);
-svgdoc_status_t svgdoc_parse_buffer(svgdoc_t *document, const char *bytes, size_t length);
+[[nodiscard]] svgdoc_status_t svgdoc_parse_begin(svgdoc_t *document);
+[[nodiscard]] svgdoc_status_t svgdoc_parse_chunk(svgdoc_t *document, const char *bytes,
+                                                 size_t length);
+[[nodiscard]] svgdoc_status_t svgdoc_parse_end(svgdoc_t *document);
+[[nodiscard]] svgdoc_status_t svgdoc_parse_buffer(svgdoc_t *document, const char *bytes,
+                                                  size_t length);
 
 // Accessors.
 double svgdoc_get_dpi(const svgdoc_t *document);

@@ -24,7 +24,7 @@ void svgdoc_idmap_free(svgdoc_idmap_t *map);
 int svgdoc_idmap_insert(svgdoc_idmap_t *map, const char *key, svgdoc_element_t *element);
 svgdoc_element_t *svgdoc_idmap_lookup(const svgdoc_idmap_t *map, const char *key);
 unsigned svgdoc_idmap_hash(const svgdoc_idmap_t *map, const char *key);
-int svgdoc_idmap_keys_equal(const char *a, const char *b);
+bool svgdoc_idmap_keys_equal(const char *a, const char *b);
 unsigned svgdoc_idmap_prime_at_least(unsigned n);
 int svgdoc_idmap_add_entry(svgdoc_idmap_t *map, const char *key, svgdoc_element_t *element,
                            unsigned bucket);

@@ -131,8 +131,8 @@ static_assert(SVGDOC_RENDER_OPS_SLOT_COUNT == 49);
 // storing 0.0 in every out argument.
 // Has-slot tests, svgdoc_ops_has_NAME(ops): true when the engine implements the slot.
 #define SVGDOC_RENDER_OPS_DECLARE(name, params, args)                                              \
-    svgdoc_status_t svgdoc_ops_##name(const svgdoc_render_ops_t *ops,                              \
-                                      SVGDOC_RENDER_OPS_UNPAREN params);                           \
+    [[nodiscard]] svgdoc_status_t svgdoc_ops_##name(const svgdoc_render_ops_t *ops,                \
+                                                    SVGDOC_RENDER_OPS_UNPAREN params);             \
     bool svgdoc_ops_has_##name(const svgdoc_render_ops_t *ops);
 SVGDOC_RENDER_OPS_SLOTS(SVGDOC_RENDER_OPS_DECLARE)
 #undef SVGDOC_RENDER_OPS_DECLARE

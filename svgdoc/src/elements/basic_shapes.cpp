@@ -168,20 +168,20 @@ svgdoc_status_t svgdoc_rect_apply(svgdoc_element_t *element, svgdoc_xml_attr_lis
     return SVGDOC_STATUS_SUCCESS;
 }
 
-int svgdoc_circle_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
+bool svgdoc_circle_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
     return svgdoc_ops_has_render_circle(ops) && element->data.shape.circle.r.value != 0;
 }
 
-int svgdoc_ellipse_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
+bool svgdoc_ellipse_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
     const svgdoc_ellipse_data_t *d = &element->data.shape.ellipse;
     return svgdoc_ops_has_render_ellipse(ops) && d->rx.value != 0 && d->ry.value != 0;
 }
 
-int svgdoc_line_is_renderable(const svgdoc_element_t *, const svgdoc_render_ops_t *ops) {
+bool svgdoc_line_is_renderable(const svgdoc_element_t *, const svgdoc_render_ops_t *ops) {
     return svgdoc_ops_has_render_line(ops);
 }
 
-int svgdoc_rect_is_renderable(const svgdoc_element_t *, const svgdoc_render_ops_t *ops) {
+bool svgdoc_rect_is_renderable(const svgdoc_element_t *, const svgdoc_render_ops_t *ops) {
     return svgdoc_ops_has_render_rect(ops);
 }
 

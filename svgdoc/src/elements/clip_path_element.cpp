@@ -33,8 +33,8 @@ svgdoc_status_t svgdoc_clip_path_apply(svgdoc_element_t *element,
                               &element->data.clip_path_ref.units);
 }
 
-int svgdoc_clip_path_is_renderable(const svgdoc_element_t *element,
-                                   const svgdoc_render_ops_t *ops) {
+bool svgdoc_clip_path_is_renderable(const svgdoc_element_t *element,
+                                    const svgdoc_render_ops_t *ops) {
     return svgdoc_element_list_any_renderable(&element->data.children, ops);
 }
 

@@ -31,7 +31,8 @@ svgdoc_status_t svgdoc_clip_path_copy(svgdoc_clip_path_data_t *destination,
 svgdoc_status_t svgdoc_clip_path_deinit(svgdoc_clip_path_data_t *data);
 svgdoc_status_t svgdoc_clip_path_apply(svgdoc_element_t *element,
                                        svgdoc_xml_attr_list_t *attributes);
-int svgdoc_clip_path_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
+bool svgdoc_clip_path_is_renderable(const svgdoc_element_t *element,
+                                    const svgdoc_render_ops_t *ops);
 svgdoc_status_t svgdoc_clip_path_render(svgdoc_element_t *element, const svgdoc_render_ops_t *ops,
                                         void *closure);
 
@@ -41,7 +42,7 @@ svgdoc_status_t svgdoc_mask_copy(svgdoc_mask_data_t *destination,
                                  const svgdoc_mask_data_t *source);
 svgdoc_status_t svgdoc_mask_deinit(svgdoc_mask_data_t *data);
 svgdoc_status_t svgdoc_mask_apply(svgdoc_element_t *element, svgdoc_xml_attr_list_t *attributes);
-int svgdoc_mask_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
+bool svgdoc_mask_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
 svgdoc_status_t svgdoc_mask_render(svgdoc_element_t *element, const svgdoc_render_ops_t *ops,
                                    void *closure);
 
@@ -52,7 +53,7 @@ svgdoc_status_t svgdoc_pattern_copy(svgdoc_pattern_data_t *destination,
 svgdoc_status_t svgdoc_pattern_deinit(svgdoc_pattern_data_t *data);
 // 10 (unrecorded) while the href target is not registered yet.
 svgdoc_status_t svgdoc_pattern_apply(svgdoc_element_t *element, svgdoc_xml_attr_list_t *attributes);
-int svgdoc_pattern_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
+bool svgdoc_pattern_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
 svgdoc_status_t svgdoc_pattern_render(svgdoc_element_t *element, const svgdoc_render_ops_t *ops,
                                       void *closure);
 // The record a pattern paint points to; null for another kind.

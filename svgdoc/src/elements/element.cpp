@@ -250,7 +250,7 @@ svgdoc_status_t kind_render(svgdoc_element_t *element, const svgdoc_render_ops_t
 
 } // namespace
 
-int svgdoc_element_kind_is_container(svgdoc_element_kind_t kind) {
+bool svgdoc_element_kind_is_container(svgdoc_element_kind_t kind) {
     switch (kind) {
     case SVGDOC_ELEMENT_SVG:
     case SVGDOC_ELEMENT_GROUP:
@@ -394,7 +394,7 @@ svgdoc_status_t svgdoc_element_fail_attribute(svgdoc_element_t *element, const c
     return status;
 }
 
-int svgdoc_element_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
+bool svgdoc_element_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
     switch (element->kind) {
     case SVGDOC_ELEMENT_SVG:
         return svgdoc_svg_is_renderable(element, ops);
@@ -568,8 +568,8 @@ svgdoc_status_t svgdoc_element_list_copy(svgdoc_element_list_t *destination,
     return SVGDOC_STATUS_SUCCESS;
 }
 
-int svgdoc_element_list_any_renderable(const svgdoc_element_list_t *list,
-                                       const svgdoc_render_ops_t *ops) {
+bool svgdoc_element_list_any_renderable(const svgdoc_element_list_t *list,
+                                        const svgdoc_render_ops_t *ops) {
     for (int i = 0; i < list->count; ++i)
         if (svgdoc_element_is_renderable(list->items[i], ops)) return 1;
     return 0;

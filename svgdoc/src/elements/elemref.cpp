@@ -86,7 +86,7 @@ svgdoc_status_t svgdoc_elemref_parse_url(const char *text, const svgdoc_uri_t *b
     return svgdoc_elemref_parse(text + 4, base, document_uri, out);
 }
 
-int svgdoc_elemref_is_url(const char *text) {
+bool svgdoc_elemref_is_url(const char *text) {
     return text && std::strncmp(text, "url(", 4) == 0;
 }
 

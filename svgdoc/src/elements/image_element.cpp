@@ -101,7 +101,7 @@ svgdoc_status_t svgdoc_image_apply(svgdoc_element_t *element, svgdoc_xml_attr_li
     return s;
 }
 
-int svgdoc_image_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
+bool svgdoc_image_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
     const svgdoc_image_data_t *d = &element->data.image;
     return svgdoc_ops_has_render_image(ops) && d->width.value != 0 && d->height.value != 0;
 }

@@ -168,7 +168,8 @@ svgdoc_status_t svgdoc_marker_apply(svgdoc_element_t *element, svgdoc_xml_attr_l
     return s;
 }
 
-int svgdoc_marker_is_renderable(const svgdoc_element_data_t *data, const svgdoc_render_ops_t *ops) {
+bool svgdoc_marker_is_renderable(const svgdoc_element_data_t *data,
+                                 const svgdoc_render_ops_t *ops) {
     return svgdoc_element_list_any_renderable(&data->children, ops);
 }
 

@@ -69,7 +69,7 @@ svgdoc_status_t svgdoc_mask_apply(svgdoc_element_t *element, svgdoc_xml_attr_lis
     return s;
 }
 
-int svgdoc_mask_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
+bool svgdoc_mask_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
     return svgdoc_element_list_any_renderable(&element->data.children, ops);
 }
 

@@ -23,7 +23,7 @@ svgdoc_status_t svgdoc_path_apply(svgdoc_element_t *element, svgdoc_xml_attr_lis
     return SVGDOC_STATUS_SUCCESS;
 }
 
-int svgdoc_path_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
+bool svgdoc_path_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
     return svgdoc_ops_has_render_path(ops) && element->data.path.head != nullptr;
 }
 

@@ -10,7 +10,7 @@ struct svgdoc_xml_attr_list_t;
 // Builds the list from "d" or "points": 15 when the attribute is absent, 17 for a text that
 // does not parse, 1 when memory runs out; recorded on the attribute.
 svgdoc_status_t svgdoc_path_apply(svgdoc_element_t *element, svgdoc_xml_attr_list_t *attributes);
-// 1 when the engine has render_path and the list is not empty.
-int svgdoc_path_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
+// True when the engine has render_path and the list is not empty.
+bool svgdoc_path_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
 svgdoc_status_t svgdoc_path_render(svgdoc_element_t *element, const svgdoc_render_ops_t *ops,
                                    void *closure);

@@ -157,7 +157,7 @@ svgdoc_status_t svgdoc_pattern_apply(svgdoc_element_t *element,
     return SVGDOC_STATUS_SUCCESS;
 }
 
-int svgdoc_pattern_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
+bool svgdoc_pattern_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
     return svgdoc_element_list_any_renderable(&element->data.children, ops);
 }
 

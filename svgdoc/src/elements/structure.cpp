@@ -180,7 +180,7 @@ svgdoc_status_t svgdoc_svg_apply(svgdoc_element_t *element) {
     return s;
 }
 
-int svgdoc_svg_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
+bool svgdoc_svg_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
     return svgdoc_element_list_any_renderable(&element->data.children, ops);
 }
 
@@ -213,7 +213,7 @@ svgdoc_status_t svgdoc_group_apply(svgdoc_element_t *) {
     return SVGDOC_STATUS_SUCCESS;
 }
 
-int svgdoc_group_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
+bool svgdoc_group_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
     return svgdoc_element_list_any_renderable(&element->data.children, ops);
 }
 
@@ -322,7 +322,7 @@ svgdoc_status_t svgdoc_use_apply(svgdoc_element_t *element) {
     return s;
 }
 
-int svgdoc_use_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
+bool svgdoc_use_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
     return svgdoc_element_list_any_renderable(&element->data.children, ops);
 }
 

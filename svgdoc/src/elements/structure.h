@@ -16,7 +16,7 @@ svgdoc_status_t svgdoc_svg_init(svgdoc_svg_data_t *data);
 svgdoc_status_t svgdoc_svg_copy(svgdoc_svg_data_t *destination, const svgdoc_svg_data_t *source);
 svgdoc_status_t svgdoc_svg_deinit(svgdoc_svg_data_t *data);
 svgdoc_status_t svgdoc_svg_apply(svgdoc_element_t *element);
-int svgdoc_svg_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
+bool svgdoc_svg_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
 svgdoc_status_t svgdoc_svg_render(svgdoc_element_t *element, const svgdoc_render_ops_t *ops,
                                   void *closure);
 svgdoc_status_t svgdoc_svg_get_size(const svgdoc_svg_data_t *data, svgdoc_length_t *width,
@@ -27,7 +27,7 @@ svgdoc_status_t svgdoc_group_copy(svgdoc_element_data_t *destination,
                                   const svgdoc_element_data_t *source);
 svgdoc_status_t svgdoc_group_deinit(svgdoc_element_data_t *data);
 svgdoc_status_t svgdoc_group_apply(svgdoc_element_t *element);
-int svgdoc_group_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
+bool svgdoc_group_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
 svgdoc_status_t svgdoc_group_render(svgdoc_element_t *element, const svgdoc_render_ops_t *ops,
                                     void *closure);
 
@@ -36,7 +36,7 @@ svgdoc_status_t svgdoc_use_copy(svgdoc_use_data_t *destination, const svgdoc_use
 svgdoc_status_t svgdoc_use_deinit(svgdoc_use_data_t *data);
 // Resolves the reference and clones the referenced subtree under the use's node.
 svgdoc_status_t svgdoc_use_apply(svgdoc_element_t *element);
-int svgdoc_use_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
+bool svgdoc_use_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
 svgdoc_status_t svgdoc_use_render(svgdoc_element_t *element, const svgdoc_render_ops_t *ops,
                                   void *closure);
 

@@ -132,20 +132,20 @@ svgdoc_status_t svgdoc_tspan_append_text(svgdoc_element_t *tspan, const char *by
     return SVGDOC_STATUS_SUCCESS;
 }
 
-int svgdoc_tspan_is_renderable(const svgdoc_element_t *tspan, const svgdoc_render_ops_t *) {
+bool svgdoc_tspan_is_renderable(const svgdoc_element_t *tspan, const svgdoc_render_ops_t *) {
     return tspan->data.text_size > 0;
 }
 
-int svgdoc_text_is_renderable(const svgdoc_element_t *text, const svgdoc_render_ops_t *ops) {
+bool svgdoc_text_is_renderable(const svgdoc_element_t *text, const svgdoc_render_ops_t *ops) {
     return svgdoc_ops_has_render_text(ops) &&
            svgdoc_element_list_any_renderable(&text->data.children, ops);
 }
 
-int svgdoc_text_child_is_run(const svgdoc_element_t *child) {
+bool svgdoc_text_child_is_run(const svgdoc_element_t *child) {
     return child && child->kind == SVGDOC_ELEMENT_TSPAN;
 }
 
-int svgdoc_text_starts_chunk(const svgdoc_text_data_t *text, int index) {
+bool svgdoc_text_starts_chunk(const svgdoc_text_data_t *text, int index) {
     if (index < 0 || index >= text->children.count) return 0;
     const svgdoc_element_t *child = text->children.items[index];
     if (!svgdoc_text_child_is_run(child)) return 0;

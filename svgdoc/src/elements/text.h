@@ -17,7 +17,7 @@ using svgdoc_tspan_data_t = svgdoc_element_data_t;
 svgdoc_status_t svgdoc_text_init(svgdoc_text_data_t *data);
 svgdoc_status_t svgdoc_text_copy(svgdoc_text_data_t *destination, const svgdoc_text_data_t *source);
 svgdoc_status_t svgdoc_text_apply(svgdoc_element_t *element);
-int svgdoc_text_is_renderable(const svgdoc_element_t *text, const svgdoc_render_ops_t *ops);
+bool svgdoc_text_is_renderable(const svgdoc_element_t *text, const svgdoc_render_ops_t *ops);
 svgdoc_status_t svgdoc_text_render(svgdoc_element_t *text, const svgdoc_render_ops_t *ops,
                                    void *closure);
 
@@ -26,14 +26,14 @@ svgdoc_status_t svgdoc_tspan_init(svgdoc_tspan_data_t *data);
 svgdoc_status_t svgdoc_tspan_copy(svgdoc_tspan_data_t *destination,
                                   const svgdoc_tspan_data_t *source);
 svgdoc_status_t svgdoc_tspan_apply(svgdoc_element_t *element);
-int svgdoc_tspan_is_renderable(const svgdoc_element_t *tspan, const svgdoc_render_ops_t *ops);
+bool svgdoc_tspan_is_renderable(const svgdoc_element_t *tspan, const svgdoc_render_ops_t *ops);
 // 0, or 1 when memory runs out.
 svgdoc_status_t svgdoc_tspan_append_text(svgdoc_element_t *tspan, const char *bytes, int length);
 
 // 1 for a child that takes part in the layout: a tspan or an anonymous run.
-int svgdoc_text_child_is_run(const svgdoc_element_t *child);
-// 1 when run `index` of the text starts a new chunk.
-int svgdoc_text_starts_chunk(const svgdoc_text_data_t *text, int index);
+bool svgdoc_text_child_is_run(const svgdoc_element_t *child);
+// True when run `index` of the text starts a new chunk.
+bool svgdoc_text_starts_chunk(const svgdoc_text_data_t *text, int index);
 // The measuring pass of the chunk that starts at child `first`: *width is the sum of the
 // advances and horizontal offsets of its runs.
 svgdoc_status_t svgdoc_text_measure_chunk(const svgdoc_text_data_t *text, double *width, int first,

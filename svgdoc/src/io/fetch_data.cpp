@@ -62,7 +62,7 @@ svgdoc_status_t fetch_percent(const char *payload, void *context, svgdoc_fetch_c
 
 } // namespace
 
-int svgdoc_base64_is_alphabet(int c) {
+bool svgdoc_base64_is_alphabet(int c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
            c == '/' || c == '=';
 }

@@ -50,7 +50,7 @@ svgdoc_read_file_t svgdoc_read_file_at(size_t index) {
     return svgdoc_read_file_t{e.path.c_str(), e.device, e.inode};
 }
 
-int svgdoc_read_files_include(const char *path) {
+bool svgdoc_read_files_include(const char *path) {
     struct stat info;
     if (!path || stat(path, &info) != 0) return 0;
     std::lock_guard<std::mutex> guard(lock());

@@ -148,7 +148,7 @@ svgdoc_status_t svgdoc_uri_make_relative(const svgdoc_uri_t *base, const svgdoc_
     return status;
 }
 
-int svgdoc_uri_equal(const svgdoc_uri_t *a, const svgdoc_uri_t *b) {
+bool svgdoc_uri_equal(const svgdoc_uri_t *a, const svgdoc_uri_t *b) {
     if (a == b) return 1;
     if (!a || !b) return 0;
     if (svgdoc_uri_is_data(a) || svgdoc_uri_is_data(b)) {
@@ -161,24 +161,24 @@ int svgdoc_uri_equal(const svgdoc_uri_t *a, const svgdoc_uri_t *b) {
     return uriEqualsUriA(&a->uri, &b->uri) == URI_TRUE;
 }
 
-int svgdoc_uri_is_data(const svgdoc_uri_t *uri) {
+bool svgdoc_uri_is_data(const svgdoc_uri_t *uri) {
     return uri && uri->payload_offset > 0;
 }
 
-int svgdoc_uri_is_relative(const svgdoc_uri_t *uri) {
+bool svgdoc_uri_is_relative(const svgdoc_uri_t *uri) {
     return uri && !svgdoc_uri_is_data(uri) && uri->uri.scheme.first == nullptr;
 }
 
-int svgdoc_uri_has_no_path(const svgdoc_uri_t *uri) {
+bool svgdoc_uri_has_no_path(const svgdoc_uri_t *uri) {
     return uri && !svgdoc_uri_is_data(uri) && uri->uri.pathHead == nullptr &&
            uri->uri.absolutePath == URI_FALSE;
 }
 
-int svgdoc_uri_is_file_scheme(const svgdoc_uri_t *uri) {
+bool svgdoc_uri_is_file_scheme(const svgdoc_uri_t *uri) {
     return uri && scheme_is(uri, "file");
 }
 
-int svgdoc_uri_is_network_scheme(const svgdoc_uri_t *uri) {
+bool svgdoc_uri_is_network_scheme(const svgdoc_uri_t *uri) {
     return uri && (scheme_is(uri, "http") || scheme_is(uri, "https"));
 }
 
@@ -200,11 +200,11 @@ void svgdoc_uri_print(const svgdoc_uri_t *uri) {
     std::free(text);
 }
 
-int svgdoc_uri_text_is_data(const char *text) {
+bool svgdoc_uri_text_is_data(const char *text) {
     return text && std::strncmp(text, "data:", 5) == 0;
 }
 
-int svgdoc_has_drive_letter(const char *text) {
+bool svgdoc_has_drive_letter(const char *text) {
     return text && svgdoc_ascii_isalpha(text[0]) && text[1] == ':';
 }
 

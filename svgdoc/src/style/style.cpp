@@ -266,7 +266,7 @@ void svgdoc_style_force_display(svgdoc_style_t *style) {
     style->display = 1;
 }
 
-int svgdoc_style_is_displayed(const svgdoc_style_t *style) {
+bool svgdoc_style_is_displayed(const svgdoc_style_t *style) {
     return style->display;
 }
 

@@ -56,7 +56,7 @@ svgdoc_status_t svgdoc_view_box_init(svgdoc_view_box_t *box) {
     return SVGDOC_STATUS_SUCCESS;
 }
 
-int svgdoc_view_box_is_unset(const svgdoc_view_box_t *box) {
+bool svgdoc_view_box_is_unset(const svgdoc_view_box_t *box) {
     return box->align == SVGDOC_ALIGN_UNKNOWN;
 }
 

@@ -38,7 +38,7 @@ unsigned svgdoc_idmap_hash(const svgdoc_idmap_t *map, const char *key) {
     return static_cast<unsigned>(h % static_cast<uint64_t>(svgdoc_array_count(map->buckets)));
 }
 
-int svgdoc_idmap_keys_equal(const char *a, const char *b) {
+bool svgdoc_idmap_keys_equal(const char *a, const char *b) {
     if (a == b) return 1;
     return a && b && std::strcmp(a, b) == 0;
 }

@@ -619,7 +619,7 @@ svgdoc_xml_node_t *svgdoc_xml_node_previous_sibling(const svgdoc_xml_node_t *nod
     return node ? node->previous : nullptr;
 }
 
-int svgdoc_xml_node_is_element(const svgdoc_xml_node_t *node) {
+bool svgdoc_xml_node_is_element(const svgdoc_xml_node_t *node) {
     return node && node->kind == SVGDOC_XML_ELEMENT;
 }
 
