@@ -3,6 +3,7 @@
 
 #include "doc_fixture.h"
 
+#include "document/document_record.h"
 #include "svgdoc/basic_shapes.h"
 #include "svgdoc/gradient.h"
 #include "svgdoc/path_data.h"

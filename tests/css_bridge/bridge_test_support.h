@@ -6,6 +6,7 @@
 // directory, nodes found by id, and declaration arrays as compact text.
 
 #include "css_bridge/css_bridge.h"
+#include "document/document_record.h"
 #include "svgdoc/document.h"
 #include "svgdoc/load.h"
 #include "svgdoc/xml_tree.h"

@@ -1,4 +1,5 @@
 #include "bridge_test_support.h"
+#include "document/document_record.h"
 
 #include <gtest/gtest.h>
 

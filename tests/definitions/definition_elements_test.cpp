@@ -3,6 +3,7 @@
 
 #include "doc_fixture.h"
 
+#include "document/document_record.h"
 #include "elements/definition_elements.h"
 #include "elements/definitions.h"
 #include "svgdoc/document.h"

@@ -2,6 +2,7 @@
 // cloning, and the bounds that keep hostile documents small.
 
 #include "doc_fixture.h"
+#include "document/document_record.h"
 
 #include "elements/structure.h"
 
@@ -157,23 +158,29 @@ std::string use_chain(int levels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StructureFailures,
-    testing::Values(
-        FailureCase{"negative width", "<svg width='-1'/>", SVGDOC_STATUS_INVALID_VALUE, "svg", "width"},
-        FailureCase{"negative height in another unit", "<svg height='-2mm'/>", SVGDOC_STATUS_INVALID_VALUE, "svg", "height"},
-        FailureCase{"width that is no length", "<svg width='wide'/>", SVGDOC_STATUS_PARSE_ERROR, "svg", "width"},
-        FailureCase{"x that is no length", "<svg x='left'/>", SVGDOC_STATUS_PARSE_ERROR, "svg", "x"},
-        FailureCase{"view box with a negative size", "<svg viewBox='0 0 -1 1'/>", SVGDOC_STATUS_INVALID_VALUE, "svg",
-                    "viewBox"},
-        FailureCase{"bad alignment with a view box",
-                    "<svg viewBox='0 0 1 1' preserveAspectRatio='nonsense'/>", SVGDOC_STATUS_PARSE_ERROR, "svg",
-                    "preserveAspectRatio"},
-        FailureCase{"symbol with a bad view box", "<symbol viewBox='0 0'/>", SVGDOC_STATUS_PARSE_ERROR, "symbol",
-                    "viewBox"},
-        FailureCase{"use without href", "<use/>", SVGDOC_STATUS_INVALID_VALUE, "use", "href"},
-        FailureCase{"use referencing itself", "<use id='u' xlink:href='#u'/>", SVGDOC_STATUS_UNKNOWN_REFERENCE, "use", nullptr},
-        FailureCase{"use with a bad y", "<g id='g'/><use y='up' xlink:href='#g'/>", SVGDOC_STATUS_PARSE_ERROR, "use", "y"},
-        FailureCase{"use clones nested too deep", use_chain(SVGDOC_USE_MAX_DEPTH + 2), SVGDOC_STATUS_INVALID_VALUE, "use",
-                    "href"}),
+    testing::Values(FailureCase{"negative width", "<svg width='-1'/>", SVGDOC_STATUS_INVALID_VALUE,
+                                "svg", "width"},
+                    FailureCase{"negative height in another unit", "<svg height='-2mm'/>",
+                                SVGDOC_STATUS_INVALID_VALUE, "svg", "height"},
+                    FailureCase{"width that is no length", "<svg width='wide'/>",
+                                SVGDOC_STATUS_PARSE_ERROR, "svg", "width"},
+                    FailureCase{"x that is no length", "<svg x='left'/>", SVGDOC_STATUS_PARSE_ERROR,
+                                "svg", "x"},
+                    FailureCase{"view box with a negative size", "<svg viewBox='0 0 -1 1'/>",
+                                SVGDOC_STATUS_INVALID_VALUE, "svg", "viewBox"},
+                    FailureCase{"bad alignment with a view box",
+                                "<svg viewBox='0 0 1 1' preserveAspectRatio='nonsense'/>",
+                                SVGDOC_STATUS_PARSE_ERROR, "svg", "preserveAspectRatio"},
+                    FailureCase{"symbol with a bad view box", "<symbol viewBox='0 0'/>",
+                                SVGDOC_STATUS_PARSE_ERROR, "symbol", "viewBox"},
+                    FailureCase{"use without href", "<use/>", SVGDOC_STATUS_INVALID_VALUE, "use",
+                                "href"},
+                    FailureCase{"use referencing itself", "<use id='u' xlink:href='#u'/>",
+                                SVGDOC_STATUS_UNKNOWN_REFERENCE, "use", nullptr},
+                    FailureCase{"use with a bad y", "<g id='g'/><use y='up' xlink:href='#g'/>",
+                                SVGDOC_STATUS_PARSE_ERROR, "use", "y"},
+                    FailureCase{"use clones nested too deep", use_chain(SVGDOC_USE_MAX_DEPTH + 2),
+                                SVGDOC_STATUS_INVALID_VALUE, "use", "href"}),
     [](const testing::TestParamInfo<FailureCase> &info) {
         std::string n;
         for (const char *p = info.param.name; *p; ++p)

@@ -3,6 +3,7 @@
 
 #include "doc_fixture.h"
 
+#include "document/document_record.h"
 #include "svgdoc/render_ops.h"
 #include "svgdoc/style.h"
 

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the CSS bridge: the part before the first NUL as a style sheet,
 // the rest as a style attribute, then selects for every element of a fixed document.
 #include "css_bridge/css_bridge.h"
+#include "document/document_record.h"
 #include "svgdoc/svgdoc.h"
 
 #include "base/array.h"

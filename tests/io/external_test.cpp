@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "document/document_record.h"
 #include "http_server.h"
 #include "io_test_util.h"
 #include "load_test_util.h"

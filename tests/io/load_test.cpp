@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "document/document_record.h"
 #include "http_server.h"
 #include "io/load_context.h"
 #include "io_test_util.h"

@@ -2,6 +2,7 @@
 
 #include "converter/engine.h"
 #include "converter/movie.h"
+#include "document/document_record.h"
 #include "elements/definitions.h"
 #include "svgdoc/document.h"
 #include "svgdoc/marker_element.h"

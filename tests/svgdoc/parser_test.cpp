@@ -1,3 +1,4 @@
+#include "document/document_record.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -455,8 +456,16 @@ TEST(ExpatMapping, Table) {
     const struct {
         int code;
         svgdoc_status_t status;
-    } cases[] = {{0, SVGDOC_STATUS_SUCCESS},  {1, SVGDOC_STATUS_NO_MEMORY},  {2, SVGDOC_STATUS_XML_PARSE_ERROR}, {3, SVGDOC_STATUS_EMPTY_DOCUMENT},  {4, SVGDOC_STATUS_XML_INVALID_TOKEN},
-                 {5, SVGDOC_STATUS_XML_PARSE_ERROR}, {7, SVGDOC_STATUS_XML_TAG_MISMATCH}, {9, SVGDOC_STATUS_XML_PARSE_ERROR}, {27, SVGDOC_STATUS_XML_UNBOUND_PREFIX}, {99, SVGDOC_STATUS_XML_PARSE_ERROR}};
+    } cases[] = {{0, SVGDOC_STATUS_SUCCESS},
+                 {1, SVGDOC_STATUS_NO_MEMORY},
+                 {2, SVGDOC_STATUS_XML_PARSE_ERROR},
+                 {3, SVGDOC_STATUS_EMPTY_DOCUMENT},
+                 {4, SVGDOC_STATUS_XML_INVALID_TOKEN},
+                 {5, SVGDOC_STATUS_XML_PARSE_ERROR},
+                 {7, SVGDOC_STATUS_XML_TAG_MISMATCH},
+                 {9, SVGDOC_STATUS_XML_PARSE_ERROR},
+                 {27, SVGDOC_STATUS_XML_UNBOUND_PREFIX},
+                 {99, SVGDOC_STATUS_XML_PARSE_ERROR}};
     for (const auto &c : cases)
         EXPECT_EQ(svgdoc_parser_status_from_expat(c.code), c.status) << c.code;
 }
@@ -496,7 +505,8 @@ TEST(PseudoElement, ReadsPseudoAttributesOrRefuses) {
         {"href=\"b.css\"", SVGDOC_STATUS_SUCCESS, nullptr, "b.css"},
         {"", SVGDOC_STATUS_SUCCESS, nullptr, nullptr},
         {"type='text/css", SVGDOC_STATUS_PARSE_ERROR, nullptr, nullptr},
-        {"a:b='1'", SVGDOC_STATUS_SUCCESS, nullptr, nullptr}, // no namespaces in this parser: just a name
+        {"a:b='1'", SVGDOC_STATUS_SUCCESS, nullptr,
+         nullptr}, // no namespaces in this parser: just a name
     };
     for (const auto &c : cases) {
         svgdoc_xml_tree_t tree;

@@ -1,3 +1,4 @@
+#include "document/document_record.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,8 @@ TEST(StatusText, EveryPublicValueAndOutsiders) {
         {1005, "unexpected error"},
     };
     for (const auto &c : cases)
-        EXPECT_STREQ(svgdoc_status_text(static_cast<svgdoc_status_t>(c.status)), c.text) << c.status;
+        EXPECT_STREQ(svgdoc_status_text(static_cast<svgdoc_status_t>(c.status)), c.text)
+            << c.status;
 }
 
 svgdoc_xml_qname_t *qname(const char *local) {
@@ -74,7 +76,8 @@ TEST(FirstFailure, EachFieldKeepsItsFirstWriter) {
     svgdoc_set_error_line(d.get(), 9);
     svgdoc_set_error_element(d.get(), rect);
     svgdoc_xml_qname_free(rect);
-    EXPECT_EQ(svgdoc_fail(d.get(), SVGDOC_STATUS_INVALID_VALUE), 5); // returns its argument, records nothing new
+    EXPECT_EQ(svgdoc_fail(d.get(), SVGDOC_STATUS_INVALID_VALUE),
+              5); // returns its argument, records nothing new
     svgdoc_set_external_status(d.get(), SVGDOC_STATUS_PARSE_ERROR);
     svgdoc_set_external_status(d.get(), SVGDOC_STATUS_IO_ERROR);
 

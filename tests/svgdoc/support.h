@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/document_record.h"
 #include "svgdoc/svgdoc.h"
 
 #include "base/array.h"

@@ -1,3 +1,4 @@
+#include "document/document_record.h"
 #include "support.h"
 
 #include "trace/trace.h"

@@ -4,6 +4,7 @@
 
 #include "doc_fixture.h"
 
+#include "document/document_record.h"
 #include "elements/text.h"
 #include "svgdoc/document.h"
 #include "svgdoc/element.h"

@@ -5,6 +5,7 @@
 
 #include "recorder.h"
 
+#include "document/document_record.h"
 #include "svgdoc/document.h"
 #include "svgdoc/element.h"
 #include "svgdoc/uri.h"

@@ -1,4 +1,5 @@
 #include "svgdoc/document.h"
+#include "document/document_record.h"
 
 #include "document/document_internal.h"
 

@@ -1,3 +1,4 @@
+#include "document/document_record.h"
 #include "svgdoc/document.h"
 
 // One budget of nodes for a document and everything it pulls in, so that a small compressed

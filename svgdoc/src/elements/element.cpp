@@ -1,5 +1,6 @@
 #include "svgdoc/element.h"
 
+#include "document/document_record.h"
 #include "elements/definition_elements.h"
 #include "elements/gradient_element.h"
 #include "elements/path_element.h"

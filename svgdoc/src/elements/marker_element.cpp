@@ -1,6 +1,7 @@
 #include "svgdoc/marker_element.h"
 
 #include "base/number.h"
+#include "document/document_record.h"
 #include "svgdoc/document.h"
 #include "svgdoc/render_ops.h"
 #include "svgdoc/style.h"

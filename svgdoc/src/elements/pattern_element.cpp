@@ -1,3 +1,4 @@
+#include "document/document_record.h"
 #include "elements/definition_elements.h"
 #include "svgdoc/document.h"
 #include "svgdoc/parser.h"

@@ -1,5 +1,6 @@
 #include "elements/structure.h"
 
+#include "document/document_record.h"
 #include "svgdoc/document.h"
 #include "svgdoc/render_ops.h"
 #include "svgdoc/style.h"

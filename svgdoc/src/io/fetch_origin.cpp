@@ -1,5 +1,6 @@
 #include "io/fetch_origin.h"
 
+#include "document/document_record.h"
 #include "svgdoc/document.h"
 
 namespace {

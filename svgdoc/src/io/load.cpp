@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/ascii.h"
+#include "document/document_record.h"
 #include "io/fetch_origin.h"
 #include "io/load_context.h"
 #include "io/uri_internal.h"

@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include "document/document_record.h"
 #include "io/load_context.h"
 #include "svgdoc/document.h"
 #include "svgdoc/load.h"

@@ -1,5 +1,6 @@
 #include "trace/trace.h"
 
+#include "document/document_record.h"
 #include "svgdoc/document.h"
 #include "svgdoc/gradient.h"
 #include "svgdoc/paint.h"

@@ -1,6 +1,7 @@
 #include "svgdoc/parser.h"
 
 #include "css_bridge/css_bridge.h"
+#include "document/document_record.h"
 #include "svgdoc/document.h"
 #include "svgdoc/uri.h"
 

@@ -1,3 +1,4 @@
+#include "document/document_record.h"
 #include "elements/gradient_element.h"
 #include "svgdoc/document.h"
 #include "svgdoc/element.h"
