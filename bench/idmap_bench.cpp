@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "svgdoc/document.h"
-#include "svgdoc/idmap.h"
+#include "xml/idmap.h"
 
 #include <random>
 #include <string>

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "svgdoc/element.h"
-#include "svgdoc/idmap.h"
 #include "svgdoc/length.h"
-#include "svgdoc/parser.h"
 #include "svgdoc/status.h"
 
 #include <cstddef>
@@ -12,6 +10,7 @@
 // references, the style sheet and every external document loaded for a reference.
 
 struct svgdoc_uri_t;
+struct svgdoc_xml_qname_t;
 struct svgdoc_trace_t;
 struct svgdoc_render_ops_t;
 

@@ -2,8 +2,8 @@
 
 #include "svgdoc/document.h"
 #include "svgdoc/element.h"
-#include "svgdoc/idmap.h"
-#include "svgdoc/parser.h"
+#include "xml/idmap.h"
+#include "xml/parser.h"
 
 // The document record, seen only inside the library (and by the tests of its internals).
 

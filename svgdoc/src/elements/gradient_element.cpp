@@ -1,10 +1,10 @@
 #include "elements/gradient_element.h"
 
 #include "svgdoc/document.h"
-#include "svgdoc/parser.h"
 #include "svgdoc/style.h"
 #include "svgdoc/xml_tree.h"
 #include "xml/attr.h"
+#include "xml/parser.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,11 +1,11 @@
 #include "document/document_record.h"
 #include "elements/definition_elements.h"
 #include "svgdoc/document.h"
-#include "svgdoc/parser.h"
 #include "svgdoc/render_ops.h"
 #include "svgdoc/style.h"
 #include "svgdoc/xml_tree.h"
 #include "xml/attr.h"
+#include "xml/parser.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "svgdoc/idmap.h"
+#include "xml/idmap.h"
 
 #include "base/array.h"
 

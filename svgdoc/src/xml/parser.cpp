@@ -1,4 +1,4 @@
-#include "svgdoc/parser.h"
+#include "xml/parser.h"
 
 #include "css_bridge/css_bridge.h"
 #include "document/document_record.h"

@@ -1,8 +1,8 @@
 #include "css_bridge/css_bridge.h"
 #include "svgdoc/document.h"
-#include "svgdoc/parser.h"
 #include "svgdoc/style.h"
 #include "xml/attr.h"
+#include "xml/parser.h"
 
 #include <cstdlib>
 #include <cstring>

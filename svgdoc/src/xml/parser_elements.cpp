@@ -2,7 +2,7 @@
 #include "elements/gradient_element.h"
 #include "svgdoc/document.h"
 #include "svgdoc/element.h"
-#include "svgdoc/parser.h"
+#include "xml/parser.h"
 
 #include <cstring>
 
