@@ -121,10 +121,10 @@ TEST_F(Isolation, TheOuterFieldIsNeitherFlushedNorChanged) {
             e->text_x = 999;
             e->text_y = 999;
             // A whole text element of the definition's own: its field is placed at its end.
-            if (pel_begin_group(e, 1.0, nullptr, nullptr)) return 26;
+            if (pel_begin_group(e, 1.0, nullptr, nullptr)) return SVGDOC_STATUS_UNEXPECTED_ERROR;
             double advance = 0;
-            if (pel_set_text_advance_x(e, "inner", &advance)) return 26;
-            if (pel_render_text(e, "inner")) return 26;
+            if (pel_set_text_advance_x(e, "inner", &advance)) return SVGDOC_STATUS_UNEXPECTED_ERROR;
+            if (pel_render_text(e, "inner")) return SVGDOC_STATUS_UNEXPECTED_ERROR;
             s->inner_pending = e->pending_text_field;
             return pel_end_group(e, 1.0);
         },

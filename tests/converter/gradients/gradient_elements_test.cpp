@@ -3,6 +3,7 @@
 
 #include "doc_fixture.h"
 
+#include "document/document_record.h"
 #include "svgdoc/gradient.h"
 #include "svgdoc/style.h"
 
@@ -29,7 +30,7 @@ std::vector<double> offsets(const svgdoc_gradient_t *g) {
 }
 
 std::string len(const svgdoc_length_t &l) {
-    return valrec::len(&l) + "/" + std::to_string(l.orientation);
+    return rec::len(&l) + "/" + std::to_string(l.orientation);
 }
 
 TEST(Stops, OffsetsColoursAndOpacities) {
@@ -236,8 +237,8 @@ TEST(GradientPaint, PaintsPointAtTheElementsRecord) {
     EXPECT_EQ(style.fill.gradient, gradient(d, "g"));
     ASSERT_EQ(style.stroke.kind, SVGDOC_PAINT_GRADIENT);
     EXPECT_EQ(style.stroke.gradient, gradient(d, "g"));
-    valrec::Log log;
-    ASSERT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), 0);
+    rec::Recorder log;
+    ASSERT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 0);
     EXPECT_EQ(docfix::count_calls(log, "set_fill_paint(gradient)"), 1);
     EXPECT_EQ(docfix::count_calls(log, "render_"), 1) << "gradients themselves never draw";
 }

@@ -32,7 +32,7 @@ using Bytes = std::vector<std::uint8_t>;
 namespace {
 
 struct Loaded {
-    svgdoc_status_t status = -1;
+    svgdoc_status_t status = static_cast<svgdoc_status_t>(-1);
     int width = -1;
     int height = -1;
     Bytes pixels;

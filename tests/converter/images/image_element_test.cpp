@@ -23,24 +23,24 @@ const char *align_name(int align) {
 
 // The value recorder's table, with render_image logging the aspect-ratio rule too.
 svgdoc_render_ops_t image_ops() {
-    svgdoc_render_ops_t ops = valrec::ops();
+    svgdoc_render_ops_t ops = rec::ops();
     ops.render_image = [](void *c, const char *uri, int index, const svgdoc_view_box_t *b,
-                          valrec::L x, valrec::L y, valrec::L w, valrec::L h) {
+                          rec::L x, rec::L y, rec::L w, rec::L h) {
         const char *fit = b->meet_or_slice == SVGDOC_SLICE ? "slice" : "meet";
-        return valrec::put(c, "render_image",
-                           valrec::text(uri) + "," + valrec::num(index) + "," +
-                               align_name(b->align) + " " + fit + "," + valrec::len(x) + "," +
-                               valrec::len(y) + "," + valrec::len(w) + "," + valrec::len(h));
+        return rec::put(c, "render_image",
+                           rec::text(uri) + "," + rec::num(index) + "," +
+                               align_name(b->align) + " " + fit + "," + rec::len(x) + "," +
+                               rec::len(y) + "," + rec::len(w) + "," + rec::len(h));
     };
     return ops;
 }
 
 std::vector<std::string> image_calls(const std::string &body) {
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_body("<g xml:base='http://example.com/art/'>" + body + "</g>", &s);
     EXPECT_EQ(s, 0) << svgdoc_get_error_property(d.get());
     if (s != 0) return {};
-    valrec::Log log;
+    rec::Recorder log;
     const svgdoc_render_ops_t ops = image_ops();
     EXPECT_EQ(svgdoc_render(d.get(), &ops, &log), 0);
     std::vector<std::string> images;
@@ -69,14 +69,14 @@ TEST(ImageElement, AttributeFailuresAreRecordedOnTheAttribute) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.body);
-        svgdoc_status_t s = 0;
+        svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
         Doc d = parse_body(c.body, &s);
         EXPECT_EQ(s, c.status);
         ASSERT_NE(svgdoc_get_error_property(d.get()), nullptr);
         EXPECT_STREQ(svgdoc_get_error_property(d.get()), c.property);
     }
     for (const char *bad : {"x='q'", "y='--1'"}) {
-        svgdoc_status_t s = 0;
+        svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
         Doc d =
             parse_body(std::string("<image ") + bad + " width='1' height='1' xlink:href='a'/>", &s);
         EXPECT_NE(s, 0) << bad;
@@ -121,15 +121,15 @@ TEST(ImageElement, DataReferencesStayAsWrittenAndEqualReferencesShareOneIndex) {
 }
 
 TEST(ImageElement, MakesTheCallsOfADrawnElementAndNoneWithoutSize) {
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_body("<image id='p' class='c' transform='translate(3,4)' opacity='0.5' "
                        "width='5' height='6' xlink:href='http://h/p.png'/>"
                        "<image width='0' height='6' xlink:href='http://h/q.png'/>"
                        "<image width='6' height='0' xlink:href='http://h/q.png'/>",
                        &s);
     ASSERT_EQ(s, 0);
-    valrec::Log log;
-    ASSERT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), 0);
+    rec::Recorder log;
+    ASSERT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 0);
     const std::string calls = log.joined();
     const size_t begin = calls.find("begin_element('p','c')");
     ASSERT_NE(begin, std::string::npos) << calls;
@@ -143,22 +143,22 @@ TEST(ImageElement, MakesTheCallsOfADrawnElementAndNoneWithoutSize) {
     EXPECT_EQ(docfix::count_calls(log, "begin_element"), 1);
 
     // Without render_image in the table the element makes no call at all.
-    valrec::Log none;
-    const svgdoc_render_ops_t without = valrec::ops_without({"render_image"});
+    rec::Recorder none;
+    const svgdoc_render_ops_t without = rec::ops_without({"render_image"});
     ASSERT_EQ(svgdoc_render(d.get(), &without, &none), 0);
     EXPECT_EQ(docfix::count_calls(none, "begin_element"), 0);
 }
 
 TEST(ImageElement, AFailingEngineStopsTheRenderAndIsRecorded) {
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_body("<image width='5' height='6' xlink:href='http://h/p.png'/><rect "
                        "width='1' height='1'/>",
                        &s);
     ASSERT_EQ(s, 0);
-    valrec::Log log;
+    rec::Recorder log;
     log.fail_on = "render_image";
     log.fail_status = SVGDOC_STATUS_FILE_NOT_FOUND;
-    EXPECT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), SVGDOC_STATUS_FILE_NOT_FOUND);
+    EXPECT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), SVGDOC_STATUS_FILE_NOT_FOUND);
     EXPECT_EQ(docfix::count_calls(log, "end_element"), 0);
     EXPECT_EQ(docfix::count_calls(log, "render_rect"), 0);
     EXPECT_EQ(svgdoc_get_status(d.get()), SVGDOC_STATUS_FILE_NOT_FOUND);

@@ -2,7 +2,8 @@
 
 #include "converter/engine.h"
 #include "converter/movie.h"
-#include "svgdoc/definitions.h"
+#include "document/document_record.h"
+#include "elements/definitions.h"
 #include "svgdoc/document.h"
 #include "svgdoc/marker_element.h"
 
@@ -19,7 +20,7 @@ namespace {
 using docfix::Doc;
 
 struct Parsed {
-    svgdoc_status_t status = 0;
+    svgdoc_status_t status = SVGDOC_STATUS_SUCCESS;
     Doc doc;
     const svgdoc_marker_data_t *marker = nullptr;
     std::string property; // the failing attribute's name
@@ -71,18 +72,18 @@ TEST(MarkerElement, OrientAndMarkerUnitsTakeExactKeywordsAndAngles) {
     const auto user = SVGDOC_MARKER_UNITS_USER_SPACE_ON_USE;
     const auto stroke = SVGDOC_MARKER_UNITS_STROKE_WIDTH;
     const Case cases[] = {
-        {"orient='auto'", 0, "", 1, 0, stroke},
-        {"orient='45'", 0, "", 0, 45, stroke},
-        {"orient='45deg'", 0, "", 0, 45, stroke},
-        {"orient='50grad'", 0, "", 0, 45, stroke},
-        {"orient='3.141592653589793rad'", 0, "", 0, 180, stroke},
-        {"orient='-30'", 0, "", 0, -30, stroke},
-        {"orient=' auto '", 0, "", 1, 0, stroke},
+        {"orient='auto'", SVGDOC_STATUS_SUCCESS, "", 1, 0, stroke},
+        {"orient='45'", SVGDOC_STATUS_SUCCESS, "", 0, 45, stroke},
+        {"orient='45deg'", SVGDOC_STATUS_SUCCESS, "", 0, 45, stroke},
+        {"orient='50grad'", SVGDOC_STATUS_SUCCESS, "", 0, 45, stroke},
+        {"orient='3.141592653589793rad'", SVGDOC_STATUS_SUCCESS, "", 0, 180, stroke},
+        {"orient='-30'", SVGDOC_STATUS_SUCCESS, "", 0, -30, stroke},
+        {"orient=' auto '", SVGDOC_STATUS_SUCCESS, "", 1, 0, stroke},
         {"orient='45 deg'", SVGDOC_STATUS_INVALID_VALUE, "orient", 0, 0, stroke},
         {"orient='sideways'", SVGDOC_STATUS_PARSE_ERROR, "orient", 0, 0, stroke},
         {"orient='Auto'", SVGDOC_STATUS_PARSE_ERROR, "orient", 0, 0, stroke},
-        {"markerUnits='userSpaceOnUse'", 0, "", 0, 0, user},
-        {"markerUnits='strokeWidth'", 0, "", 0, 0, stroke},
+        {"markerUnits='userSpaceOnUse'", SVGDOC_STATUS_SUCCESS, "", 0, 0, user},
+        {"markerUnits='strokeWidth'", SVGDOC_STATUS_SUCCESS, "", 0, 0, stroke},
         {"markerUnits='userspaceonuse'", SVGDOC_STATUS_INVALID_VALUE, "markerUnits", 0, 0, user},
         {"markerUnits=''", SVGDOC_STATUS_INVALID_VALUE, "markerUnits", 0, 0, user},
         {"refX='x'", SVGDOC_STATUS_PARSE_ERROR, "refX", 0, 0, stroke},
@@ -107,7 +108,7 @@ TEST(MarkerElement, OrientAndMarkerUnitsTakeExactKeywordsAndAngles) {
 }
 
 TEST(MarkerElement, MarkerPropertiesPointToTheMarkersOwnRecord) {
-    svgdoc_status_t status = 0;
+    svgdoc_status_t status = SVGDOC_STATUS_SUCCESS;
     Doc doc = docfix::parse_body("<marker id='m' orient='auto'/><marker id='n'/>"
                                  "<path id='p' d='M0 0 L1 1' marker-start='url(#m)' "
                                  "marker-end='url(#m)' marker-mid='url(#n)'/>",
@@ -126,7 +127,7 @@ TEST(MarkerElement, MarkerPropertiesPointToTheMarkersOwnRecord) {
 }
 
 TEST(MarkerElement, AMarkerCopiedWithItsGroupGetsAHandleOfItsOwn) {
-    svgdoc_status_t status = 0;
+    svgdoc_status_t status = SVGDOC_STATUS_SUCCESS;
     Doc doc = docfix::parse_body("<g id='g'><marker id='m' refX='2' orient='30' viewBox='0 0 4 4'>"
                                  "<rect width='1' height='1'/></marker></g>"
                                  "<use id='u' xlink:href='#g'/>",
@@ -163,7 +164,7 @@ class MarkerInstance : public ::testing::Test {
         pel_engine_destroy(&engine);
     }
     const svgdoc_marker_ref_t *load(const std::string &body) {
-        svgdoc_status_t status = 0;
+        svgdoc_status_t status = SVGDOC_STATUS_SUCCESS;
         doc = docfix::parse_body(body, &status);
         EXPECT_EQ(status, 0);
         svgdoc_element_t *m = doc ? docfix::find(doc->root, "m") : nullptr;

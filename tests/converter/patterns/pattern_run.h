@@ -62,7 +62,7 @@ inline Converted convert(const std::string &body, const std::vector<std::string>
 }
 
 struct Drawn {
-    svgdoc_status_t status = -1;
+    svgdoc_status_t status = static_cast<svgdoc_status_t>(-1);
     swfread::Movie movie;
 };
 

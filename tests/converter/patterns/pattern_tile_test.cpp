@@ -35,7 +35,7 @@ svgdoc_length_t px(double v, svgdoc_length_orientation_t o) {
 class PatternTile : public ::testing::Test {
   protected:
     void SetUp() override {
-        svgdoc_status_t s = 0;
+        svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
         doc = docfix::parse_body("<g id='c'><rect width='5' height='5' fill='#0000ff'/></g>"
                                  "<g id='f'><rect width='0.05' height='0.1' fill='#0000ff'/></g>",
                                  &s);

@@ -22,7 +22,7 @@ Counts count_edges(const swfread::Shape &s) {
 TEST_F(ShapeTest, BasicShapesOutlines) {
     struct Case {
         const char *name;
-        int (*draw)(pel_engine_t *);
+        svgdoc_status_t (*draw)(pel_engine_t *);
         int straight, curved;
         swfread::Rect extent; // with control points, twips
     } cases[] = {

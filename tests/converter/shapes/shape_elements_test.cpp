@@ -3,6 +3,7 @@
 
 #include "doc_fixture.h"
 
+#include "document/document_record.h"
 #include "svgdoc/basic_shapes.h"
 #include "svgdoc/gradient.h"
 #include "svgdoc/path_data.h"
@@ -17,7 +18,7 @@ namespace {
 
 using docfix::Doc;
 using docfix::parse_body;
-using valrec::Log;
+using rec::Recorder;
 
 struct FailCase {
     const char *body;
@@ -64,7 +65,7 @@ struct DrawCase {
     std::vector<std::string> drawn; // drawing calls, in order; empty: nothing at all
 };
 
-std::vector<std::string> drawing_calls(const Log &log) {
+std::vector<std::string> drawing_calls(const Recorder &log) {
     std::vector<std::string> out;
     for (const std::string &c : log.calls)
         if (c.rfind("render_", 0) == 0) out.push_back(c);
@@ -95,8 +96,8 @@ TEST(ShapeRender, TheEngineGetsTheLengthsAsWritten) {
         svgdoc_status_t st;
         Doc d = parse_body(c.body, &st);
         ASSERT_EQ(st, 0) << c.body;
-        Log log;
-        ASSERT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), 0) << c.body;
+        Recorder log;
+        ASSERT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 0) << c.body;
         EXPECT_EQ(drawing_calls(log), c.drawn) << c.body;
         if (c.drawn.empty()) {
             // Not even a frame: the root has nothing it draws.
@@ -131,9 +132,9 @@ TEST(ShapeRender, EachShapeGetsTheWholeFrame) {
                        "<path d='M1 2 L3 4'/>",
                        &st);
     ASSERT_EQ(st, 0);
-    Log log;
-    ASSERT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), 0);
-    const std::vector<std::string> calls = valrec::without_style(log.calls);
+    Recorder log;
+    ASSERT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 0);
+    const std::vector<std::string> calls = rec::without_style(log.calls);
     const std::vector<std::string> tail(calls.begin() + 5, calls.end());
     const std::vector<std::string> expected = {
         "begin_element('c','k')",
@@ -160,10 +161,10 @@ TEST(ShapeRender, AFailingDrawCallEndsTheElementWithoutClosing) {
                            "<rect width='1' height='1'/><polyline points='0 0 1 1'/>",
                            &st);
         ASSERT_EQ(st, 0);
-        Log log;
+        Recorder log;
         log.fail_on = op;
         log.fail_status = SVGDOC_STATUS_NO_MEMORY;
-        EXPECT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), SVGDOC_STATUS_NO_MEMORY) << op;
+        EXPECT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), SVGDOC_STATUS_NO_MEMORY) << op;
         ASSERT_FALSE(log.calls.empty());
         EXPECT_EQ(log.calls.back().rfind(op, 0), 0u) << op << ": " << log.calls.back();
         EXPECT_EQ(svgdoc_get_status(d.get()), SVGDOC_STATUS_NO_MEMORY);
@@ -208,8 +209,8 @@ TEST(PathElements, PointsCloseOnlyForPolygonsAndClonesCopyTheList) {
     EXPECT_EQ(ops_of(docfix::find(d->root, "pl")), polyline);
     EXPECT_EQ(ops_of(docfix::find(d->root, "p")), path);
     // The clone under the use draws the same list, a separate copy.
-    Log log;
-    ASSERT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), 0);
+    Recorder log;
+    ASSERT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 0);
     EXPECT_EQ(docfix::count_calls(log, "render_path"), 3);
 }
 
@@ -235,9 +236,9 @@ TEST(ShapeCopy, AClonedTreeDrawsWhatTheOriginalDraws) {
         ASSERT_EQ(svgdoc_element_clone(&c, d->root), 0);
         copy.reset(c);
     }
-    Log original, cloned;
-    ASSERT_EQ(svgdoc_element_render(d->root, &valrec::ops(), &original), 0);
-    ASSERT_EQ(svgdoc_element_render(copy.get(), &valrec::ops(), &cloned), 0);
+    Recorder original, cloned;
+    ASSERT_EQ(svgdoc_element_render(d->root, &rec::ops(), &original), 0);
+    ASSERT_EQ(svgdoc_element_render(copy.get(), &rec::ops(), &cloned), 0);
     EXPECT_EQ(drawing_calls(cloned), drawing_calls(original));
     EXPECT_EQ(drawing_calls(original).size(), 6u);
     // The copied gradient shares the stops of the original instead of owning them.

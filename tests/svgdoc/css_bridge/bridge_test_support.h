@@ -5,7 +5,8 @@
 // Helpers for the CSS bridge tests: documents parsed from text or files in a temporary
 // directory, nodes found by id, and declaration arrays as compact text.
 
-#include "svgdoc/css_bridge.h"
+#include "css_bridge/css_bridge.h"
+#include "document/document_record.h"
 #include "svgdoc/document.h"
 #include "svgdoc/load.h"
 #include "svgdoc/xml_tree.h"

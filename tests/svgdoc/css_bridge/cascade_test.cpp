@@ -60,7 +60,7 @@ TEST_P(Cascade, DeliversTheOrderTheComputedStyleNeeds) {
                        "</style><g id='g'><rect id='a' class='c' fill='#000001'";
     if (c.style) body += std::string(" style='") + c.style + "'";
     body += " width='1' height='1'/></g>";
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_body(body, &s);
     ASSERT_EQ(s, SVGDOC_STATUS_SUCCESS);
     EXPECT_EQ(css_of(d.get(), "a"), c.css);
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, Cascade, ::testing::ValuesIn(kCascadeCases));
 // The fill on the parent reaches the child only through inheritance: the parent's rule
 // is not copied onto the child's node.
 TEST(Cascade, ParentRulesStayOnTheParent) {
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_body(
         "<style>g{fill:red}</style><g id='g'><rect id='a' width='1' height='1'/></g>", &s);
     ASSERT_EQ(s, SVGDOC_STATUS_SUCCESS);

@@ -1,4 +1,5 @@
 #include "bridge_test_support.h"
+#include "document/document_record.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ TEST_P(Import, LoadsIntoTheDocumentSheet) {
     dir.make_dir("sub");
     for (const auto &[name, text] : GetParam().files)
         dir.write(name, text);
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_file(dir, GetParam().prolog, GetParam().body, &s);
     ASSERT_EQ(s, SVGDOC_STATUS_SUCCESS);
     EXPECT_EQ(css_of(d.get(), "a"), GetParam().expected);
@@ -122,7 +123,7 @@ TEST(ImportBounds, NestingStopsAtSixteen) {
                   "@import 's" + std::to_string(k + 1) + ".css'; #" + id + "{fill:red}");
         body += "<rect id='" + id + "' width='1' height='1'/>";
     }
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_file(dir, pi("s0.css"), body, &s);
     ASSERT_EQ(s, SVGDOC_STATUS_SUCCESS);
     EXPECT_EQ(css_of(d.get(), "r16"), "fill=red");
@@ -139,7 +140,7 @@ TEST(ImportBounds, DiamondsStopAtTheSheetBudget) {
                   "@import '" + next + "'; @import '" + next + "'; #a{fill:red}");
     }
     dir.write("d16.css", "#a{stroke:blue}");
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_file(dir, pi("d0.css"), "<rect id='a' width='1' height='1'/>", &s);
     ASSERT_EQ(s, SVGDOC_STATUS_SUCCESS);
     EXPECT_EQ(d->parser.sheet->loads, SVGDOC_CSS_MAX_SHEET_LOADS);
@@ -156,7 +157,7 @@ TEST(ImportBounds, InstructionsShareTheSheetBudget) {
         prolog += pi("p" + std::to_string(k) + ".css");
         body += "<rect id='" + id + "' width='1' height='1'/>";
     }
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_file(dir, prolog, body, &s);
     ASSERT_EQ(s, SVGDOC_STATUS_SUCCESS);
     EXPECT_EQ(css_of(d.get(), "r255"), "fill=red");
@@ -177,7 +178,7 @@ TEST(ImportBounds, ByteBudgetCountsEveryFetchedSheet) {
         prolog += pi("b" + std::to_string(k) + ".css");
         body += "<rect id='r" + std::to_string(k) + "' width='1' height='1'/>";
     }
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_file(dir, prolog, body, &s, "", 0, 100);
     ASSERT_EQ(s, SVGDOC_STATUS_SUCCESS);
     EXPECT_EQ(ids_with(d.get(), "fill"), "r1 r2");

@@ -19,7 +19,7 @@ TEST(NetworkSheet, InstructionAndImportsOverHttp) {
     server.add("/gone.css", http_route(404, "#a{opacity:0.5}"));
     ASSERT_TRUE(server.start());
     TempDir dir;
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_file(dir, pi(server.url("/gone.css")) + pi(server.url("/css/a.css")),
                        "<rect id='a' width='1' height='1'/>", &s);
     ASSERT_EQ(s, SVGDOC_STATUS_SUCCESS);

@@ -1,5 +1,5 @@
 #include "bridge_test_support.h"
-#include "render_recorder.h"
+#include "recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +12,16 @@ namespace {
 // A fill from a style sheet, a stroke from a style attribute and an important opacity all
 // reach the engine, and the trace prints them.
 TEST(CssRender, SheetAndAttributeStylesReachTheEngine) {
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_body("<rect width='4' height='4' opacity='0.25' style='stroke:#0000ff;"
                        "opacity:0.75'/><style>rect{fill:#ff0000} svg rect{opacity:0.5 "
                        "!important}</style>",
                        &s);
     ASSERT_EQ(s, SVGDOC_STATUS_SUCCESS);
     ASSERT_EQ(svgdoc_enable_trace(d.get()), 0);
-    rectest::Recorder r;
+    rec::Recorder r;
     testing::internal::CaptureStdout();
-    svgdoc_status_t status = svgdoc_render(d.get(), &rectest::recorder_ops(), &r);
+    svgdoc_status_t status = svgdoc_render(d.get(), &rec::address_ops(), &r);
     std::string trace = testing::internal::GetCapturedStdout();
     ASSERT_EQ(status, SVGDOC_STATUS_SUCCESS);
     size_t element = trace.find("begin_element");

@@ -108,7 +108,7 @@ TEST(StyleAttribute, LengthBoundsTheText) {
 }
 
 TEST(StyleAttribute, DeclarationsReachTheNode) {
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_body(
         "<rect id='a' style='fill:red;stroke:blue !important' width='1' height='1'/>"
         "<rect id='b' style='' width='1' height='1'/><rect id='c' width='1' height='1'/>",
@@ -125,7 +125,7 @@ TEST(StyleAttribute, DeclarationsReachTheNode) {
 
 TEST(StyleAttribute, MalformedAttributeFailsTheDocumentNamingStyle) {
     for (const char *style : {"fill red", "fill:red stroke:blue", "fill:red}"}) {
-        svgdoc_status_t s = 0;
+        svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
         Doc d = parse_body(
             std::string("<g><rect id='a' style='") + style + "' width='1' height='1'/></g>", &s);
         EXPECT_EQ(s, SVGDOC_STATUS_CSS_PARSE_ERROR) << style;

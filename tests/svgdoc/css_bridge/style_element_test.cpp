@@ -64,7 +64,7 @@ void PrintTo(const SheetCase &c, std::ostream *os) {
 class StyleElement : public ::testing::TestWithParam<SheetCase> {};
 
 TEST_P(StyleElement, DeliversTheRulesToTheNode) {
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_body(GetParam().body, &s);
     ASSERT_EQ(s, SVGDOC_STATUS_SUCCESS) << GetParam().what;
     EXPECT_EQ(css_of(d.get(), "a"), GetParam().expected) << GetParam().what;
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Sheets, StyleElement, ::testing::ValuesIn(kSheetCases))
 TEST(StyleElement, UnparsableTextFailsTheDocument) {
     const std::string body = "<rect id='a' width='1' height='1'/><style>rect{fill:f" +
                              std::string(70, '(') + "}</style>";
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_body(body, &s);
     EXPECT_EQ(s, SVGDOC_STATUS_CSS_PARSE_ERROR);
     EXPECT_EQ(svgdoc_get_status(d.get()), SVGDOC_STATUS_CSS_PARSE_ERROR);

@@ -68,7 +68,7 @@ TEST_P(StylesheetInstruction, LoadsTextCssSheetsAndIgnoresEveryProblem) {
     std::string prolog = GetParam().prolog;
     for (size_t at; (at = prolog.find("%DIR%")) != std::string::npos;)
         prolog.replace(at, 5, dir.path());
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_file(dir, prolog, GetParam().body, &s, GetParam().epilog);
     ASSERT_EQ(s, SVGDOC_STATUS_SUCCESS);
     EXPECT_EQ(css_of(d.get(), "a"), GetParam().expected);

@@ -3,8 +3,9 @@
 
 #include "doc_fixture.h"
 
-#include "svgdoc/definition_elements.h"
-#include "svgdoc/definitions.h"
+#include "document/document_record.h"
+#include "elements/definition_elements.h"
+#include "elements/definitions.h"
 #include "svgdoc/document.h"
 #include "svgdoc/paint.h"
 #include "svgdoc/render_ops.h"
@@ -18,7 +19,7 @@ namespace {
 
 using docfix::Doc;
 using docfix::parse_body;
-using valrec::Log;
+using rec::Recorder;
 
 svgdoc_element_t *element(const Doc &d, const char *id) {
     svgdoc_element_t *e = docfix::find(d->root, id);
@@ -27,7 +28,7 @@ svgdoc_element_t *element(const Doc &d, const char *id) {
 }
 
 std::string len(const svgdoc_length_t &l) {
-    return valrec::len(&l) + "/" + std::to_string(l.orientation);
+    return rec::len(&l) + "/" + std::to_string(l.orientation);
 }
 
 std::vector<std::string> child_ids(const svgdoc_element_t *e) {
@@ -40,10 +41,10 @@ std::vector<std::string> child_ids(const svgdoc_element_t *e) {
 }
 
 // Renders the definition through the value log, with the style kept out.
-std::vector<std::string> drawn(const svgdoc_element_handle_t *handle, Log &log,
-                               svgdoc_status_t expected = 0) {
-    EXPECT_EQ(svgdoc_render_definition(handle, &valrec::ops(), &log), expected);
-    return valrec::without_style(log.calls);
+std::vector<std::string> drawn(const svgdoc_element_handle_t *handle, Recorder &log,
+                               svgdoc_status_t expected = SVGDOC_STATUS_SUCCESS) {
+    EXPECT_EQ(svgdoc_render_definition(handle, &rec::ops(), &log), expected);
+    return rec::without_style(log.calls);
 }
 
 TEST(DefinitionRecords, DefaultsAndGivenValues) {
@@ -272,9 +273,9 @@ TEST(DefinitionRender, NothingIsDrawnInTheWalk) {
                        "<mask id='m'><rect width='1' height='1'/></mask>",
                        &st);
     ASSERT_EQ(st, 0);
-    Log log;
-    ASSERT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), 0);
-    const std::vector<std::string> calls = valrec::without_style(log.calls);
+    Recorder log;
+    ASSERT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 0);
+    const std::vector<std::string> calls = rec::without_style(log.calls);
     EXPECT_EQ(docfix::count_calls(log, "render_rect"), 0) << log.joined();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "begin_group(1,'g',null)"), calls.end())
         << log.joined();
@@ -287,7 +288,7 @@ TEST(DefinitionRender, ClipPathAndMaskSequencesWithTheWholeStyle) {
                        "<mask id='m' class='k'><circle r='3'/></mask>",
                        &st);
     ASSERT_EQ(st, 0);
-    Log clip;
+    Recorder clip;
     // display none does not stop a clip path drawn on request.
     EXPECT_EQ(drawn(&svgdoc_clip_path_get_ref(element(d, "c"))->handle[0], clip),
               (std::vector<std::string>{
@@ -297,15 +298,15 @@ TEST(DefinitionRender, ClipPathAndMaskSequencesWithTheWholeStyle) {
     // The whole style is emitted: the setters of properties that nobody set are there.
     EXPECT_GT(docfix::count_calls(clip, "set_stroke_width"), 0) << clip.joined();
     EXPECT_GT(docfix::count_calls(clip, "set_clip_path(null)"), 0) << clip.joined();
-    Log mask;
+    Recorder mask;
     const std::vector<std::string> m = drawn(svgdoc_mask_get_ref(element(d, "m"))->handle, mask);
     ASSERT_FALSE(m.empty());
     EXPECT_EQ(m.front(), "begin_group(1,'m','k')");
     EXPECT_EQ(docfix::count_calls(mask, "render_circle"), 1);
     // After the request the definition is back to drawing nothing.
     EXPECT_EQ(element(d, "m")->data.rendering, 0);
-    Log walk;
-    EXPECT_EQ(svgdoc_mask_render(element(d, "m"), &valrec::ops(), &walk), 0);
+    Recorder walk;
+    EXPECT_EQ(svgdoc_mask_render(element(d, "m"), &rec::ops(), &walk), 0);
     EXPECT_TRUE(walk.calls.empty());
 }
 
@@ -317,7 +318,7 @@ TEST(DefinitionRender, PatternSequenceSetsItsViewport) {
                        "<rect width='1' height='1'/></pattern>",
                        &st);
     ASSERT_EQ(st, 0);
-    Log log;
+    Recorder log;
     const std::vector<std::string> p = drawn(svgdoc_pattern_get_ref(element(d, "p"))->handle, log);
     ASSERT_GE(p.size(), 6u) << log.joined();
     EXPECT_EQ(p[0], "begin_group(1,'p',null)");
@@ -327,7 +328,7 @@ TEST(DefinitionRender, PatternSequenceSetsItsViewport) {
     // The pattern transform stays in the record; the element's own matrix is emitted.
     EXPECT_EQ(p[4], "transform(1 0 0 1 0 0)");
     EXPECT_EQ(p.back(), "end_group(1)");
-    Log visible;
+    Recorder visible;
     const std::vector<std::string> v =
         drawn(svgdoc_pattern_get_ref(element(d, "v"))->handle, visible);
     ASSERT_GE(v.size(), 3u);
@@ -344,21 +345,21 @@ TEST(DefinitionRender, SelfReferenceEndsAtTheBound) {
                        &st);
     ASSERT_EQ(st, 0);
     const svgdoc_pattern_ref_t *ref = svgdoc_pattern_get_ref(element(d, "p"));
-    Log log;
+    Recorder log;
     int requests = 0;
     log.hook_on = "set_fill_paint";
     log.hook = [&]() -> svgdoc_status_t {
-        if (log.calls.back() != "set_fill_paint(pattern)") return 0;
+        if (log.calls.back() != "set_fill_paint(pattern)") return SVGDOC_STATUS_SUCCESS;
         ++requests;
-        return svgdoc_render_definition(ref->handle, &valrec::ops(), &log);
+        return svgdoc_render_definition(ref->handle, &rec::ops(), &log);
     };
-    EXPECT_EQ(svgdoc_render_definition(ref->handle, &valrec::ops(), &log),
+    EXPECT_EQ(svgdoc_render_definition(ref->handle, &rec::ops(), &log),
               SVGDOC_STATUS_INTERNAL_ERROR);
     EXPECT_EQ(svgdoc_get_status(d.get()), SVGDOC_STATUS_INTERNAL_ERROR);
     EXPECT_EQ(requests, SVGDOC_DEFINITION_MAX_DEPTH);
     // The failed document refuses further requests.
-    Log later;
-    EXPECT_EQ(svgdoc_render_definition(ref->handle, &valrec::ops(), &later),
+    Recorder later;
+    EXPECT_EQ(svgdoc_render_definition(ref->handle, &rec::ops(), &later),
               SVGDOC_STATUS_INVALID_CALL);
 }
 

@@ -2,8 +2,9 @@
 // cloning, and the bounds that keep hostile documents small.
 
 #include "doc_fixture.h"
+#include "document/document_record.h"
 
-#include "svgdoc/structure.h"
+#include "elements/structure.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,12 @@ namespace {
 
 using docfix::Doc;
 using docfix::parse_body;
-using valrec::Log;
+using rec::Recorder;
 
 // The calls made inside the root svg, without the style.
-std::vector<std::string> inner_calls(svgdoc_t *d, Log &log) {
-    EXPECT_EQ(svgdoc_render(d, &valrec::ops(), &log), 0);
-    std::vector<std::string> all = valrec::without_style(log.calls);
+std::vector<std::string> inner_calls(svgdoc_t *d, Recorder &log) {
+    EXPECT_EQ(svgdoc_render(d, &rec::ops(), &log), 0);
+    std::vector<std::string> all = rec::without_style(log.calls);
     if (all.size() < 6) return all;
     return std::vector<std::string>(all.begin() + 5, all.end() - 1);
 }
@@ -47,7 +48,7 @@ TEST_P(Viewports, NestedSvgAndSymbolsOpenTheirViewports) {
     svgdoc_status_t st;
     Doc d = parse_body(c.body, &st);
     ASSERT_EQ(st, 0) << c.name;
-    Log log;
+    Recorder log;
     log.out_x = 10;
     log.out_y = 5;
     EXPECT_EQ(inner_calls(d.get(), log), c.expected) << c.name;
@@ -141,8 +142,8 @@ TEST_P(StructureFailures, RecordStatusElementAndAttribute) {
     EXPECT_EQ(st, c.status) << c.name;
     EXPECT_STREQ(svgdoc_get_error_element(d.get()), c.element) << c.name;
     EXPECT_STREQ(svgdoc_get_error_property(d.get()), c.property) << c.name;
-    Log log;
-    EXPECT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), SVGDOC_STATUS_INVALID_CALL);
+    Recorder log;
+    EXPECT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), SVGDOC_STATUS_INVALID_CALL);
     EXPECT_TRUE(log.calls.empty());
 }
 
@@ -157,23 +158,29 @@ std::string use_chain(int levels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StructureFailures,
-    testing::Values(
-        FailureCase{"negative width", "<svg width='-1'/>", 5, "svg", "width"},
-        FailureCase{"negative height in another unit", "<svg height='-2mm'/>", 5, "svg", "height"},
-        FailureCase{"width that is no length", "<svg width='wide'/>", 17, "svg", "width"},
-        FailureCase{"x that is no length", "<svg x='left'/>", 17, "svg", "x"},
-        FailureCase{"view box with a negative size", "<svg viewBox='0 0 -1 1'/>", 5, "svg",
-                    "viewBox"},
-        FailureCase{"bad alignment with a view box",
-                    "<svg viewBox='0 0 1 1' preserveAspectRatio='nonsense'/>", 17, "svg",
-                    "preserveAspectRatio"},
-        FailureCase{"symbol with a bad view box", "<symbol viewBox='0 0'/>", 17, "symbol",
-                    "viewBox"},
-        FailureCase{"use without href", "<use/>", 5, "use", "href"},
-        FailureCase{"use referencing itself", "<use id='u' xlink:href='#u'/>", 10, "use", nullptr},
-        FailureCase{"use with a bad y", "<g id='g'/><use y='up' xlink:href='#g'/>", 17, "use", "y"},
-        FailureCase{"use clones nested too deep", use_chain(SVGDOC_USE_MAX_DEPTH + 2), 5, "use",
-                    "href"}),
+    testing::Values(FailureCase{"negative width", "<svg width='-1'/>", SVGDOC_STATUS_INVALID_VALUE,
+                                "svg", "width"},
+                    FailureCase{"negative height in another unit", "<svg height='-2mm'/>",
+                                SVGDOC_STATUS_INVALID_VALUE, "svg", "height"},
+                    FailureCase{"width that is no length", "<svg width='wide'/>",
+                                SVGDOC_STATUS_PARSE_ERROR, "svg", "width"},
+                    FailureCase{"x that is no length", "<svg x='left'/>", SVGDOC_STATUS_PARSE_ERROR,
+                                "svg", "x"},
+                    FailureCase{"view box with a negative size", "<svg viewBox='0 0 -1 1'/>",
+                                SVGDOC_STATUS_INVALID_VALUE, "svg", "viewBox"},
+                    FailureCase{"bad alignment with a view box",
+                                "<svg viewBox='0 0 1 1' preserveAspectRatio='nonsense'/>",
+                                SVGDOC_STATUS_PARSE_ERROR, "svg", "preserveAspectRatio"},
+                    FailureCase{"symbol with a bad view box", "<symbol viewBox='0 0'/>",
+                                SVGDOC_STATUS_PARSE_ERROR, "symbol", "viewBox"},
+                    FailureCase{"use without href", "<use/>", SVGDOC_STATUS_INVALID_VALUE, "use",
+                                "href"},
+                    FailureCase{"use referencing itself", "<use id='u' xlink:href='#u'/>",
+                                SVGDOC_STATUS_UNKNOWN_REFERENCE, "use", nullptr},
+                    FailureCase{"use with a bad y", "<g id='g'/><use y='up' xlink:href='#g'/>",
+                                SVGDOC_STATUS_PARSE_ERROR, "use", "y"},
+                    FailureCase{"use clones nested too deep", use_chain(SVGDOC_USE_MAX_DEPTH + 2),
+                                SVGDOC_STATUS_INVALID_VALUE, "use", "href"}),
     [](const testing::TestParamInfo<FailureCase> &test_info) {
         std::string n;
         for (const char *p = test_info.param.name; *p; ++p)
@@ -185,8 +192,8 @@ TEST(Use, ChainsWithinTheBoundDrawTheirContentOnce) {
     svgdoc_status_t st;
     Doc d = parse_body(use_chain(SVGDOC_USE_MAX_DEPTH - 1), &st);
     ASSERT_EQ(st, 0);
-    Log log;
-    ASSERT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), 0);
+    Recorder log;
+    ASSERT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 0);
     // The last group drawn once itself and once through each use that reaches it.
     EXPECT_EQ(docfix::count_calls(log, "render_rect"), SVGDOC_USE_MAX_DEPTH);
 }
@@ -198,8 +205,8 @@ TEST(Use, ContentUnderNestedUsesIsDrawnOnce) {
                    "<use xlink:href='#b'/><use xlink:href='#b'/>",
                    &st);
     ASSERT_EQ(st, 0);
-    Log log;
-    ASSERT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), 0);
+    Recorder log;
+    ASSERT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 0);
     EXPECT_EQ(docfix::count_calls(log, "render_rect"), 4);
 }
 
@@ -212,8 +219,8 @@ TEST(Use, ForwardReferencesAreRetriedAndDrawn) {
     svgdoc_element_t *use = docfix::find(d->root, "u");
     ASSERT_NE(use, nullptr);
     ASSERT_EQ(use->data.children.count, 1);
-    Log log;
-    ASSERT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), 0);
+    Recorder log;
+    ASSERT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 0);
     EXPECT_EQ(docfix::count_calls(log, "render_rect"), 1);
     EXPECT_EQ(docfix::count_calls(log, "begin_group(1,'later',null)"), 1);
 }
@@ -228,8 +235,8 @@ TEST(Use, IdsInsideClonesNeverClashAndReferencesNameTheOriginal) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->node->shared, 0);
     EXPECT_EQ(a->parent, svgdoc_lookup_id(d.get(), "src"));
-    Log log;
-    ASSERT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), 0);
+    Recorder log;
+    ASSERT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 0);
     EXPECT_EQ(docfix::count_calls(log, "begin_element('a',null)"), 4);
 }
 
@@ -239,8 +246,8 @@ TEST(Use, ClonedContentInheritsTheStyleOfTheUse) {
                        "<use fill='red' xlink:href='#r'/>",
                        &st);
     ASSERT_EQ(st, 0);
-    Log log;
-    ASSERT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), 0);
+    Recorder log;
+    ASSERT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 0);
     // The clone's root is drawn whatever its display says, with the use's fill inherited.
     EXPECT_EQ(docfix::count_calls(log, "render_rect"), 1);
     EXPECT_EQ(docfix::count_calls(log, "set_fill_paint(#ff0000)"), 1); // the use's own

@@ -3,6 +3,7 @@
 
 #include "doc_fixture.h"
 
+#include "document/document_record.h"
 #include "svgdoc/render_ops.h"
 #include "svgdoc/style.h"
 
@@ -17,12 +18,12 @@ namespace {
 
 using docfix::Doc;
 using docfix::parse_body;
-using valrec::Log;
+using rec::Recorder;
 
-std::vector<std::string> frame_of(svgdoc_t *d, const svgdoc_render_ops_t &ops, Log &log,
-                                  svgdoc_status_t expected = 0) {
+std::vector<std::string> frame_of(svgdoc_t *d, const svgdoc_render_ops_t &ops, Recorder &log,
+                                  svgdoc_status_t expected = SVGDOC_STATUS_SUCCESS) {
     EXPECT_EQ(svgdoc_render(d, &ops, &log), expected);
-    return valrec::without_style(log.calls);
+    return rec::without_style(log.calls);
 }
 
 TEST(RenderWalk, EachElementGetsItsFrameInDocumentOrder) {
@@ -31,7 +32,7 @@ TEST(RenderWalk, EachElementGetsItsFrameInDocumentOrder) {
                        "<rect id='r' width='1' height='1'/><line class='l'/></g>",
                        &st);
     ASSERT_EQ(st, 0);
-    Log log;
+    Recorder log;
     std::vector<std::string> expected = {
         "begin_group(1,null,null)",
         "set_viewport(0px,0px,100%,100%)",
@@ -54,7 +55,7 @@ TEST(RenderWalk, EachElementGetsItsFrameInDocumentOrder) {
         "end_group(0.5)",
         "end_group(1)",
     };
-    EXPECT_EQ(frame_of(d.get(), valrec::ops(), log), expected);
+    EXPECT_EQ(frame_of(d.get(), rec::ops(), log), expected);
 }
 
 TEST(RenderWalk, EmptySlotsAreSkippedAndMeasureAsZero) {
@@ -64,19 +65,19 @@ TEST(RenderWalk, EmptySlotsAreSkippedAndMeasureAsZero) {
     ASSERT_EQ(st, 0);
 
     // No measuring slots: the use is translated by 0 and every font size is 0.
-    Log log;
+    Recorder log;
     log.out_x = 7;
     log.font_size = 12;
-    svgdoc_render_ops_t ops = valrec::ops_without({"measure_position", "measure_font_size"});
+    svgdoc_render_ops_t ops = rec::ops_without({"measure_position", "measure_font_size"});
     ASSERT_EQ(svgdoc_render(d.get(), &ops, &log), 0);
     EXPECT_EQ(docfix::count_calls(log, "measure_"), 0);
     EXPECT_EQ(docfix::count_calls(log, "set_font_size(0)"), 1); // the root's
     EXPECT_EQ(docfix::count_calls(log, "transform(1 0 0 1 0 0)"), 6);
 
     // No opening or closing slots: the rest still arrives in its order.
-    Log bare;
+    Recorder bare;
     svgdoc_render_ops_t open_less =
-        valrec::ops_without({"begin_group", "end_group", "begin_element", "end_element"});
+        rec::ops_without({"begin_group", "end_group", "begin_element", "end_element"});
     ASSERT_EQ(svgdoc_render(d.get(), &open_less, &bare), 0);
     EXPECT_EQ(docfix::count_calls(bare, "render_rect"), 2);
     EXPECT_EQ(docfix::count_calls(bare, "begin_style"), 6);
@@ -124,8 +125,8 @@ TEST_P(Renderability, OnlyWhatTheEngineCanDrawMakesCalls) {
     svgdoc_status_t st;
     Doc d = parse_body(c.body, &st);
     ASSERT_EQ(st, 0) << c.name;
-    svgdoc_render_ops_t ops = valrec::ops_without(c.missing);
-    Log log;
+    svgdoc_render_ops_t ops = rec::ops_without(c.missing);
+    Recorder log;
     EXPECT_EQ(frame_of(d.get(), ops, log), c.expected) << c.name;
 }
 
@@ -181,11 +182,11 @@ TEST(RenderFailure, StopsTheWalkWithoutClosingCallsAndRefusesLaterRenders) {
         "id='3' width='1' height='1'/>\n<rect id='4' width='1' height='1'/></g>",
         &st);
     ASSERT_EQ(st, 0);
-    Log log;
+    Recorder log;
     log.fail_on = "render_rect";
     log.fail_after = 2;
-    log.fail_status = 2;
-    EXPECT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), 2);
+    log.fail_status = SVGDOC_STATUS_IO_ERROR;
+    EXPECT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 2);
     ASSERT_FALSE(log.calls.empty());
     EXPECT_EQ(log.calls.back(), "render_rect(0px,0px,1px,1px,0px,0px)");
     EXPECT_EQ(docfix::count_calls(log, "begin_element('4'"), 0);
@@ -194,9 +195,9 @@ TEST(RenderFailure, StopsTheWalkWithoutClosingCallsAndRefusesLaterRenders) {
     EXPECT_STREQ(svgdoc_get_error_element(d.get()), "rect");
     EXPECT_EQ(svgdoc_get_error_line(d.get()), 4);
 
-    Log again;
-    EXPECT_EQ(svgdoc_render(d.get(), &valrec::ops(), &again), SVGDOC_STATUS_INVALID_CALL);
-    EXPECT_EQ(svgdoc_element_render(docfix::find(d->root, "1"), &valrec::ops(), &again),
+    Recorder again;
+    EXPECT_EQ(svgdoc_render(d.get(), &rec::ops(), &again), SVGDOC_STATUS_INVALID_CALL);
+    EXPECT_EQ(svgdoc_element_render(docfix::find(d->root, "1"), &rec::ops(), &again),
               SVGDOC_STATUS_INVALID_CALL);
     EXPECT_TRUE(again.calls.empty());
     EXPECT_EQ(svgdoc_get_status(d.get()), 2);
@@ -207,11 +208,11 @@ TEST(RenderFailure, AFailingStyleSetterLeavesTheLaterStepsOut) {
     Doc d = parse_body("<rect fill='red' fill-rule='evenodd' stroke='blue' width='1' height='1'/>",
                        &st);
     ASSERT_EQ(st, 0);
-    Log log;
+    Recorder log;
     log.fail_on = "set_fill_paint";
     log.fail_after = 1; // the root's passes, the rect's fails
-    log.fail_status = 5;
-    EXPECT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), 5);
+    log.fail_status = SVGDOC_STATUS_INVALID_VALUE;
+    EXPECT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 5);
     EXPECT_EQ(log.calls.back(), "set_fill_paint(#ff0000)");
     EXPECT_EQ(svgdoc_get_status(d.get()), 5);
 }
@@ -226,34 +227,34 @@ TEST(RenderFailure, ANestedFailureThatTheEngineIgnoredFailsTheRender) {
     ASSERT_NE(inner, nullptr);
     // The engine draws the last element itself through a nested render that fails, and
     // carries on as if nothing happened (as a pattern tile that fails is passed over).
-    Log nested;
+    Recorder nested;
     nested.fail_on = "render_rect";
-    nested.fail_status = 2;
-    Log log;
+    nested.fail_status = SVGDOC_STATUS_IO_ERROR;
+    Recorder log;
     log.hook_on = "end_style";
     int hooks = 0;
     log.hook = [&] {
-        if (++hooks == 3) svgdoc_element_render(inner, &valrec::ops(), &nested);
-        return 0;
+        if (++hooks == 3) (void)svgdoc_element_render(inner, &rec::ops(), &nested);
+        return SVGDOC_STATUS_SUCCESS;
     };
     // Only the root's, the outer rect's and the group's styles are emitted before the inner
     // rect would be reached; the inner one is refused by then.
-    EXPECT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), SVGDOC_STATUS_INVALID_CALL);
+    EXPECT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), SVGDOC_STATUS_INVALID_CALL);
     EXPECT_EQ(svgdoc_get_status(d.get()), 2);
 
     // The same with nothing after the nested failure: the render still reports it.
     Doc d2 = parse_body("<rect id='last' width='1' height='1'/>", &st);
     ASSERT_EQ(st, 0);
     svgdoc_element_t *last = docfix::find(d2->root, "last");
-    Log log2;
+    Recorder log2;
     log2.hook_on = "render_rect";
     bool once = false;
     log2.hook = [&] {
-        if (!once) svgdoc_element_render(last, &valrec::ops(), &nested);
+        if (!once) (void)svgdoc_element_render(last, &rec::ops(), &nested);
         once = true;
-        return 0;
+        return SVGDOC_STATUS_SUCCESS;
     };
-    EXPECT_EQ(svgdoc_render(d2.get(), &valrec::ops(), &log2), 2);
+    EXPECT_EQ(svgdoc_render(d2.get(), &rec::ops(), &log2), 2);
 }
 
 TEST(Definitions, DrawnOnRequestOnlyAndNeverAfterAFailure) {
@@ -267,8 +268,8 @@ TEST(Definitions, DrawnOnRequestOnlyAndNeverAfterAFailure) {
     ASSERT_NE(clip->data.handle, nullptr);
     EXPECT_EQ(clip->data.handle->element, clip);
     uint64_t marks = clip->node->style.flags;
-    Log log;
-    EXPECT_EQ(svgdoc_render_definition(clip->data.handle, &valrec::ops(), &log), 0);
+    Recorder log;
+    EXPECT_EQ(svgdoc_render_definition(clip->data.handle, &rec::ops(), &log), 0);
     EXPECT_EQ(clip->node->style.flags, marks); // the forced marks are put back
     EXPECT_EQ(clip->data.rendering, 0);
     EXPECT_EQ(d->definition_depth, 0);
@@ -282,11 +283,11 @@ TEST(Definitions, DrawnOnRequestOnlyAndNeverAfterAFailure) {
     EXPECT_EQ(copy->data.children.count, 1);
     svgdoc_element_free(copy);
 
-    Log failing;
+    Recorder failing;
     failing.fail_on = "render_rect";
-    failing.fail_status = 2;
-    EXPECT_EQ(svgdoc_render(d.get(), &valrec::ops(), &failing), 2);
-    EXPECT_EQ(svgdoc_render_definition(clip->data.handle, &valrec::ops(), &log),
+    failing.fail_status = SVGDOC_STATUS_IO_ERROR;
+    EXPECT_EQ(svgdoc_render(d.get(), &rec::ops(), &failing), 2);
+    EXPECT_EQ(svgdoc_render_definition(clip->data.handle, &rec::ops(), &log),
               SVGDOC_STATUS_INVALID_CALL);
 }
 

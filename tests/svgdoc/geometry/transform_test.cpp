@@ -205,9 +205,9 @@ TEST(TransformAttribute, InvalidListsFailTheDocumentUnderTheAttributeName) {
         const char *value;
         svgdoc_status_t status;
     } cases[] = {
-        {"", 0},
-        {"  ", 0},
-        {"translate(1) rotate(2 3 4)", 0},
+        {"", SVGDOC_STATUS_SUCCESS},
+        {"  ", SVGDOC_STATUS_SUCCESS},
+        {"translate(1) rotate(2 3 4)", SVGDOC_STATUS_SUCCESS},
         {"rotate(,45)", SVGDOC_STATUS_PARSE_ERROR},
         {"scale", SVGDOC_STATUS_PARSE_ERROR},
     };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "document/document_record.h"
 #include "http_server.h"
 #include "io_test_util.h"
 #include "load_test_util.h"
@@ -87,8 +88,8 @@ TEST(ExternalFiles, Failures) {
         {use("badtransform.svg#a"), SVGDOC_STATUS_EXTERNAL_DOCUMENT_ERROR,
          SVGDOC_STATUS_PARSE_ERROR},
         {use("absent.svg#a"), SVGDOC_STATUS_EXTERNAL_DOCUMENT_ERROR, SVGDOC_STATUS_FILE_NOT_FOUND},
-        {use("noid.svg#a"), SVGDOC_STATUS_UNKNOWN_REFERENCE, 0},
-        {use("noid.svg"), SVGDOC_STATUS_MISSING_REFERENCE_ID, 0},
+        {use("noid.svg#a"), SVGDOC_STATUS_UNKNOWN_REFERENCE, SVGDOC_STATUS_SUCCESS},
+        {use("noid.svg"), SVGDOC_STATUS_MISSING_REFERENCE_ID, SVGDOC_STATUS_SUCCESS},
     };
     for (const auto &c : cases) {
         std::string path = dir.write("top.svg", svg(c.body));

@@ -100,16 +100,16 @@ TEST(FetchData, DecodeSliceInPlace) {
         size_t consumed;
         std::string produced;
     } cases[] = {
-        {1, "QUJD", 0, 4, "ABC"},
-        {1, "QUI=", 0, 4, "AB"},
-        {1, "QQ==", 0, 4, "A"},
-        {1, "QUJDQQ", 0, 4, "ABC"}, // the cut group waits for the next slice
-        {1, "Q U\nJ D", 0, 7, "ABC"},
-        {1, "QQ", 0, 0, ""},
+        {1, "QUJD", SVGDOC_STATUS_SUCCESS, 4, "ABC"},
+        {1, "QUI=", SVGDOC_STATUS_SUCCESS, 4, "AB"},
+        {1, "QQ==", SVGDOC_STATUS_SUCCESS, 4, "A"},
+        {1, "QUJDQQ", SVGDOC_STATUS_SUCCESS, 4, "ABC"}, // the cut group waits for the next slice
+        {1, "Q U\nJ D", SVGDOC_STATUS_SUCCESS, 7, "ABC"},
+        {1, "QQ", SVGDOC_STATUS_SUCCESS, 0, ""},
         {1, "=QUJ", SVGDOC_STATUS_INVALID_VALUE, 0, ""},
-        {0, "a%41b", 0, 5, "aAb"},
-        {0, "ab%4", 0, 2, "ab"},
-        {0, "ab%", 0, 2, "ab"},
+        {0, "a%41b", SVGDOC_STATUS_SUCCESS, 5, "aAb"},
+        {0, "ab%4", SVGDOC_STATUS_SUCCESS, 2, "ab"},
+        {0, "ab%", SVGDOC_STATUS_SUCCESS, 2, "ab"},
     };
     for (const auto &c : cases) {
         char slice[64];
@@ -244,10 +244,10 @@ TEST(FetchAll, LimitIsInclusive) {
         size_t size, limit;
         svgdoc_status_t status;
     } cases[] = {
-        {10, 10, 0},
+        {10, 10, SVGDOC_STATUS_SUCCESS},
         {11, 10, SVGDOC_STATUS_NO_MEMORY},
         {5000, 4096, SVGDOC_STATUS_NO_MEMORY},
-        {0, 0, 0},
+        {0, 0, SVGDOC_STATUS_SUCCESS},
     };
     for (const auto &c : cases) {
         Uri uri = file_uri(dir.write("r" + std::to_string(c.size), std::string(c.size, 'r')));
@@ -317,7 +317,7 @@ TEST(FetchCurl, StatusTable) {
         int code;
         svgdoc_status_t status;
     } cases[] = {
-        {CURLE_OK, 0},
+        {CURLE_OK, SVGDOC_STATUS_SUCCESS},
         {CURLE_UNSUPPORTED_PROTOCOL, SVGDOC_STATUS_RESOURCE_NOT_FOUND},
         {CURLE_COULDNT_RESOLVE_PROXY, SVGDOC_STATUS_RESOURCE_NOT_FOUND},
         {CURLE_COULDNT_RESOLVE_HOST, SVGDOC_STATUS_RESOURCE_NOT_FOUND},

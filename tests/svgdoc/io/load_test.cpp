@@ -8,8 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "../../../svgdoc/src/load_context.h"
+#include "document/document_record.h"
 #include "http_server.h"
+#include "io/load_context.h"
 #include "io_test_util.h"
 #include "load_test_util.h"
 #include "svgdoc/resource.h"
@@ -29,7 +30,7 @@ std::string tree_from_buffer(const std::string &bytes) {
 // Parses bytes read from a pipe, as standard input would deliver them.
 svgdoc_status_t parse_from_pipe(svgdoc_t *doc, const std::string &bytes) {
     int fds[2];
-    if (pipe(fds) != 0) return -1;
+    if (pipe(fds) != 0) return static_cast<svgdoc_status_t>(-1);
     std::thread writer([&] {
         size_t done = 0;
         while (done < bytes.size()) {
@@ -157,7 +158,7 @@ TEST(Load, GzipEdgeCases) {
         std::string bytes;
         svgdoc_status_t status;
     } cases[] = {
-        {"trailing bytes after the stream", gz + "garbage after the end", 0},
+        {"trailing bytes after the stream", gz + "garbage after the end", SVGDOC_STATUS_SUCCESS},
         {"plain bytes starting with the magic", std::string("\x1f\x8b") + sample,
          SVGDOC_STATUS_IO_ERROR},
         {"cut in the middle", gz.substr(0, gz.size() / 2), SVGDOC_STATUS_IO_ERROR},
@@ -188,7 +189,7 @@ TEST(Load, GzipEdgeCases) {
     } streams[] = {
         {gz.substr(0, gz.size() / 2), SVGDOC_STATUS_IO_ERROR},
         {gz.substr(0, gz.size() - 4), SVGDOC_STATUS_IO_ERROR},
-        {gz + "trailing", 0},
+        {gz + "trailing", SVGDOC_STATUS_SUCCESS},
     };
     for (const auto &s : streams) {
         Doc d = new_doc();
@@ -254,9 +255,9 @@ TEST(LoadNames, KindsOfNames) {
         std::string name;
         svgdoc_status_t status;
     } cases[] = {
-        {file_uri_text(path), 0},
-        {"FILE://localhost" + path, 0},
-        {"data:image/svg+xml," + encoded, 0},
+        {file_uri_text(path), SVGDOC_STATUS_SUCCESS},
+        {"FILE://localhost" + path, SVGDOC_STATUS_SUCCESS},
+        {"data:image/svg+xml," + encoded, SVGDOC_STATUS_SUCCESS},
         {dir.file("missing.svg"), SVGDOC_STATUS_FILE_NOT_FOUND},
         {dir.path(), SVGDOC_STATUS_IO_ERROR},
         {"C:\\no\\such\\doc.svg", SVGDOC_STATUS_FILE_NOT_FOUND},
@@ -353,7 +354,7 @@ TEST(LoadBase, RelativeUriTextAgainstTheDocumentsUri) {
         svgdoc_status_t status;
         const char *want;
     } cases[] = {
-        {file_uri_text(dir.file("img/p.png")), 0, "img/p.png"},
+        {file_uri_text(dir.file("img/p.png")), SVGDOC_STATUS_SUCCESS, "img/p.png"},
         {"http://h/p.png", SVGDOC_STATUS_NO_RELATIVE_URI, nullptr},
         {"data:,x", SVGDOC_STATUS_INVALID_CALL, nullptr},
     };

@@ -3,10 +3,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "document/document_record.h"
 #include "http_server.h"
+#include "io/fetch_origin.h"
 #include "io_test_util.h"
 #include "load_test_util.h"
-#include "svgdoc/fetch_origin.h"
 #include "svgdoc/resource.h"
 
 // A document that came over the network reaches only http, https and data: URIs; a local
@@ -70,15 +71,17 @@ TEST_F(RemoteOrigin, LocalReferencesFailAsMissingFiles) {
         svgdoc_status_t remote, remote_external, local;
         unsigned remote_fill, local_fill;
     } cases[] = {
-        {"/use-file.svg", SVGDOC_STATUS_EXTERNAL_DOCUMENT_ERROR, SVGDOC_STATUS_FILE_NOT_FOUND, 0, 0,
-         0},
+        {"/use-file.svg", SVGDOC_STATUS_EXTERNAL_DOCUMENT_ERROR, SVGDOC_STATUS_FILE_NOT_FOUND,
+         SVGDOC_STATUS_SUCCESS, 0, 0},
         {"/use-localhost.svg", SVGDOC_STATUS_EXTERNAL_DOCUMENT_ERROR, SVGDOC_STATUS_FILE_NOT_FOUND,
-         0, 0, 0},
-        {"/base-file.svg", SVGDOC_STATUS_EXTERNAL_DOCUMENT_ERROR, SVGDOC_STATUS_FILE_NOT_FOUND, 0,
-         0, 0},
+         SVGDOC_STATUS_SUCCESS, 0, 0},
+        {"/base-file.svg", SVGDOC_STATUS_EXTERNAL_DOCUMENT_ERROR, SVGDOC_STATUS_FILE_NOT_FOUND,
+         SVGDOC_STATUS_SUCCESS, 0, 0},
         // A sheet that cannot be loaded is left out; the document stands.
-        {"/sheet-file.svg", 0, 0, 0, 0, 0xff0000},
-        {"/style-import-file.svg", 0, 0, 0, 0, 0xff0000},
+        {"/sheet-file.svg", SVGDOC_STATUS_SUCCESS, SVGDOC_STATUS_SUCCESS, SVGDOC_STATUS_SUCCESS, 0,
+         0xff0000},
+        {"/style-import-file.svg", SVGDOC_STATUS_SUCCESS, SVGDOC_STATUS_SUCCESS,
+         SVGDOC_STATUS_SUCCESS, 0, 0xff0000},
     };
     for (const auto &c : cases) {
         Doc remote = new_doc();

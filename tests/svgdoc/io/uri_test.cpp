@@ -141,13 +141,13 @@ TEST(UriResolve, AgainstABase) {
         svgdoc_status_t status;
         const char *want;
     } cases[] = {
-        {"file:///tmp/dir/", "b.svg", 0, "file:///tmp/dir/b.svg"},
-        {"file:///tmp/dir/a.svg", "b.svg", 0, "file:///tmp/dir/b.svg"},
-        {"file:///tmp/dir/a.svg", "../x/c.svg#k", 0, "file:///tmp/x/c.svg#k"},
-        {"file:///tmp/dir/a.svg", "#k", 0, "file:///tmp/dir/a.svg#k"},
-        {"file:///tmp/dir/a.svg", "/etc/p", 0, "file:///etc/p"},
-        {"http://h/a/b.svg", "//other/x", 0, "http://other/x"},
-        {"http://h/a/b.svg", "HTTP://Other/Y", 0, "http://other/Y"},
+        {"file:///tmp/dir/", "b.svg", SVGDOC_STATUS_SUCCESS, "file:///tmp/dir/b.svg"},
+        {"file:///tmp/dir/a.svg", "b.svg", SVGDOC_STATUS_SUCCESS, "file:///tmp/dir/b.svg"},
+        {"file:///tmp/dir/a.svg", "../x/c.svg#k", SVGDOC_STATUS_SUCCESS, "file:///tmp/x/c.svg#k"},
+        {"file:///tmp/dir/a.svg", "#k", SVGDOC_STATUS_SUCCESS, "file:///tmp/dir/a.svg#k"},
+        {"file:///tmp/dir/a.svg", "/etc/p", SVGDOC_STATUS_SUCCESS, "file:///etc/p"},
+        {"http://h/a/b.svg", "//other/x", SVGDOC_STATUS_SUCCESS, "http://other/x"},
+        {"http://h/a/b.svg", "HTTP://Other/Y", SVGDOC_STATUS_SUCCESS, "http://other/Y"},
         {"file:///tmp/dir/", "data:,x", SVGDOC_STATUS_INVALID_CALL, "(none)"},
         {"data:,x", "b.svg", SVGDOC_STATUS_INVALID_CALL, "(none)"},
         {"dir/", "b.svg", SVGDOC_STATUS_INVALID_CALL, "(none)"},
@@ -168,9 +168,9 @@ TEST(UriMakeRelative, AgainstABase) {
         svgdoc_status_t status;
         const char *want;
     } cases[] = {
-        {"file:///tmp/dir/a.svg", "file:///tmp/dir/b.svg", 0, "b.svg"},
-        {"file:///tmp/dir/a.svg", "file:///tmp/other/c.svg", 0, "../other/c.svg"},
-        {"file:///tmp/dir/a.svg", "img/p.png", 0, "img/p.png"},
+        {"file:///tmp/dir/a.svg", "file:///tmp/dir/b.svg", SVGDOC_STATUS_SUCCESS, "b.svg"},
+        {"file:///tmp/dir/a.svg", "file:///tmp/other/c.svg", SVGDOC_STATUS_SUCCESS, "../other/c.svg"},
+        {"file:///tmp/dir/a.svg", "img/p.png", SVGDOC_STATUS_SUCCESS, "img/p.png"},
         {"file:///tmp/dir/a.svg", "http://h/x", SVGDOC_STATUS_NO_RELATIVE_URI, "(none)"},
         {"file:///tmp/dir/a.svg", "data:,x", SVGDOC_STATUS_INVALID_CALL, "(none)"},
         {"rel/a.svg", "file:///x", SVGDOC_STATUS_INVALID_CALL, "(none)"},
@@ -270,11 +270,11 @@ TEST(UriFileNames, LocalNameOfOtherUris) {
         svgdoc_status_t status;
         const char *want;
     } cases[] = {
-        {"file://localhost/tmp/a.svg", 0, "/tmp/a.svg"},
-        {"file:/tmp/a.svg", 0, "/tmp/a.svg"},
-        {"file:///tmp/a.svg#frag", 0, "/tmp/a.svg"},
-        {"a%20b.svg", 0, "a b.svg"},
-        {"/abs%23.svg", 0, "/abs#.svg"},
+        {"file://localhost/tmp/a.svg", SVGDOC_STATUS_SUCCESS, "/tmp/a.svg"},
+        {"file:/tmp/a.svg", SVGDOC_STATUS_SUCCESS, "/tmp/a.svg"},
+        {"file:///tmp/a.svg#frag", SVGDOC_STATUS_SUCCESS, "/tmp/a.svg"},
+        {"a%20b.svg", SVGDOC_STATUS_SUCCESS, "a b.svg"},
+        {"/abs%23.svg", SVGDOC_STATUS_SUCCESS, "/abs#.svg"},
         {"file://example.com/tmp/a.svg", SVGDOC_STATUS_INVALID_VALUE, ""},
         {"file:///tmp/a.svg%00.png", SVGDOC_STATUS_INVALID_VALUE, ""},
         {"file:///tmp/a.svg?q", SVGDOC_STATUS_INVALID_VALUE, ""},
@@ -307,13 +307,13 @@ TEST(UriText, DecodeData) {
         const char *media;
         std::string bytes;
     } cases[] = {
-        {"data:text/plain,Hello%20World", 0, "text/plain", "Hello World"},
-        {"data:;base64,QUJD", 0, "(none)", "ABC"},
-        {"data:x/y;base64,QUI=", 0, "x/y", "AB"},
-        {"data:;base64,QQ==", 0, "(none)", "A"},
-        {"data:;base64,QU\n JD\r\n", 0, "(none)", "ABC"},
-        {"data:;base64,AP8A", 0, "(none)", std::string("\0\xff\0", 3)},
-        {"data:,", 0, "(none)", ""},
+        {"data:text/plain,Hello%20World", SVGDOC_STATUS_SUCCESS, "text/plain", "Hello World"},
+        {"data:;base64,QUJD", SVGDOC_STATUS_SUCCESS, "(none)", "ABC"},
+        {"data:x/y;base64,QUI=", SVGDOC_STATUS_SUCCESS, "x/y", "AB"},
+        {"data:;base64,QQ==", SVGDOC_STATUS_SUCCESS, "(none)", "A"},
+        {"data:;base64,QU\n JD\r\n", SVGDOC_STATUS_SUCCESS, "(none)", "ABC"},
+        {"data:;base64,AP8A", SVGDOC_STATUS_SUCCESS, "(none)", std::string("\0\xff\0", 3)},
+        {"data:,", SVGDOC_STATUS_SUCCESS, "(none)", ""},
         // Base64 that ends part way or is padded in the middle is invalid, never cut short.
         {"data:;base64,QQ", SVGDOC_STATUS_INVALID_VALUE, "(none)", ""},
         {"data:;base64,QUJDR", SVGDOC_STATUS_INVALID_VALUE, "(none)", ""},
@@ -372,20 +372,20 @@ const char *docu = "file:///tmp/doc/d.svg";
 
 TEST(ElemRef, Parse) {
     const RefCase cases[] = {
-        {"#a", base, docu, 0, "file:///tmp/doc/d.svg", "a"},
-        {"other.svg#xpointer(id(b))", base, docu, 0, "file:///tmp/base/other.svg", "b"},
-        {"#xpointer(id(b", base, docu, 0, "file:///tmp/doc/d.svg", "b"},
-        {"#a%20b", base, docu, 0, "file:///tmp/doc/d.svg", "a b"},
-        {"#a b", base, docu, 0, "file:///tmp/doc/d.svg", "a"},
-        {"other.svg", base, docu, 0, "file:///tmp/base/other.svg", nullptr},
-        {"other.svg#", base, docu, 0, "file:///tmp/base/other.svg", nullptr},
-        {"http://h/x.svg#z", base, docu, 0, "http://h/x.svg", "z"},
-        {"../up.svg#z", base, docu, 0, "file:///tmp/up.svg", "z"},
+        {"#a", base, docu, SVGDOC_STATUS_SUCCESS, "file:///tmp/doc/d.svg", "a"},
+        {"other.svg#xpointer(id(b))", base, docu, SVGDOC_STATUS_SUCCESS, "file:///tmp/base/other.svg", "b"},
+        {"#xpointer(id(b", base, docu, SVGDOC_STATUS_SUCCESS, "file:///tmp/doc/d.svg", "b"},
+        {"#a%20b", base, docu, SVGDOC_STATUS_SUCCESS, "file:///tmp/doc/d.svg", "a b"},
+        {"#a b", base, docu, SVGDOC_STATUS_SUCCESS, "file:///tmp/doc/d.svg", "a"},
+        {"other.svg", base, docu, SVGDOC_STATUS_SUCCESS, "file:///tmp/base/other.svg", nullptr},
+        {"other.svg#", base, docu, SVGDOC_STATUS_SUCCESS, "file:///tmp/base/other.svg", nullptr},
+        {"http://h/x.svg#z", base, docu, SVGDOC_STATUS_SUCCESS, "http://h/x.svg", "z"},
+        {"../up.svg#z", base, docu, SVGDOC_STATUS_SUCCESS, "file:///tmp/up.svg", "z"},
         // A document read from a stream has no URI: '#a' names the current document.
-        {"#a", base, nullptr, 0, "(none)", "a"},
-        {"#a", nullptr, nullptr, 0, "(none)", "a"},
-        {"#a", base, "data:image/svg+xml,<svg/>", 0, "(none)", "a"},
-        {"x.svg#a", nullptr, nullptr, 0, "x.svg", "a"},
+        {"#a", base, nullptr, SVGDOC_STATUS_SUCCESS, "(none)", "a"},
+        {"#a", nullptr, nullptr, SVGDOC_STATUS_SUCCESS, "(none)", "a"},
+        {"#a", base, "data:image/svg+xml,<svg/>", SVGDOC_STATUS_SUCCESS, "(none)", "a"},
+        {"x.svg#a", nullptr, nullptr, SVGDOC_STATUS_SUCCESS, "x.svg", "a"},
         {"a b.svg#x", base, docu, SVGDOC_STATUS_PARSE_ERROR, "", nullptr},
     };
     check_refs(cases, sizeof cases / sizeof cases[0], false);
@@ -393,9 +393,9 @@ TEST(ElemRef, Parse) {
 
 TEST(ElemRef, UrlForm) {
     const RefCase cases[] = {
-        {"url(#a)", base, docu, 0, "file:///tmp/doc/d.svg", "a"},
-        {"url(a.svg#b)", base, docu, 0, "file:///tmp/base/a.svg", "b"},
-        {"url(#xpointer(id(c)))", base, docu, 0, "file:///tmp/doc/d.svg", "c"},
+        {"url(#a)", base, docu, SVGDOC_STATUS_SUCCESS, "file:///tmp/doc/d.svg", "a"},
+        {"url(a.svg#b)", base, docu, SVGDOC_STATUS_SUCCESS, "file:///tmp/base/a.svg", "b"},
+        {"url(#xpointer(id(c)))", base, docu, SVGDOC_STATUS_SUCCESS, "file:///tmp/doc/d.svg", "c"},
         {"uri(#a)", base, docu, SVGDOC_STATUS_INVALID_CALL, "", nullptr},
         {"url( #a)", base, docu, SVGDOC_STATUS_PARSE_ERROR, "", nullptr},
     };

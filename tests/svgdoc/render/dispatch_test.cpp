@@ -1,4 +1,4 @@
-#include "render_recorder.h"
+#include "recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 
 namespace {
 
-using rectest::call_slot;
-using rectest::Recorder;
-using rectest::recorder_ops;
-using rectest::slot_names;
-using rectest::SlotArgs;
-using rectest::without_slot;
+using rec::address_ops;
+using rec::call_slot;
+using rec::Recorder;
+using rec::slot_names;
+using rec::SlotArgs;
+using rec::without_slot;
 
 constexpr int kAdvanceSlot = 35, kMeasurePositionSlot = 47, kMeasureFontSizeSlot = 48;
 
@@ -25,7 +25,7 @@ TEST(Dispatch, EverySlotReachesItsOwnOperationWithTheArgumentsInOrder) {
         Recorder r;
         SlotArgs a;
         std::string expected;
-        EXPECT_EQ(call_slot(slot, &recorder_ops(), &r, a, &expected), 0);
+        EXPECT_EQ(call_slot(slot, &address_ops(), &r, a, &expected), 0);
         ASSERT_EQ(r.calls.size(), 1u);
         EXPECT_EQ(r.calls[0], expected);
         EXPECT_EQ(r.calls[0].substr(0, r.calls[0].find('(')), slot_names()[slot]);
@@ -37,18 +37,18 @@ TEST(Dispatch, AnEngineStatusComesBackUnchanged) {
         SCOPED_TRACE(slot_names()[slot]);
         Recorder r;
         r.fail_on = slot_names()[slot];
-        r.fail_status = 2 + slot % 24;
+        r.fail_status = static_cast<svgdoc_status_t>(2 + slot % 24);
         SlotArgs a;
-        EXPECT_EQ(call_slot(slot, &recorder_ops(), &r, a, nullptr), r.fail_status);
+        EXPECT_EQ(call_slot(slot, &address_ops(), &r, a, nullptr), r.fail_status);
     }
 }
 
 TEST(Dispatch, AMissingSlotIsSkippedAsSuccessAndZeroesTheResults) {
     for (int slot = 0; slot < SVGDOC_RENDER_OPS_SLOT_COUNT; ++slot) {
         SCOPED_TRACE(slot_names()[slot]);
-        svgdoc_render_ops_t ops = without_slot(recorder_ops(), slot);
+        svgdoc_render_ops_t ops = without_slot(address_ops(), slot);
         Recorder r;
-        r.fail_status = 2; // any call would fail
+        r.fail_status = SVGDOC_STATUS_IO_ERROR; // any call would fail
         r.fail_on = slot_names()[slot];
         SlotArgs a;
         EXPECT_EQ(call_slot(slot, &ops, &r, a, nullptr), 0);
@@ -80,7 +80,7 @@ TEST(Dispatch, APresentSlotWritesItsOwnResultsAndNothingIsClearedBeforehand) {
         Recorder silent;
         silent.write_outputs = false;
         SlotArgs a;
-        call_slot(slot, &recorder_ops(), &silent, a, nullptr);
+        call_slot(slot, &address_ops(), &silent, a, nullptr);
         EXPECT_EQ(a.out[0], -1.0);
 
         Recorder answering;
@@ -89,7 +89,7 @@ TEST(Dispatch, APresentSlotWritesItsOwnResultsAndNothingIsClearedBeforehand) {
         answering.out_y = 7.25;
         answering.font_size = 19.2;
         SlotArgs b;
-        call_slot(slot, &recorder_ops(), &answering, b, nullptr);
+        call_slot(slot, &address_ops(), &answering, b, nullptr);
         if (slot == kAdvanceSlot) {
             EXPECT_EQ(b.out[0], 12.0);
         }
@@ -103,26 +103,22 @@ TEST(Dispatch, APresentSlotWritesItsOwnResultsAndNothingIsClearedBeforehand) {
     }
 }
 
-TEST(Dispatch, HasSlotTestsLookAtTheirOwnDrawingSlotOnly) {
-    struct Case {
-        int slot;
-        int (*has)(const svgdoc_render_ops_t *);
-    };
-    const Case cases[] = {
-        {40, svgdoc_ops_has_render_line},   {41, svgdoc_ops_has_render_path},
-        {42, svgdoc_ops_has_render_circle}, {43, svgdoc_ops_has_render_ellipse},
-        {44, svgdoc_ops_has_render_rect},   {45, svgdoc_ops_has_render_text},
-        {46, svgdoc_ops_has_render_image},
-    };
+TEST(Dispatch, HasSlotTestsLookAtTheirOwnSlotOnly) {
+    using Has = bool (*)(const svgdoc_render_ops_t *);
+#define HAS_OF(name, params, args) svgdoc_ops_has_##name,
+    const std::vector<Has> cases = {SVGDOC_RENDER_OPS_SLOTS(HAS_OF)};
+#undef HAS_OF
+    ASSERT_EQ(cases.size(), static_cast<size_t>(SVGDOC_RENDER_OPS_SLOT_COUNT));
     const svgdoc_render_ops_t none = {};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(slot_names()[c.slot]);
-        EXPECT_EQ(c.has(&recorder_ops()), 1);
-        EXPECT_EQ(c.has(&none), 0);
-        EXPECT_EQ(c.has(nullptr), 0);
-        for (const Case &other : cases) {
-            svgdoc_render_ops_t ops = without_slot(recorder_ops(), other.slot);
-            EXPECT_EQ(c.has(&ops), other.slot == c.slot ? 0 : 1) << slot_names()[other.slot];
+    for (int slot = 0; slot < SVGDOC_RENDER_OPS_SLOT_COUNT; ++slot) {
+        SCOPED_TRACE(slot_names()[slot]);
+        Has has = cases[static_cast<size_t>(slot)];
+        EXPECT_TRUE(has(&address_ops()));
+        EXPECT_FALSE(has(&none));
+        EXPECT_FALSE(has(nullptr));
+        for (int other = 0; other < SVGDOC_RENDER_OPS_SLOT_COUNT; ++other) {
+            svgdoc_render_ops_t ops = without_slot(address_ops(), other);
+            EXPECT_EQ(has(&ops), other != slot) << slot_names()[other];
         }
     }
 }

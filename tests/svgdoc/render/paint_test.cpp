@@ -1,3 +1,4 @@
+#include "document/document_record.h"
 #include "svgdoc/document.h"
 #include "svgdoc/paint.h"
 #include "svgdoc/xml_tree.h"

@@ -3,7 +3,8 @@
 
 #include "style_support.h"
 
-#include "svgdoc/css_bridge.h"
+#include "css_bridge/css_bridge.h"
+#include "document/document_record.h"
 #include "svgdoc/style.h"
 #include "svgdoc/xml_tree.h"
 
@@ -189,8 +190,10 @@ TEST(ComputedStyle, OpacityNumbers) {
         const char *text;
         svgdoc_status_t status;
         double value;
-    } cases[] = {{"50%", 0, 0.5}, {"2", 0, 1},      {"0.5abc", 0, 0.5}, {"50 %", 0, 1},
-                 {"-3", 0, 0},    {"1e-1", 0, 0.1}, {"abc", 17, -1},    {"", 17, -1}};
+    } cases[] = {{"50%", SVGDOC_STATUS_SUCCESS, 0.5},    {"2", SVGDOC_STATUS_SUCCESS, 1},
+                 {"0.5abc", SVGDOC_STATUS_SUCCESS, 0.5}, {"50 %", SVGDOC_STATUS_SUCCESS, 1},
+                 {"-3", SVGDOC_STATUS_SUCCESS, 0},       {"1e-1", SVGDOC_STATUS_SUCCESS, 0.1},
+                 {"abc", SVGDOC_STATUS_PARSE_ERROR, -1}, {"", SVGDOC_STATUS_PARSE_ERROR, -1}};
     for (const auto &c : cases) {
         double v = -1;
         EXPECT_EQ(svgdoc_style_parse_opacity_value(c.text, &v), c.status) << c.text;
@@ -238,44 +241,49 @@ INSTANTIATE_TEST_SUITE_P(
     Table, StrictAttributes,
     testing::Values(
         StrictCase{"fill_rule_keyword_case", "<rect fill-rule='EvenOdd' width='1' height='1'/>", "",
-                   17, "rect", "fill-rule"},
+                   SVGDOC_STATUS_PARSE_ERROR, "rect", "fill-rule"},
         StrictCase{"clip_rule_keyword_case", "<rect clip-rule='EvenOdd' width='1' height='1'/>", "",
-                   5, "rect", "clip-rule"},
-        StrictCase{"visibility_keyword_case", "<g visibility='Visible'/>", "", 5, "g",
-                   "visibility"},
-        StrictCase{"display_unknown", "<rect display='hide' width='1' height='1'/>", "", 5, "rect",
-                   "display"},
-        StrictCase{"opacity_without_number", "<rect opacity='half' width='1' height='1'/>", "", 17,
-                   "rect", "opacity"},
-        StrictCase{"clip_not_a_rect", "<svg clip='rectangle'/>", "", 17, "svg", "clip"},
-        StrictCase{"clip_path_not_a_url", "<rect clip-path='#c' width='1' height='1'/>", "", 5,
-                   "rect", "clip-path"},
+                   SVGDOC_STATUS_INVALID_VALUE, "rect", "clip-rule"},
+        StrictCase{"visibility_keyword_case", "<g visibility='Visible'/>", "",
+                   SVGDOC_STATUS_INVALID_VALUE, "g", "visibility"},
+        StrictCase{"display_unknown", "<rect display='hide' width='1' height='1'/>", "",
+                   SVGDOC_STATUS_INVALID_VALUE, "rect", "display"},
+        StrictCase{"opacity_without_number", "<rect opacity='half' width='1' height='1'/>", "",
+                   SVGDOC_STATUS_PARSE_ERROR, "rect", "opacity"},
+        StrictCase{"clip_not_a_rect", "<svg clip='rectangle'/>", "", SVGDOC_STATUS_PARSE_ERROR,
+                   "svg", "clip"},
+        StrictCase{"clip_path_not_a_url", "<rect clip-path='#c' width='1' height='1'/>", "",
+                   SVGDOC_STATUS_INVALID_VALUE, "rect", "clip-path"},
         StrictCase{"clip_path_to_a_rect",
-                   "<rect id='r' width='1' height='1'/><g clip-path='url(#r)'/>", "", 11, "g",
-                   "clip-path"},
-        StrictCase{"mask_to_a_group", "<g id='r'/><g mask='url(#r)'/>", "", 11, "g", "mask"},
+                   "<rect id='r' width='1' height='1'/><g clip-path='url(#r)'/>", "",
+                   SVGDOC_STATUS_WRONG_REFERENCE_TYPE, "g", "clip-path"},
+        StrictCase{"mask_to_a_group", "<g id='r'/><g mask='url(#r)'/>", "",
+                   SVGDOC_STATUS_WRONG_REFERENCE_TYPE, "g", "mask"},
         StrictCase{
             "marker_to_a_rect",
             "<rect id='r' width='1' height='1'/><rect marker-mid='url(#r)' width='1' height='1'/>",
-            "", 11, "rect", "marker-mid"},
-        StrictCase{"marker_shorthand_not_a_url", "<rect marker='r' width='1' height='1'/>", "", 5,
-                   "rect", "marker"},
+            "", SVGDOC_STATUS_WRONG_REFERENCE_TYPE, "rect", "marker-mid"},
+        StrictCase{"marker_shorthand_not_a_url", "<rect marker='r' width='1' height='1'/>", "",
+                   SVGDOC_STATUS_INVALID_VALUE, "rect", "marker"},
         StrictCase{"fill_to_a_later_element",
-                   "<rect fill='url(#g)' width='1' height='1'/><linearGradient id='g'/>", "", 10,
-                   "rect", "fill"},
-        StrictCase{"font_weight_word", "<text font-weight='heavy'/>", "", 17, "text",
-                   "font-weight"},
-        StrictCase{"font_size_word", "<text font-size='big'/>", "", 17, "text", "font-size"},
-        StrictCase{"stroke_width_word", "<line stroke-width='wide'/>", "", 17, "line",
-                   "stroke-width"},
-        StrictCase{"text_anchor_unknown", "<text text-anchor='center'/>", "", 5, "text",
-                   "text-anchor"},
-        StrictCase{"miter_limit_word", "<path stroke-miterlimit='sharp'/>", "", 17, "path",
-                   "stroke-miterlimit"},
-        StrictCase{"empty_color", "<rect color=' ' width='1' height='1'/>", "", 5, "rect", "color"},
-        StrictCase{"current_color_at_the_root", "", "color='currentColor'", 25, "svg", nullptr},
-        StrictCase{"unknown_element_checked_too", "<foo fill-rule='x'/>", "", 17, "foo",
-                   "fill-rule"}));
+                   "<rect fill='url(#g)' width='1' height='1'/><linearGradient id='g'/>", "",
+                   SVGDOC_STATUS_UNKNOWN_REFERENCE, "rect", "fill"},
+        StrictCase{"font_weight_word", "<text font-weight='heavy'/>", "", SVGDOC_STATUS_PARSE_ERROR,
+                   "text", "font-weight"},
+        StrictCase{"font_size_word", "<text font-size='big'/>", "", SVGDOC_STATUS_PARSE_ERROR,
+                   "text", "font-size"},
+        StrictCase{"stroke_width_word", "<line stroke-width='wide'/>", "",
+                   SVGDOC_STATUS_PARSE_ERROR, "line", "stroke-width"},
+        StrictCase{"text_anchor_unknown", "<text text-anchor='center'/>", "",
+                   SVGDOC_STATUS_INVALID_VALUE, "text", "text-anchor"},
+        StrictCase{"miter_limit_word", "<path stroke-miterlimit='sharp'/>", "",
+                   SVGDOC_STATUS_PARSE_ERROR, "path", "stroke-miterlimit"},
+        StrictCase{"empty_color", "<rect color=' ' width='1' height='1'/>", "",
+                   SVGDOC_STATUS_INVALID_VALUE, "rect", "color"},
+        StrictCase{"current_color_at_the_root", "", "color='currentColor'",
+                   SVGDOC_STATUS_INTERNAL_ERROR, "svg", nullptr},
+        StrictCase{"unknown_element_checked_too", "<foo fill-rule='x'/>", "",
+                   SVGDOC_STATUS_PARSE_ERROR, "foo", "fill-rule"}));
 
 // A node built by hand with its attributes and CSS declarations, its style computed alone.
 struct HandNode {

@@ -13,10 +13,10 @@ namespace {
 
 using styletest::style_after;
 using styletest::style_of_target;
-using valrec::Log;
+using rec::Recorder;
 
 TEST(Emission, TheRootSendsEveryStepOnceInTheFixedOrder) {
-    Log log;
+    Recorder log;
     log.compute_font_size = true;
     EXPECT_EQ(style_of_target("<rect id='t' width='1' height='1'/>", log), "");
     EXPECT_EQ(style_after(log, ""),
@@ -38,7 +38,7 @@ struct EmitCase {
 class EmittedStyle : public testing::TestWithParam<EmitCase> {};
 
 TEST_P(EmittedStyle, OnlyWhatTheElementSetsOrResets) {
-    Log log;
+    Recorder log;
     log.compute_font_size = true;
     EXPECT_EQ(style_of_target(GetParam().body, log), GetParam().expected) << GetParam().body;
 }
@@ -144,13 +144,13 @@ TEST(Emission, FontSizesAreMeasuredOncePerNode) {
                            "height='1'/><rect font-size='12' width='1' height='1'/></g>",
                            &st);
     ASSERT_EQ(st, 0);
-    Log first;
+    Recorder first;
     first.compute_font_size = true;
-    ASSERT_EQ(svgdoc_render(d.get(), &valrec::ops(), &first), 0);
+    ASSERT_EQ(svgdoc_render(d.get(), &rec::ops(), &first), 0);
     EXPECT_EQ(docfix::count_calls(first, "measure_font_size"), 3); // root, g, the 12
     EXPECT_EQ(docfix::count_calls(first, "set_font_size(20)"), 2);
-    Log second;
-    ASSERT_EQ(svgdoc_render(d.get(), &valrec::ops(), &second), 0);
+    Recorder second;
+    ASSERT_EQ(svgdoc_render(d.get(), &rec::ops(), &second), 0);
     EXPECT_EQ(docfix::count_calls(second, "measure_font_size"), 0);
     EXPECT_EQ(docfix::count_calls(second, "set_font_size(12)"), 1);
 }
@@ -159,10 +159,10 @@ TEST(Emission, AFailingFontMeasureEndsTheEmission) {
     svgdoc_status_t st;
     docfix::Doc d = docfix::parse_body("<rect width='1' height='1'/>", &st);
     ASSERT_EQ(st, 0);
-    Log log;
+    Recorder log;
     log.fail_on = "measure_font_size";
-    log.fail_status = 2;
-    EXPECT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), 2);
+    log.fail_status = SVGDOC_STATUS_IO_ERROR;
+    EXPECT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 2);
     EXPECT_EQ(log.calls.back(), "measure_font_size('sans-serif',0,10px)");
     EXPECT_EQ(docfix::count_calls(log, "set_font_family"), 0);
 }

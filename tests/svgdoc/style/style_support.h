@@ -11,7 +11,7 @@ namespace styletest {
 
 // The style calls (between begin_style and end_style) of the first element whose opening
 // call starts with opening; "" for the first style of the render (the root's).
-inline std::string style_after(const valrec::Log &log, const std::string &opening) {
+inline std::string style_after(const rec::Recorder &log, const std::string &opening) {
     size_t i = 0;
     if (!opening.empty()) {
         while (i < log.calls.size() && log.calls[i].rfind(opening, 0) != 0)
@@ -28,13 +28,13 @@ inline std::string style_after(const valrec::Log &log, const std::string &openin
 }
 
 // Renders body (inside the root) and returns the style calls of the element with id "t".
-inline std::string style_of_target(const std::string &body, valrec::Log &log,
+inline std::string style_of_target(const std::string &body, rec::Recorder &log,
                                    svgdoc_status_t *status = nullptr) {
     svgdoc_status_t st;
     docfix::Doc d = docfix::parse_body(body, &st);
     if (status) *status = st;
     if (st != 0) return "<parse failed " + std::to_string(st) + ">";
-    EXPECT_EQ(svgdoc_render(d.get(), &valrec::ops(), &log), 0) << body;
+    EXPECT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 0) << body;
     return style_after(log, "begin_element('t'");
 }
 

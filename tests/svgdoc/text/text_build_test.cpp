@@ -4,9 +4,10 @@
 
 #include "doc_fixture.h"
 
+#include "document/document_record.h"
+#include "elements/text.h"
 #include "svgdoc/document.h"
 #include "svgdoc/element.h"
-#include "svgdoc/text.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ using docfix::parse_body;
 
 // One child of the text as "tspan:text" or "run:text"; an empty tspan gives "tspan:".
 std::vector<std::string> runs_of(const std::string &body) {
-    svgdoc_status_t st = 0;
+    svgdoc_status_t st = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_body(body, &st);
     EXPECT_EQ(st, 0) << body;
     if (st != 0) return {"parse failed"};
@@ -74,7 +75,7 @@ TEST(TextBuild, ChildrenAndTheirText) {
 
 // A run has a node of its own whose style comes from the text; it has no attributes.
 TEST(TextBuild, RunsInheritTheTextStyleAndHaveNoAttributes) {
-    svgdoc_status_t st = 0;
+    svgdoc_status_t st = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_body("<text id='t' fill='red' x='5'>a</text>", &st);
     ASSERT_EQ(st, 0);
     svgdoc_element_t *text = docfix::find(d->root, "t");
@@ -111,7 +112,7 @@ TEST(TextBuild, TspanPositions) {
     };
     for (const PositionCase &c : cases) {
         SCOPED_TRACE(c.attributes);
-        svgdoc_status_t st = 0;
+        svgdoc_status_t st = SVGDOC_STATUS_SUCCESS;
         Doc d = parse_body(std::string("<text><tspan id='s' ") + c.attributes + ">a</tspan></text>",
                            &st);
         ASSERT_EQ(st, 0);
@@ -146,7 +147,7 @@ TEST(TextBuild, Failures) {
     };
     for (const FailCase &c : cases) {
         SCOPED_TRACE(c.body);
-        svgdoc_status_t st = 0;
+        svgdoc_status_t st = SVGDOC_STATUS_SUCCESS;
         Doc d = parse_body(c.body, &st);
         EXPECT_EQ(st, c.status);
         EXPECT_EQ(svgdoc_get_status(d.get()), c.status);

@@ -16,22 +16,22 @@ namespace {
 
 using docfix::Doc;
 using docfix::parse_body;
-using valrec::Log;
+using rec::Recorder;
 
 // The value log with answers that tell runs apart: every byte of a run advances by 10,
 // and a measured position is its own value in px.
 const svgdoc_render_ops_t &layout_ops() {
     static const svgdoc_render_ops_t table = [] {
-        svgdoc_render_ops_t t = valrec::ops();
+        svgdoc_render_ops_t t = rec::ops();
         t.set_text_advance_x = [](void *c, const char *text, double *advance) {
             *advance = 10.0 * static_cast<double>(std::strlen(text));
-            return valrec::put(c, "set_text_advance_x", valrec::text(text));
+            return rec::put(c, "set_text_advance_x", rec::text(text));
         };
         t.measure_position = [](void *c, svgdoc_length_arg_t x, svgdoc_length_arg_t y, double *ox,
                                 double *oy) {
             *ox = x->value;
             *oy = y->value;
-            return valrec::put(c, "measure_position", valrec::len(x) + "," + valrec::len(y));
+            return rec::put(c, "measure_position", rec::len(x) + "," + rec::len(y));
         };
         return t;
     }();
@@ -40,13 +40,13 @@ const svgdoc_render_ops_t &layout_ops() {
 
 // The calls of the one text element of a document, style emissions folded to "style".
 std::vector<std::string> text_calls(const std::string &body, const svgdoc_render_ops_t &ops,
-                                    Log &log, svgdoc_status_t expected = 0) {
-    svgdoc_status_t st = 0;
+                                    Recorder &log, svgdoc_status_t expected = SVGDOC_STATUS_SUCCESS) {
+    svgdoc_status_t st = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_body(body, &st);
     EXPECT_EQ(st, 0) << body;
     if (st != 0) return {};
     EXPECT_EQ(svgdoc_render(d.get(), &ops, &log), expected) << body;
-    std::vector<std::string> calls = valrec::without_style(log.calls);
+    std::vector<std::string> calls = rec::without_style(log.calls);
     // The root's frame: begin_group, two viewport calls, transform, style ... end_group.
     const size_t root_head = 5;
     if (calls.size() < root_head) return calls;
@@ -64,7 +64,7 @@ struct LayoutCase {
 class TextLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(TextLayout, CallsInOrder) {
-    Log log;
+    Recorder log;
     EXPECT_EQ(text_calls(GetParam().body, layout_ops(), log), GetParam().calls);
 }
 
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Lists of coordinates are not taken apart: the first number counts, in px.
 TEST(TextLayoutPositions, CoordinateListsGiveTheirFirstNumber) {
-    Log log;
+    Recorder log;
     std::vector<std::string> calls = text_calls(
         "<text x='1 2' y='3,4'><tspan x='10 20 30' dy='5 6'>a</tspan></text>", layout_ops(), log);
     auto has = [&](const std::string &c) {
@@ -182,7 +182,7 @@ TEST(TextLayoutPositions, CoordinateListsGiveTheirFirstNumber) {
 
 // Engines without the measuring slots still get the drawing pass, with widths of 0.
 TEST(TextLayoutPositions, MissingMeasuringSlotsGiveZeroWidth) {
-    Log log;
+    Recorder log;
     svgdoc_render_ops_t ops = layout_ops();
     ops.set_text_advance_x = nullptr;
     ops.measure_position = nullptr;
@@ -217,12 +217,12 @@ TEST(TextLayoutFailures, FailingCallStopsBothPasses) {
     };
     for (const FailureCase &c : cases) {
         SCOPED_TRACE(c.operation);
-        svgdoc_status_t st = 0;
+        svgdoc_status_t st = SVGDOC_STATUS_SUCCESS;
         Doc d = parse_body("<text dx='5'>a<tspan x='9'>bb</tspan></text>", &st);
         ASSERT_EQ(st, 0);
-        Log log;
+        Recorder log;
         log.fail_on = c.operation;
-        log.fail_status = 2;
+        log.fail_status = SVGDOC_STATUS_IO_ERROR;
         log.fail_after = c.fail_after;
         EXPECT_EQ(svgdoc_render(d.get(), &layout_ops(), &log), 2);
         ASSERT_FALSE(log.calls.empty());
@@ -236,12 +236,12 @@ TEST(TextLayoutFailures, FailingCallStopsBothPasses) {
 // A text drawn through use is a deep copy: its runs keep their text and positions, and the
 // copies do not own the synthetic nodes of the original runs.
 TEST(TextLayoutCopies, TextThroughUseDrawsLikeTheOriginal) {
-    svgdoc_status_t st = 0;
+    svgdoc_status_t st = SVGDOC_STATUS_SUCCESS;
     Doc d = parse_body("<defs><text id='t' x='4'>a<tspan x='8' dx='1'>bc</tspan>d</text></defs>"
                        "<use xlink:href='#t'/><use xlink:href='#t'/>",
                        &st);
     ASSERT_EQ(st, 0);
-    Log log;
+    Recorder log;
     ASSERT_EQ(svgdoc_render(d.get(), &layout_ops(), &log), 0);
     std::vector<std::string> texts, positions;
     for (const std::string &c : log.calls) {

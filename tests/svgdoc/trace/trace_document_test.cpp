@@ -7,7 +7,7 @@
 
 namespace {
 
-using rectest::Recorder;
+using rec::Recorder;
 
 const char kDocument[] =
     "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'"
@@ -36,9 +36,9 @@ Document parse() {
 }
 
 svgdoc_render_ops_t without(std::initializer_list<int> slots) {
-    svgdoc_render_ops_t ops = rectest::recorder_ops();
+    svgdoc_render_ops_t ops = rec::address_ops();
     for (int s : slots)
-        ops = rectest::without_slot(ops, s);
+        ops = rec::without_slot(ops, s);
     return ops;
 }
 
@@ -48,7 +48,7 @@ TEST(TraceDocument, TheWrappedEngineSeesTheSameCallsAsWithoutTrace) {
         svgdoc_render_ops_t ops;
     };
     const Case cases[] = {
-        {"every slot", rectest::recorder_ops()},
+        {"every slot", rec::address_ops()},
         {"no rect, no styles, no measuring", without({44, 8, 34, 47, 48})},
         {"no text", without({45})},
         {"no path, no clipping", without({41, 6})},
@@ -63,7 +63,7 @@ TEST(TraceDocument, TheWrappedEngineSeesTheSameCallsAsWithoutTrace) {
 
         Document with_trace = parse();
         ASSERT_EQ(svgdoc_enable_trace(with_trace.get()), 0);
-        svgdoc_status_t traced_status = 0;
+        svgdoc_status_t traced_status = SVGDOC_STATUS_SUCCESS;
         std::string out = tracetest::captured(
             [&] { traced_status = svgdoc_render(with_trace.get(), &c.ops, &traced); });
         EXPECT_EQ(traced_status, alone_status);
@@ -93,7 +93,7 @@ TEST(TraceDocument, AnEngineWithoutOperationsGetsOnlyTheRenderMarkers) {
     const svgdoc_render_ops_t none = {};
     Document d = parse();
     ASSERT_EQ(svgdoc_enable_trace(d.get()), 0);
-    svgdoc_status_t status = -1;
+    svgdoc_status_t status = static_cast<svgdoc_status_t>(-1);
     std::string out = tracetest::captured([&] { status = svgdoc_render(d.get(), &none, nullptr); });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, "in_document()\n  begin_render\n  end_render\nout_document()\n");

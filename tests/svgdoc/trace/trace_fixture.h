@@ -3,13 +3,14 @@
 // Helpers for the trace tests: a trace around a recording engine, stdout capture, and
 // definition elements made by hand for the references that the trace prints.
 
-#include "render_recorder.h"
+#include "recorder.h"
 
+#include "document/document_record.h"
 #include "svgdoc/document.h"
 #include "svgdoc/element.h"
-#include "svgdoc/trace.h"
 #include "svgdoc/uri.h"
 #include "svgdoc/xml_tree.h"
+#include "trace/trace.h"
 
 #include <gtest/gtest.h>
 
@@ -49,12 +50,12 @@ inline std::string captured(const std::function<void()> &fn) {
 
 // The text of one or more trace operations printed from depth 0 inside a frame that
 // wraps the recorder; the frame's own lines are left out.
-inline std::string lines_of(rectest::Recorder &r,
+inline std::string lines_of(rec::Recorder &r,
                             const std::function<void(const svgdoc_render_ops_t *, void *)> &fn) {
     Trace t = make_trace();
     std::string body;
     std::string all = captured([&] {
-        EXPECT_EQ(svgdoc_trace_push_frame(t.get(), nullptr, &rectest::recorder_ops(), &r), 0);
+        EXPECT_EQ(svgdoc_trace_push_frame(t.get(), nullptr, &rec::address_ops(), &r), 0);
         const svgdoc_render_ops_t *ops = nullptr;
         void *closure = nullptr;
         svgdoc_trace_get_ops(t.get(), &ops, &closure);

@@ -8,8 +8,8 @@
 
 namespace {
 
-using rectest::Recorder;
-using rectest::recorder_ops;
+using rec::address_ops;
+using rec::Recorder;
 using tracetest::captured;
 using tracetest::make_trace;
 using tracetest::make_uri;
@@ -29,7 +29,7 @@ TEST(TraceFrames, ADocumentWithoutUriShowsEmptyParentheses) {
     auto t = make_trace();
     Recorder r;
     std::string out = captured([&] {
-        ASSERT_EQ(svgdoc_trace_push_frame(t.get(), nullptr, &recorder_ops(), &r), 0);
+        ASSERT_EQ(svgdoc_trace_push_frame(t.get(), nullptr, &address_ops(), &r), 0);
         EXPECT_EQ(t->depth, 2);
         svgdoc_trace_pop_frame(t.get());
     });
@@ -43,15 +43,15 @@ TEST(TraceFrames, ElementRendersOfTheSameDocumentAddNoLines) {
     auto uri = make_uri("file:///work/a.svg");
     Recorder r;
     std::string out = captured([&] {
-        ASSERT_EQ(svgdoc_trace_push_frame(t.get(), uri.get(), &recorder_ops(), &r), 0);
+        ASSERT_EQ(svgdoc_trace_push_frame(t.get(), uri.get(), &address_ops(), &r), 0);
         Pair p = pair_of(t.get());
         ASSERT_EQ(p.closure, t.get());
         // The element render re-enters with the trace's own pair.
         ASSERT_EQ(svgdoc_trace_push_frame(t.get(), uri.get(), p.ops, p.closure), 0);
         svgdoc_trace_set_element(t.get(), "svg", 2);
         Pair q = pair_of(t.get());
-        svgdoc_ops_begin_group(q.ops, q.closure, 1.0, nullptr, nullptr);
-        svgdoc_ops_end_group(q.ops, q.closure, 1.0);
+        (void)svgdoc_ops_begin_group(q.ops, q.closure, 1.0, nullptr, nullptr);
+        (void)svgdoc_ops_end_group(q.ops, q.closure, 1.0);
         svgdoc_trace_pop_frame(t.get());
         svgdoc_trace_pop_frame(t.get());
     });
@@ -71,13 +71,13 @@ TEST(TraceFrames, ContentFromAnotherDocumentIsFramedByItsUri) {
     auto other_uri = make_uri("http://example.org/defs.svg");
     Recorder r;
     std::string out = captured([&] {
-        ASSERT_EQ(svgdoc_trace_push_frame(t.get(), main_uri.get(), &recorder_ops(), &r), 0);
+        ASSERT_EQ(svgdoc_trace_push_frame(t.get(), main_uri.get(), &address_ops(), &r), 0);
         Pair p = pair_of(t.get());
         ASSERT_EQ(svgdoc_trace_push_frame(t.get(), other_uri.get(), p.ops, p.closure), 0);
         Pair q = pair_of(t.get());
-        svgdoc_ops_set_opacity(q.ops, q.closure, 0.5);
+        (void)svgdoc_ops_set_opacity(q.ops, q.closure, 0.5);
         svgdoc_trace_pop_frame(t.get());
-        svgdoc_ops_set_opacity(p.ops, p.closure, 1.0);
+        (void)svgdoc_ops_set_opacity(p.ops, p.closure, 1.0);
         svgdoc_trace_pop_frame(t.get());
     });
     EXPECT_EQ(out, "in_document(file:///work/a.svg)\n"
@@ -97,20 +97,20 @@ TEST(TraceFrames, ADefinitionDrawnForAnotherEngineOpensARenderOfItsOwn) {
     auto defs_uri = make_uri("file:///defs.svg");
     Recorder outer, inner;
     std::string out = captured([&] {
-        ASSERT_EQ(svgdoc_trace_push_frame(t.get(), main_uri.get(), &recorder_ops(), &outer), 0);
+        ASSERT_EQ(svgdoc_trace_push_frame(t.get(), main_uri.get(), &address_ops(), &outer), 0);
         Pair p = pair_of(t.get());
-        svgdoc_ops_begin_group(p.ops, p.closure, 1.0, "root", nullptr);
+        (void)svgdoc_ops_begin_group(p.ops, p.closure, 1.0, "root", nullptr);
         // Same document, new engine: one level deeper.
-        ASSERT_EQ(svgdoc_trace_push_frame(t.get(), main_uri.get(), &recorder_ops(), &inner), 0);
+        ASSERT_EQ(svgdoc_trace_push_frame(t.get(), main_uri.get(), &address_ops(), &inner), 0);
         Pair q = pair_of(t.get());
-        svgdoc_ops_set_opacity(q.ops, q.closure, 0.25);
+        (void)svgdoc_ops_set_opacity(q.ops, q.closure, 0.25);
         // Another document and a new engine: two levels deeper.
-        ASSERT_EQ(svgdoc_trace_push_frame(t.get(), defs_uri.get(), &recorder_ops(), &inner), 0);
+        ASSERT_EQ(svgdoc_trace_push_frame(t.get(), defs_uri.get(), &address_ops(), &inner), 0);
         Pair s = pair_of(t.get());
-        svgdoc_ops_set_fill_opacity(s.ops, s.closure, 0.75);
+        (void)svgdoc_ops_set_fill_opacity(s.ops, s.closure, 0.75);
         svgdoc_trace_pop_frame(t.get());
         svgdoc_trace_pop_frame(t.get());
-        svgdoc_ops_end_group(p.ops, p.closure, 1.0);
+        (void)svgdoc_ops_end_group(p.ops, p.closure, 1.0);
         svgdoc_trace_pop_frame(t.get());
     });
     EXPECT_EQ(out, "in_document(file:///a.svg)\n"
@@ -137,21 +137,21 @@ TEST(TraceFrames, ANestedRenderThatFailsLeavesTheIndentationAsBefore) {
     auto t = make_trace();
     Recorder outer, inner;
     inner.fail_on = "render_rect";
-    inner.fail_status = 2;
+    inner.fail_status = SVGDOC_STATUS_IO_ERROR;
     svgdoc_length_t l = {1, SVGDOC_LENGTH_UNIT_PX, SVGDOC_ORIENTATION_OTHER};
     std::string out = captured([&] {
-        ASSERT_EQ(svgdoc_trace_push_frame(t.get(), nullptr, &recorder_ops(), &outer), 0);
+        ASSERT_EQ(svgdoc_trace_push_frame(t.get(), nullptr, &address_ops(), &outer), 0);
         Pair p = pair_of(t.get());
-        svgdoc_ops_begin_group(p.ops, p.closure, 1.0, nullptr, nullptr);
-        ASSERT_EQ(svgdoc_trace_push_frame(t.get(), nullptr, &recorder_ops(), &inner), 0);
+        (void)svgdoc_ops_begin_group(p.ops, p.closure, 1.0, nullptr, nullptr);
+        ASSERT_EQ(svgdoc_trace_push_frame(t.get(), nullptr, &address_ops(), &inner), 0);
         Pair q = pair_of(t.get());
-        svgdoc_ops_begin_group(q.ops, q.closure, 1.0, "p", nullptr);
-        svgdoc_ops_begin_element(q.ops, q.closure, nullptr, nullptr);
+        (void)svgdoc_ops_begin_group(q.ops, q.closure, 1.0, "p", nullptr);
+        (void)svgdoc_ops_begin_element(q.ops, q.closure, nullptr, nullptr);
         EXPECT_EQ(svgdoc_ops_render_rect(q.ops, q.closure, &l, &l, &l, &l, &l, &l), 2);
         // The render stops here: nothing closes the group and the element.
         svgdoc_trace_pop_frame(t.get());
-        svgdoc_ops_set_opacity(p.ops, p.closure, 1.0);
-        svgdoc_ops_end_group(p.ops, p.closure, 1.0);
+        (void)svgdoc_ops_set_opacity(p.ops, p.closure, 1.0);
+        (void)svgdoc_ops_end_group(p.ops, p.closure, 1.0);
         svgdoc_trace_pop_frame(t.get());
     });
     EXPECT_EQ(out, "in_document()\n"
@@ -174,10 +174,10 @@ TEST(TraceFrames, AFailedTopLevelRenderStillEndsAtDepthZero) {
     auto t = make_trace();
     Recorder r;
     std::string out = captured([&] {
-        ASSERT_EQ(svgdoc_trace_push_frame(t.get(), nullptr, &recorder_ops(), &r), 0);
+        ASSERT_EQ(svgdoc_trace_push_frame(t.get(), nullptr, &address_ops(), &r), 0);
         Pair p = pair_of(t.get());
-        svgdoc_ops_begin_group(p.ops, p.closure, 1.0, nullptr, nullptr);
-        svgdoc_ops_begin_element(p.ops, p.closure, nullptr, nullptr);
+        (void)svgdoc_ops_begin_group(p.ops, p.closure, 1.0, nullptr, nullptr);
+        (void)svgdoc_ops_begin_element(p.ops, p.closure, nullptr, nullptr);
         svgdoc_trace_pop_frame(t.get());
     });
     EXPECT_EQ(out.substr(out.size() - std::string("  end_render\nout_document()\n").size()),
@@ -218,8 +218,8 @@ TEST(TraceFrames, DestroyPopsTheFramesStillOpen) {
     svgdoc_trace_t *t = nullptr;
     ASSERT_EQ(svgdoc_trace_create(&t), 0);
     std::string out = captured([&] {
-        ASSERT_EQ(svgdoc_trace_push_frame(t, main_uri.get(), &recorder_ops(), &r), 0);
-        ASSERT_EQ(svgdoc_trace_push_frame(t, defs_uri.get(), &recorder_ops(), &r), 0);
+        ASSERT_EQ(svgdoc_trace_push_frame(t, main_uri.get(), &address_ops(), &r), 0);
+        ASSERT_EQ(svgdoc_trace_push_frame(t, defs_uri.get(), &address_ops(), &r), 0);
         svgdoc_trace_destroy(t);
         svgdoc_trace_destroy(nullptr);
     });
@@ -235,10 +235,10 @@ TEST(TraceFrames, DestroyPopsTheFramesStillOpen) {
 
 TEST(TraceFrames, TheTableHasExactlyTheSlotsOfTheWrappedEngine) {
     auto t = make_trace();
-    const std::vector<rectest::Slot> own = rectest::slots_of(svgdoc_trace_render_ops);
+    const std::vector<rec::Slot> own = rec::slots_of(svgdoc_trace_render_ops);
     for (int slot = 0; slot < SVGDOC_RENDER_OPS_SLOT_COUNT; ++slot) {
-        SCOPED_TRACE(rectest::slot_names()[slot]);
-        svgdoc_render_ops_t wrapped = rectest::without_slot(recorder_ops(), slot);
+        SCOPED_TRACE(rec::slot_names()[slot]);
+        svgdoc_render_ops_t wrapped = rec::without_slot(address_ops(), slot);
         Recorder r;
         std::string ignored = captured([&] {
             ASSERT_EQ(svgdoc_trace_push_frame(t.get(), nullptr, &wrapped, &r), 0);
@@ -246,7 +246,7 @@ TEST(TraceFrames, TheTableHasExactlyTheSlotsOfTheWrappedEngine) {
             // A re-entry filters against the same wrapped engine.
             ASSERT_EQ(svgdoc_trace_push_frame(t.get(), nullptr, p.ops, p.closure), 0);
             for (int level = 0; level < 2; ++level) {
-                std::vector<rectest::Slot> table = rectest::slots_of(*pair_of(t.get()).ops);
+                std::vector<rec::Slot> table = rec::slots_of(*pair_of(t.get()).ops);
                 for (int i = 0; i < SVGDOC_RENDER_OPS_SLOT_COUNT; ++i)
                     EXPECT_EQ(table[i], i == slot ? nullptr : own[i]) << i;
                 svgdoc_trace_pop_frame(t.get());
@@ -261,19 +261,19 @@ TEST(TraceFrames, TheTableHasExactlyTheSlotsOfTheWrappedEngine) {
 
 TEST(TraceFrames, TheWrappedEngineSeesExactlyTheCallsItWouldSeeAlone) {
     const int missing[] = {6, 8, 34, 44, 47, 48}; // clip path, styles, rect, measurements
-    svgdoc_render_ops_t partial = recorder_ops();
+    svgdoc_render_ops_t partial = address_ops();
     for (int slot : missing)
-        partial = rectest::without_slot(partial, slot);
+        partial = rec::without_slot(partial, slot);
 
     // The same records for both runs, so that the logged addresses compare.
-    std::vector<rectest::SlotArgs> args(SVGDOC_RENDER_OPS_SLOT_COUNT);
+    std::vector<rec::SlotArgs> args(SVGDOC_RENDER_OPS_SLOT_COUNT);
     Recorder alone;
     alone.advance = 5;
     std::vector<svgdoc_status_t> alone_status;
     std::vector<double> alone_out;
     for (int slot = 0; slot < SVGDOC_RENDER_OPS_SLOT_COUNT; ++slot) {
-        rectest::SlotArgs &a = args[slot];
-        alone_status.push_back(rectest::call_slot(slot, &partial, &alone, a, nullptr));
+        rec::SlotArgs &a = args[slot];
+        alone_status.push_back(rec::call_slot(slot, &partial, &alone, a, nullptr));
         alone_out.push_back(a.out[0]);
         alone_out.push_back(a.out[1]);
     }
@@ -287,9 +287,9 @@ TEST(TraceFrames, TheWrappedEngineSeesExactlyTheCallsItWouldSeeAlone) {
         ASSERT_EQ(svgdoc_trace_push_frame(t.get(), nullptr, &partial, &traced), 0);
         Pair p = pair_of(t.get());
         for (int slot = 0; slot < SVGDOC_RENDER_OPS_SLOT_COUNT; ++slot) {
-            rectest::SlotArgs &a = args[slot];
+            rec::SlotArgs &a = args[slot];
             a.out[0] = a.out[1] = -1;
-            traced_status.push_back(rectest::call_slot(slot, p.ops, p.closure, a, nullptr));
+            traced_status.push_back(rec::call_slot(slot, p.ops, p.closure, a, nullptr));
             traced_out.push_back(a.out[0]);
             traced_out.push_back(a.out[1]);
         }
@@ -339,9 +339,9 @@ TEST(TraceFrames, FailuresPassThroughAndFailedMeasurementsShowNoResult) {
         SCOPED_TRACE(c.op);
         Recorder r;
         r.fail_on = c.op;
-        r.fail_status = 2;
+        r.fail_status = SVGDOC_STATUS_IO_ERROR;
         r.write_outputs = false;
-        svgdoc_status_t status = 0;
+        svgdoc_status_t status = SVGDOC_STATUS_SUCCESS;
         std::string text = tracetest::lines_of(
             r, [&](const svgdoc_render_ops_t *o, void *cl) { status = c.call(o, cl); });
         EXPECT_EQ(status, 2);

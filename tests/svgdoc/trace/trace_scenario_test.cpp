@@ -15,7 +15,7 @@
 
 namespace {
 
-using rectest::Recorder;
+using rec::Recorder;
 using tracetest::captured;
 using tracetest::make_trace;
 using tracetest::make_uri;
@@ -54,10 +54,10 @@ struct Requesting : Recorder {
 };
 
 svgdoc_render_ops_t requesting_ops() {
-    svgdoc_render_ops_t ops = rectest::recorder_ops();
+    svgdoc_render_ops_t ops = rec::address_ops();
     ops.set_fill_paint = [](void *c, const svgdoc_paint_t *p) {
         auto *r = static_cast<Requesting *>(c);
-        svgdoc_status_t s = rectest::record(c, "set_fill_paint", (const void *)p);
+        svgdoc_status_t s = rec::record<rec::Show::addresses>(c, "set_fill_paint", (const void *)p);
         if (p && p->kind == SVGDOC_PAINT_PATTERN && r->on_pattern) r->on_pattern();
         return s;
     };
@@ -126,27 +126,26 @@ TEST(TraceScenario, DefinitionRequestedDuringARender) {
 
         swf.on_pattern = [&] {
             // svgdoc_render_definition with the raster engine's own pair.
-            ASSERT_EQ(svgdoc_trace_push_frame(t, doc_uri.get(), &rectest::recorder_ops(), &raster),
-                      0);
+            ASSERT_EQ(svgdoc_trace_push_frame(t, doc_uri.get(), &rec::address_ops(), &raster), 0);
             Ops po;
             void *pc;
             svgdoc_trace_get_ops(t, &po, &pc);
             element(
                 doc_uri.get(), "pattern", 6,
                 [&](Ops o, void *c) {
-                    svgdoc_ops_begin_group(o, c, 1.0, "dots", nullptr);
-                    svgdoc_ops_set_viewport(o, c, &zero, &zero, &ten, &ten);
-                    svgdoc_ops_transform(o, c, &identity);
+                    (void)svgdoc_ops_begin_group(o, c, 1.0, "dots", nullptr);
+                    (void)svgdoc_ops_set_viewport(o, c, &zero, &zero, &ten, &ten);
+                    (void)svgdoc_ops_transform(o, c, &identity);
                     element(
                         doc_uri.get(), "circle", 7,
                         [&](Ops o2, void *c2) {
-                            svgdoc_ops_begin_element(o2, c2, nullptr, nullptr);
-                            svgdoc_ops_transform(o2, c2, &identity);
-                            svgdoc_ops_render_circle(o2, c2, &five, &five, &one);
-                            svgdoc_ops_end_element(o2, c2);
+                            (void)svgdoc_ops_begin_element(o2, c2, nullptr, nullptr);
+                            (void)svgdoc_ops_transform(o2, c2, &identity);
+                            (void)svgdoc_ops_render_circle(o2, c2, &five, &five, &one);
+                            (void)svgdoc_ops_end_element(o2, c2);
                         },
                         o, c);
-                    svgdoc_ops_end_group(o, c, 1.0);
+                    (void)svgdoc_ops_end_group(o, c, 1.0);
                 },
                 po, pc);
             svgdoc_trace_pop_frame(t);
@@ -155,67 +154,67 @@ TEST(TraceScenario, DefinitionRequestedDuringARender) {
         element(
             doc_uri.get(), "svg", 2,
             [&](Ops o, void *c) {
-                svgdoc_ops_begin_group(o, c, 1.0, nullptr, nullptr);
-                svgdoc_ops_set_viewport(o, c, &zero, &zero, &w, &h);
-                svgdoc_ops_apply_view_box(o, c, &box, &w, &h);
-                svgdoc_ops_transform(o, c, &identity);
-                svgdoc_ops_begin_style(o, c);
-                svgdoc_ops_set_fill_paint(o, c, &black);
-                svgdoc_ops_set_stroke_paint(o, c, &none);
-                svgdoc_ops_set_stroke_width(o, c, &one);
-                svgdoc_ops_end_style(o, c);
+                (void)svgdoc_ops_begin_group(o, c, 1.0, nullptr, nullptr);
+                (void)svgdoc_ops_set_viewport(o, c, &zero, &zero, &w, &h);
+                (void)svgdoc_ops_apply_view_box(o, c, &box, &w, &h);
+                (void)svgdoc_ops_transform(o, c, &identity);
+                (void)svgdoc_ops_begin_style(o, c);
+                (void)svgdoc_ops_set_fill_paint(o, c, &black);
+                (void)svgdoc_ops_set_stroke_paint(o, c, &none);
+                (void)svgdoc_ops_set_stroke_width(o, c, &one);
+                (void)svgdoc_ops_end_style(o, c);
                 element(
                     doc_uri.get(), "g", 3,
                     [&](Ops o1, void *c1) {
-                        svgdoc_ops_begin_group(o1, c1, 0.5, "layer", "top");
-                        svgdoc_ops_transform(o1, c1, &scale);
+                        (void)svgdoc_ops_begin_group(o1, c1, 0.5, "layer", "top");
+                        (void)svgdoc_ops_transform(o1, c1, &scale);
                         element(
                             doc_uri.get(), "rect", 4,
                             [&](Ops o2, void *c2) {
-                                svgdoc_ops_begin_element(o2, c2, "r1", nullptr);
-                                svgdoc_ops_transform(o2, c2, &identity);
-                                svgdoc_ops_begin_style(o2, c2);
-                                svgdoc_ops_set_fill_paint(o2, c2, &dots);
-                                svgdoc_ops_end_style(o2, c2);
-                                svgdoc_ops_render_rect(o2, c2, &zero, &zero, &ten, &ten, &zero,
-                                                       &zero);
-                                svgdoc_ops_end_element(o2, c2);
+                                (void)svgdoc_ops_begin_element(o2, c2, "r1", nullptr);
+                                (void)svgdoc_ops_transform(o2, c2, &identity);
+                                (void)svgdoc_ops_begin_style(o2, c2);
+                                (void)svgdoc_ops_set_fill_paint(o2, c2, &dots);
+                                (void)svgdoc_ops_end_style(o2, c2);
+                                (void)svgdoc_ops_render_rect(o2, c2, &zero, &zero, &ten, &ten,
+                                                             &zero, &zero);
+                                (void)svgdoc_ops_end_element(o2, c2);
                             },
                             o1, c1);
                         // A clone of content from another document.
                         element(
                             lib_uri.get(), "path", 12,
                             [&](Ops o2, void *c2) {
-                                svgdoc_ops_begin_element(o2, c2, nullptr, nullptr);
-                                svgdoc_ops_transform(o2, c2, &identity);
-                                svgdoc_ops_render_path(o2, c2, path);
-                                svgdoc_ops_end_element(o2, c2);
+                                (void)svgdoc_ops_begin_element(o2, c2, nullptr, nullptr);
+                                (void)svgdoc_ops_transform(o2, c2, &identity);
+                                (void)svgdoc_ops_render_path(o2, c2, path);
+                                (void)svgdoc_ops_end_element(o2, c2);
                             },
                             o1, c1);
-                        svgdoc_ops_end_group(o1, c1, 0.5);
+                        (void)svgdoc_ops_end_group(o1, c1, 0.5);
                     },
                     o, c);
                 element(
                     doc_uri.get(), "text", 8,
                     [&](Ops o1, void *c1) {
-                        svgdoc_ops_begin_group(o1, c1, 1.0, nullptr, nullptr);
-                        svgdoc_ops_transform(o1, c1, &identity);
+                        (void)svgdoc_ops_begin_group(o1, c1, 1.0, nullptr, nullptr);
+                        (void)svgdoc_ops_transform(o1, c1, &identity);
                         double advance = 0;
-                        svgdoc_ops_begin_element(o1, c1, nullptr, nullptr);
-                        svgdoc_ops_transform(o1, c1, &identity);
-                        svgdoc_ops_set_text_advance_x(o1, c1, "Hi", &advance);
-                        svgdoc_ops_end_element(o1, c1);
-                        svgdoc_ops_begin_element(o1, c1, nullptr, nullptr);
-                        svgdoc_ops_transform(o1, c1, &identity);
-                        svgdoc_ops_set_text_position_x(o1, c1, &ten);
-                        svgdoc_ops_set_text_position_y(o1, c1, &ten);
-                        svgdoc_ops_set_text_chunk_width(o1, c1, advance);
-                        svgdoc_ops_render_text(o1, c1, "Hi");
-                        svgdoc_ops_end_element(o1, c1);
-                        svgdoc_ops_end_group(o1, c1, 1.0);
+                        (void)svgdoc_ops_begin_element(o1, c1, nullptr, nullptr);
+                        (void)svgdoc_ops_transform(o1, c1, &identity);
+                        (void)svgdoc_ops_set_text_advance_x(o1, c1, "Hi", &advance);
+                        (void)svgdoc_ops_end_element(o1, c1);
+                        (void)svgdoc_ops_begin_element(o1, c1, nullptr, nullptr);
+                        (void)svgdoc_ops_transform(o1, c1, &identity);
+                        (void)svgdoc_ops_set_text_position_x(o1, c1, &ten);
+                        (void)svgdoc_ops_set_text_position_y(o1, c1, &ten);
+                        (void)svgdoc_ops_set_text_chunk_width(o1, c1, advance);
+                        (void)svgdoc_ops_render_text(o1, c1, "Hi");
+                        (void)svgdoc_ops_end_element(o1, c1);
+                        (void)svgdoc_ops_end_group(o1, c1, 1.0);
                     },
                     o, c);
-                svgdoc_ops_end_group(o, c, 1.0);
+                (void)svgdoc_ops_end_group(o, c, 1.0);
             },
             top, tc);
         svgdoc_trace_pop_frame(t);
