@@ -109,7 +109,10 @@ int Bitmap::define_bits(detail::Output &out) const {
         detail::put_u16(body, static_cast<std::uint16_t>(height_));
     }
     body.insert(body.end(), data_.begin(), data_.end());
-    detail::put_tag(out, kind_ == Kind::lossless ? 36 : 21, body, true);
+    detail::put_tag(out,
+                    kind_ == Kind::lossless ? detail::TagCode::DefineBitsLossless2
+                                            : detail::TagCode::DefineBitsJPEG2,
+                    body, true);
     return id;
 }
 

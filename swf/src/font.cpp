@@ -279,7 +279,7 @@ int Font::define_subset(detail::Output &out, const std::vector<std::uint32_t> &c
     for (const Glyph *g : glyphs)
         detail::put_rect(body, detail::Rect{g->xmin, g->xmax, g->ymin, g->ymax});
     detail::put_u16(body, 0); // no kerning
-    detail::put_tag(out, 48, body);
+    detail::put_tag(out, detail::TagCode::DefineFont2, body);
     return out.failed ? -1 : id;
 }
 
@@ -305,7 +305,7 @@ int BrowserFont::define(detail::Output &out) const {
     put_name(body, name_);
     detail::put_u16(body, 0); // no glyphs
     detail::put_u16(body, 2); // CodeTableOffset: just past itself
-    detail::put_tag(out, 48, body);
+    detail::put_tag(out, detail::TagCode::DefineFont2, body);
     return out.failed ? -1 : id;
 }
 

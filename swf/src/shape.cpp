@@ -422,22 +422,22 @@ void Shape::grow_records() {
 
 void Shape::start_record() {
     bool first = record_count_ == 0;
-    Record r{Record::change};
+    Record r{Record::style_change};
     if (first || pending_move_) {
         // Every shape starts with a MoveTo, even to (0, 0).
         r.has_move = 1;
         at_x_ = detail::to_twips(pen_x_);
         at_y_ = detail::to_twips(pen_y_);
-        r.a = at_x_;
-        r.b = at_y_;
+        r.change.move_x = at_x_;
+        r.change.move_y = at_y_;
     }
     if (pending_fill_ >= 0) {
         r.has_fill = 1;
-        r.c = pending_fill_;
+        r.change.fill = pending_fill_;
     }
     if (pending_line_ >= 0) {
         r.has_line = 1;
-        r.d = pending_line_;
+        r.change.line = pending_line_;
     }
     append(r);
     edges_.add(at_x_, at_y_);
@@ -462,8 +462,9 @@ void Shape::push_line(double x, double y) {
         push_line(x, y);
         return;
     }
-    append({Record::line, 0, 0, 0, static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy), 0,
-            0});
+    Record r{Record::straight_edge};
+    r.straight = {static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy)};
+    append(r);
     at_x_ = rx;
     at_y_ = ry;
     pen_x_ = x;
@@ -484,9 +485,10 @@ void Shape::push_curve(double cx, double cy, double x, double y, int depth) {
         split_curve(cx, cy, x, y, depth);
         return;
     }
-    append({Record::curve, 0, 0, 0, static_cast<std::int32_t>(d[0]),
-            static_cast<std::int32_t>(d[1]), static_cast<std::int32_t>(d[2]),
-            static_cast<std::int32_t>(d[3])});
+    Record r{Record::curved_edge};
+    r.curved = {static_cast<std::int32_t>(d[0]), static_cast<std::int32_t>(d[1]),
+                static_cast<std::int32_t>(d[2]), static_cast<std::int32_t>(d[3])};
+    append(r);
     edges_.add(rcx, rcy);
     edges_.add(rx, ry);
     at_x_ = rx;

@@ -64,14 +64,28 @@ class Shape : public Character {
         const FillStyle *fill = nullptr;
         bool line2 = false;
     };
-    // One shape record. Change: a, b move target (when has_move), c fill
-    // index, d line index. Line: a, b deltas. Curve: a, b control delta,
-    // c, d anchor delta. All twips.
+    // One shape record with its fields unpacked; the kind tells which member holds them.
+    // Coordinates and deltas in twips.
     struct Record {
-        enum Kind : std::uint8_t { change, line, curve };
+        enum Kind : std::uint8_t { style_change, straight_edge, curved_edge };
+        struct StyleChange {
+            std::int32_t move_x, move_y; // the pen's new place, when has_move
+            std::int32_t fill, line;     // style numbers from 1 (0: none), when has_fill / has_line
+        };
+        struct StraightEdge {
+            std::int32_t dx, dy;
+        };
+        struct CurvedEdge {
+            std::int32_t control_dx, control_dy; // from the pen to the control point
+            std::int32_t anchor_dx, anchor_dy;   // from the control point to the end
+        };
         Kind kind;
-        std::uint8_t has_move = 0, has_fill = 0, has_line = 0;
-        std::int32_t a = 0, b = 0, c = 0, d = 0;
+        std::uint8_t has_move = 0, has_fill = 0, has_line = 0; // style changes only
+        union {
+            StyleChange change{};
+            StraightEdge straight;
+            CurvedEdge curved;
+        };
     };
     struct Box {
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
