@@ -7,6 +7,8 @@
 #include "style_write.h"
 #include "swf/bitmap.h"
 #include "swf/shape.h"
+
+#include "shape_impl.h"
 #include "swf/style.h"
 
 #include <algorithm>
@@ -15,6 +17,9 @@
 #include <span>
 
 namespace swf {
+
+using detail::ShapeImpl;
+
 namespace {
 
 using detail::Bytes;
@@ -218,17 +223,17 @@ void get_records(const std::uint8_t *bytes, Shape::Record *out, std::size_t coun
 
 } // namespace detail
 
-bool Shape::visit(detail::Output &out) const {
+bool ShapeImpl::visit(detail::Output &out) const {
     // A little above the usual: edges take 5 to 9 bytes, a gradient fill some 60.
     out.expected_size += 48 + record_count_ * 8 + fills_.size() * 64 + lines_.size() * 16;
     return true;
 }
 
-int Shape::define(detail::Output &out) const {
+int ShapeImpl::define(detail::Output &out) const {
     return define_keyed(out, this);
 }
 
-int Shape::define_keyed(detail::Output &out, const void *key) const {
+int ShapeImpl::define_keyed(detail::Output &out, const void *key) const {
     if (int id = out.id_of(key)) return id;
     if (failed_) {
         if (!out.failed) detail::error("a shape ran out of memory while it was drawn");
@@ -304,18 +309,22 @@ int Shape::define_keyed(detail::Output &out, const void *key) const {
     return out.failed ? -1 : id;
 }
 
-double Shape::width_twips() const noexcept {
+double ShapeImpl::width_twips() const noexcept {
     double pad = 0;
     for (const auto &l : lines_)
         pad = std::max(pad, l.width / 2.0);
     return edges_.empty ? 0 : edges_.x1 - edges_.x0 + 2 * pad;
 }
 
-double Shape::height_twips() const noexcept {
+double ShapeImpl::height_twips() const noexcept {
     double pad = 0;
     for (const auto &l : lines_)
         pad = std::max(pad, l.width / 2.0);
     return edges_.empty ? 0 : edges_.y1 - edges_.y0 + 2 * pad;
+}
+
+int Shape::define_keyed(detail::Output &out, const void *key) const {
+    return detail::impl(*this).define_keyed(out, key);
 }
 
 } // namespace swf
