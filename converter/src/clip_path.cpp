@@ -10,6 +10,7 @@
 
 #include "swf/display.h"
 #include "swf/shape.h"
+#include "swf/style.h"
 
 #include <new>
 

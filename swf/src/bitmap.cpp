@@ -122,9 +122,9 @@ int Bitmap::define(detail::Output &out) const {
     const void *key = reinterpret_cast<const char *>(this) + 1;
     if (int id = out.id_of(key)) return id;
     if (define_bits(out) < 0) return -1;
-    std::unique_ptr<FillStyle> fill(
+    Owner<FillStyle> fill(
         FillStyle::create_bitmap(const_cast<Bitmap *>(this), FillStyle::clipped_bitmap));
-    std::unique_ptr<Shape> shape(Shape::create());
+    Owner<Shape> shape(Shape::create());
     if (!fill || !shape) {
         out.failed = true;
         return -1;

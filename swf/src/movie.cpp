@@ -62,7 +62,7 @@ DisplayItem *Movie::add(Character *character) noexcept {
 }
 
 bool Movie::add(Action *action) noexcept {
-    std::unique_ptr<Action> owned(action);
+    Owner<Action> owned(action);
     if (!action) {
         detail::error("no action to add");
         return false;
