@@ -13,10 +13,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numbers>
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+constexpr double pi = std::numbers::pi;
 constexpr double square = 32768.0; // side of the SWF gradient square
 constexpr int max_entries = 15;    // an SWF 8 gradient holds no more
 static_assert(max_entries <= pel_gradient_memo_t::capacity);

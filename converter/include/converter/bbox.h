@@ -1,5 +1,4 @@
-#ifndef PEL_BBOX_H
-#define PEL_BBOX_H
+#pragma once
 
 #include <algorithm>
 
@@ -33,5 +32,3 @@ void pel_bbox_intersect(pel_bbox_t *out, const pel_bbox_t *first, const pel_bbox
 double pel_bbox_width(const pel_bbox_t *box);
 double pel_bbox_height(const pel_bbox_t *box);
 void pel_bbox_print(const pel_bbox_t *box);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef PEL_CONTAINERS_H
-#define PEL_CONTAINERS_H
+#pragma once
 
 // The four container stacks into which drawn items are diverted: clip paths, masks,
 // markers and opacity groups. Their nodes belong to the state that pushed them.
@@ -85,5 +84,3 @@ svgdoc_status_t pel_render_path_markers(pel_engine_t *engine, pel_gstate_t *stat
 // The tiled bitmap fill of a pattern paint, or none.
 swf::FillStyle *pel_paint_pattern_fill(pel_engine_t *engine, pel_gstate_t *state,
                                        const svgdoc_pattern_ref_t *pattern, const pel_bbox_t *box);
-
-#endif

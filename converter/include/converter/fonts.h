@@ -1,5 +1,4 @@
-#ifndef PEL_FONTS_H
-#define PEL_FONTS_H
+#pragma once
 
 // The font registry: fonts named on the command line, loaded at their first use.
 
@@ -74,5 +73,3 @@ int pel_font_file_exists(const char *path);
 int pel_font_info_read_fdb(const char *path, char **family, int *bold, int *italic, int *oblique);
 int pel_font_info_read_freetype(const char *path, char **family, int *bold, int *italic,
                                 int *oblique);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef PEL_GSTATE_H
-#define PEL_GSTATE_H
+#pragma once
 
 #include "converter/matrix.h"
 #include "svgdoc/color.h"
@@ -86,5 +85,3 @@ double pel_length_resolve_parent(const pel_gstate_t *state, const svgdoc_length_
 // The matrix with its translation multiplied by the state's scale.
 void pel_gstate_scale_matrix(const pel_gstate_t *state, const pel_matrix_t *matrix,
                              pel_matrix_t *out);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef PEL_IMAGE_H
-#define PEL_IMAGE_H
+#pragma once
 
 // Images in the movie: PNG as lossless bitmaps, JPEG embedded as read, each fitted into its
 // viewport by its preserveAspectRatio rule and clipped to that viewport.
@@ -38,5 +37,3 @@ svgdoc_status_t pel_place_image(pel_engine_t *engine, pel_gstate_t *state, swf::
                                 const svgdoc_view_box_t *view_box, const svgdoc_length_t *x,
                                 const svgdoc_length_t *y, const svgdoc_length_t *width,
                                 const svgdoc_length_t *height);
-
-#endif

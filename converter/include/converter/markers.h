@@ -1,5 +1,4 @@
-#ifndef PEL_MARKERS_H
-#define PEL_MARKERS_H
+#pragma once
 
 // Markers at the vertices of paths and lines: each distinct marker of an element is drawn
 // once into a movie clip, which is then placed once per vertex, turned and moved there.
@@ -95,5 +94,3 @@ svgdoc_status_t pel_prepare_markers(pel_engine_t *engine, pel_gstate_t *state,
 svgdoc_status_t pel_place_marker(pel_movie_t *movie, pel_gstate_t *state,
                                  const pel_marker_node_t *node, pel_marker_placement_t placement,
                                  const pel_vertex_t *previous, const pel_vertex_t *record);
-
-#endif

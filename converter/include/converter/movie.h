@@ -1,5 +1,4 @@
-#ifndef PEL_MOVIE_H
-#define PEL_MOVIE_H
+#pragma once
 
 #include "converter/bbox.h"
 #include "converter/matrix.h"
@@ -90,5 +89,3 @@ void pel_movie_draw_bbox(pel_movie_t *movie, const pel_bbox_t *box);
 // The writer's error and warning callbacks: an error ends the program with status 1.
 [[noreturn]] void pel_ming_error(const char *format, ...);
 void pel_ming_warning(const char *format, ...);
-
-#endif

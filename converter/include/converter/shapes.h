@@ -1,5 +1,4 @@
-#ifndef PEL_SHAPES_H
-#define PEL_SHAPES_H
+#pragma once
 
 // The drawing operations that make shapes (lines, paths, circles, ellipses, rectangles) and
 // their helpers: extent factors that keep coordinates inside the SWF limits, path bounds,
@@ -86,5 +85,3 @@ svgdoc_status_t pel_shape_place(pel_engine_t *engine, pel_gstate_t *state, swf::
 inline void pel_shape_box_add(pel_bbox_t *box, double x, double y) {
     if (std::isfinite(x) && std::isfinite(y)) pel_bbox_add_point(box, x, y);
 }
-
-#endif
