@@ -79,18 +79,18 @@ void pel_clip_end_drawing(pel_movie_t *movie) {
     if (movie->clips) movie->clips->drawing = 0;
 }
 
-int pel_clip_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state) {
+bool pel_clip_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state) {
     return movie->clips && movie->clips->owner == state;
 }
 
-int pel_clip_is_drawing_for(const pel_movie_t *movie, const pel_gstate_t *state) {
+bool pel_clip_is_drawing_for(const pel_movie_t *movie, const pel_gstate_t *state) {
     return pel_clip_is_owned_by(movie, state) && movie->clips->drawing;
 }
 
-int pel_clip_any_drawing(const pel_movie_t *movie) {
+bool pel_clip_any_drawing(const pel_movie_t *movie) {
     for (const pel_clip_node_t *node = movie->clips; node; node = node->next)
-        if (node->drawing) return 1;
-    return 0;
+        if (node->drawing) return true;
+    return false;
 }
 
 swf::DisplayItem *pel_clip_add_item(pel_movie_t *movie, swf::Character *character) {

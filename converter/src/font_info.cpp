@@ -12,7 +12,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-int pel_font_file_exists(const char *path) {
+bool pel_font_file_exists(const char *path) {
     struct stat st;
     return path && stat(path, &st) == 0;
 }

@@ -147,7 +147,7 @@ pel_image_type_t pel_image_file_type(const char *path) {
     return pel_image_sniff_type(bytes, count);
 }
 
-int pel_image_file_exists(const char *path) {
+bool pel_image_file_exists(const char *path) {
     struct stat info;
     return path && stat(path, &info) == 0;
 }

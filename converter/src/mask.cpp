@@ -101,11 +101,11 @@ void pel_mask_end_drawing(pel_movie_t *movie) {
     if (movie->masks) movie->masks->drawing = 0;
 }
 
-int pel_mask_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state) {
+bool pel_mask_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state) {
     return movie->masks && movie->masks->owner == state;
 }
 
-int pel_mask_is_drawing_for(const pel_movie_t *movie, const pel_gstate_t *state) {
+bool pel_mask_is_drawing_for(const pel_movie_t *movie, const pel_gstate_t *state) {
     return pel_mask_is_owned_by(movie, state) && movie->masks->drawing;
 }
 

@@ -10,7 +10,7 @@ pel_matrix_t *pel_matrix_identity(pel_matrix_t *m) {
     return m;
 }
 
-int pel_matrix_equal(const pel_matrix_t *first, const pel_matrix_t *second) {
+bool pel_matrix_equal(const pel_matrix_t *first, const pel_matrix_t *second) {
     // Bit for bit: -0 differs from 0, a NaN equals its own copy.
     return std::memcmp(first, second, sizeof(pel_matrix_t)) == 0;
 }

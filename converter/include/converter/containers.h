@@ -38,12 +38,12 @@ struct pel_vertex_t {
 };
 
 // Who decides where an item goes.
-int pel_marker_is_drawing_for(const pel_movie_t *movie, const pel_gstate_t *state);
-int pel_mask_is_drawing_for(const pel_movie_t *movie, const pel_gstate_t *state);
-int pel_clip_is_drawing_for(const pel_movie_t *movie, const pel_gstate_t *state);
-int pel_mask_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state);
-int pel_clip_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state);
-int pel_opacity_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state);
+bool pel_marker_is_drawing_for(const pel_movie_t *movie, const pel_gstate_t *state);
+bool pel_mask_is_drawing_for(const pel_movie_t *movie, const pel_gstate_t *state);
+bool pel_clip_is_drawing_for(const pel_movie_t *movie, const pel_gstate_t *state);
+bool pel_mask_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state);
+bool pel_clip_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state);
+bool pel_opacity_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state);
 
 swf::DisplayItem *pel_marker_add_item(pel_movie_t *movie, swf::Character *character);
 swf::DisplayItem *pel_mask_add_item(pel_movie_t *movie, swf::Character *character);
@@ -72,8 +72,8 @@ svgdoc_status_t pel_clip_push_rect(pel_movie_t *movie, pel_gstate_t *state,
 // path lies outside it; 25 unless both belong to the state.
 svgdoc_status_t pel_clip_swap_top(pel_movie_t *movie, pel_gstate_t *state);
 
-// 1 while any clip path is being drawn: shapes are then filled opaque black without a line.
-int pel_clip_any_drawing(const pel_movie_t *movie);
+// True while any clip path is being drawn: shapes are then filled opaque black without a line.
+bool pel_clip_any_drawing(const pel_movie_t *movie);
 
 // Marker placement at the end of render_line and render_path.
 svgdoc_status_t pel_render_line_markers(pel_engine_t *engine, pel_gstate_t *state,

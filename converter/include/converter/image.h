@@ -31,7 +31,7 @@ svgdoc_status_t pel_render_image(void *engine, const char *href, int string_inde
 pel_image_type_t pel_image_sniff_type(const unsigned char *bytes, size_t count);
 // The type of a file from its first bytes; unknown when it cannot be opened.
 pel_image_type_t pel_image_file_type(const char *path);
-int pel_image_file_exists(const char *path);
+bool pel_image_file_exists(const char *path);
 // Places the bitmap under a clip to its viewport, with the state's opacity.
 svgdoc_status_t pel_place_image(pel_engine_t *engine, pel_gstate_t *state, swf::Bitmap *bitmap,
                                 const svgdoc_view_box_t *view_box, const svgdoc_length_t *x,

@@ -68,7 +68,7 @@ svgdoc_status_t pel_marker_begin_end(pel_movie_t *movie);
 svgdoc_status_t pel_marker_end_start(pel_movie_t *movie);
 svgdoc_status_t pel_marker_end_mid(pel_movie_t *movie);
 svgdoc_status_t pel_marker_end_end(pel_movie_t *movie);
-int pel_marker_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state);
+bool pel_marker_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state);
 
 // Geometry, in the output units of the path scaled by factor.
 double pel_marker_direction(double dx, double dy);

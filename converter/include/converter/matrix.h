@@ -15,7 +15,7 @@ struct pel_matrix_t {
 };
 
 pel_matrix_t *pel_matrix_identity(pel_matrix_t *m);
-int pel_matrix_equal(const pel_matrix_t *first, const pel_matrix_t *second);
+bool pel_matrix_equal(const pel_matrix_t *first, const pel_matrix_t *second);
 void pel_matrix_multiply(pel_matrix_t *out, const pel_matrix_t *first, const pel_matrix_t *second);
 void pel_matrix_invert(pel_matrix_t *m);
 void pel_matrix_translate(pel_matrix_t *m, double tx, double ty);
