@@ -50,11 +50,8 @@ svgdoc_status_t pel_clip_push_rect(pel_movie_t *movie, pel_gstate_t *state,
 
 swf::Shape *pel_rect_shape(pel_movie_t *movie, double x, double y, double width, double height,
                            swf::Rgba fill, bool transparent_line) {
-    swf::Shape *shape = swf::Shape::create();
-    if (!shape || !pel_movie_register(movie, shape, PEL_OBJECT_SHAPE)) {
-        if (shape) swf::destroy(shape);
-        return nullptr;
-    }
+    swf::Shape *shape = pel_movie_keep(movie, swf::Shape::create(), PEL_OBJECT_SHAPE);
+    if (!shape) return nullptr;
     if (transparent_line)
         shape->set_line(0.0f, swf::Rgba{0, 0, 0, 0});
     else

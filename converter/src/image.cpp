@@ -175,10 +175,7 @@ svgdoc_status_t pel_render_image(void *closure, const char *href, int,
         return SVGDOC_STATUS_SUCCESS;
     }
     // Bitmaps copy what they read: the input and the file go when this returns.
-    if (!pel_movie_register(engine->movie, bitmap, PEL_OBJECT_BITMAP)) {
-        swf::destroy(bitmap);
-        return SVGDOC_STATUS_NO_MEMORY;
-    }
+    if (!pel_movie_keep(engine->movie, bitmap, PEL_OBJECT_BITMAP)) return SVGDOC_STATUS_NO_MEMORY;
     return pel_place_image(engine, engine->state, bitmap, view_box, x, y, width, height);
 }
 

@@ -73,6 +73,13 @@ void pel_movie_destroy(pel_movie_t **movie);
 swf::Movie *pel_movie_swf(pel_movie_t *movie);
 // The movie takes the object over; 0 when it cannot be recorded (the caller keeps it then).
 int pel_movie_register(pel_movie_t *movie, swf::Object *object, pel_object_type_t type);
+// Hands what a maker returned to the movie: the object, or null (with the object released)
+// when the maker or the record failed.
+template <class T> T *pel_movie_keep(pel_movie_t *movie, T *made, pel_object_type_t type) {
+    swf::Owner<T> object(made);
+    if (!object || !pel_movie_register(movie, object.get(), type)) return nullptr;
+    return object.release();
+}
 swf::MovieClip *pel_movie_new_clip(pel_movie_t *movie);
 void pel_movie_set_cubic_threshold(int value);
 void pel_movie_set_scale(pel_movie_t *movie, float scale);
