@@ -147,11 +147,11 @@ Font *Font::load(const char *path) noexcept {
         Bytes bytes;
         bool is_fdb = false;
         if (!read_fdb_file(path, bytes, is_fdb)) return nullptr;
-        Parts parts;
+        detail::FontParts parts;
         // A font-definition file starts with "fdb" and a named header;
         // anything else (a zero name length too) is left to FreeType.
         if (!is_fdb || !detail::load_fdb(bytes, parts)) {
-            parts = Parts{};
+            parts = detail::FontParts{};
             if (!detail::load_freetype(path, parts)) return nullptr;
         }
         return from_parts(std::move(parts));
@@ -165,14 +165,14 @@ bool Font::is_definition_file(const char *path) noexcept {
     try {
         Bytes bytes;
         bool is_fdb = false;
-        Parts parts;
+        detail::FontParts parts;
         return read_fdb_file(path, bytes, is_fdb) && is_fdb && detail::load_fdb(bytes, parts);
     } catch (const std::bad_alloc &) {
         return false;
     }
 }
 
-Font *Font::from_parts(Parts parts) noexcept {
+Font *Font::from_parts(detail::FontParts parts) noexcept {
     Font *f = new (std::nothrow) Font;
     if (!f) return nullptr;
     f->name_ = std::move(parts.name);
