@@ -429,7 +429,7 @@ void ShapeImpl::grow_records() {
 
 void ShapeImpl::start_record() {
     bool first = record_count_ == 0;
-    Record r{Record::style_change};
+    Record r;
     if (first || pending_move_) {
         // Every shape starts with a MoveTo, even to (0, 0).
         r.has_move = 1;
@@ -469,7 +469,8 @@ void ShapeImpl::push_line(double x, double y) {
         push_line(x, y);
         return;
     }
-    Record r{Record::straight_edge};
+    Record r;
+    r.kind = Record::straight_edge;
     r.straight = {static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy)};
     append(r);
     at_x_ = rx;
@@ -492,7 +493,8 @@ void ShapeImpl::push_curve(double cx, double cy, double x, double y, int depth) 
         split_curve(cx, cy, x, y, depth);
         return;
     }
-    Record r{Record::curved_edge};
+    Record r;
+    r.kind = Record::curved_edge;
     r.curved = {static_cast<std::int32_t>(d[0]), static_cast<std::int32_t>(d[1]),
                 static_cast<std::int32_t>(d[2]), static_cast<std::int32_t>(d[3])};
     append(r);

@@ -183,7 +183,7 @@ void get_records(const std::uint8_t *bytes, Shape::Record *out, std::size_t coun
     r.get(8); // the bit widths
     for (std::size_t i = 0; i < count; ++i) {
         Shape::Record &rec = out[i];
-        rec = Shape::Record{Shape::Record::style_change};
+        rec = Shape::Record();
         if (r.get(1) == 0) {
             const std::uint32_t flags = r.get(5);
             rec.has_move = flags & 1;

@@ -38,7 +38,7 @@ class Shape : public Character {
             std::int32_t control_dx, control_dy; // from the pen to the control point
             std::int32_t anchor_dx, anchor_dy;   // from the control point to the end
         };
-        Kind kind;
+        Kind kind = style_change;
         std::uint8_t has_move = 0, has_fill = 0, has_line = 0; // style changes only
         union {
             StyleChange change{};
