@@ -1,6 +1,6 @@
-#include "converter/markers.h"
 #include "converter/outline.h"
 #include "converter/shapes.h"
+#include "markers.h"
 
 #include "svgdoc/path_data.h"
 

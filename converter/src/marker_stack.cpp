@@ -1,6 +1,6 @@
 #include "converter/gstate.h"
-#include "converter/markers.h"
 #include "converter/movie.h"
+#include "markers.h"
 
 #include "swf/display.h"
 

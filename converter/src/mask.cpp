@@ -1,5 +1,5 @@
 // Masks: the masked contents under a wrapper that turns the mask's luminance into alpha.
-#include "converter/mask.h"
+#include "mask.h"
 
 #include "converter/clip_path.h"
 #include "converter/containers.h"

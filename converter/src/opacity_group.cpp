@@ -1,8 +1,8 @@
 // Group opacity: the group's drawing collected in a clip placed as one layer with an alpha
 // multiplier, so overlapping children do not show through one another.
 #include "converter/containers.h"
-#include "converter/mask.h"
 #include "converter/movie.h"
+#include "mask.h"
 
 #include "swf/display.h"
 

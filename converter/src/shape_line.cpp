@@ -1,8 +1,8 @@
 #include "converter/containers.h"
 #include "converter/engine.h"
 #include "converter/gstate.h"
-#include "converter/line_style.h"
 #include "converter/shapes.h"
+#include "line_style.h"
 
 #include "swf/shape.h"
 

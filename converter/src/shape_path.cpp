@@ -2,10 +2,10 @@
 #include "converter/engine.h"
 #include "converter/fill_style.h"
 #include "converter/gstate.h"
-#include "converter/line_style.h"
 #include "converter/movie.h"
 #include "converter/outline.h"
 #include "converter/shapes.h"
+#include "line_style.h"
 
 #include "swf/shape.h"
 
