@@ -34,7 +34,7 @@ pel_movie_t *pel_movie_create() {
 
     auto *movie = new (std::nothrow) pel_movie_t{};
     if (!movie) return nullptr;
-    movie->swf = swf::Movie::create();
+    movie->swf.reset(swf::Movie::create());
     if (!movie->swf) {
         delete movie;
         return nullptr;
@@ -53,8 +53,7 @@ void pel_movie_destroy(pel_movie_t **movie_ptr) {
     pel_mask_stack_free(movie);
     pel_marker_stack_free(movie);
     pel_opacity_stack_free(movie);
-    if (movie->swf) swf::destroy(movie->swf);
-    movie->swf = nullptr;
+    movie->swf.reset();
     // Newest first, after the movie.
     while (!movie->objects.empty())
         movie->objects.pop_back();
@@ -63,7 +62,7 @@ void pel_movie_destroy(pel_movie_t **movie_ptr) {
 }
 
 swf::Movie *pel_movie_swf(pel_movie_t *movie) {
-    return movie->swf;
+    return movie->swf.get();
 }
 
 int pel_movie_register(pel_movie_t *movie, swf::Object *object, pel_object_type_t type) {

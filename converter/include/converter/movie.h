@@ -2,12 +2,12 @@
 
 #include "converter/bbox.h"
 #include "converter/matrix.h"
+#include "swf/movie.h"
 #include "swf/object.h"
 
 #include <vector>
 
 namespace swf {
-class Movie;
 class DisplayItem;
 class Character;
 class MovieClip;
@@ -55,7 +55,7 @@ struct pel_gradient_memo_t {
 
 // The output side of one conversion: the one-frame movie and what it needs.
 struct pel_movie_t {
-    swf::Movie *swf;
+    swf::Owner<swf::Movie> swf;
     float scale;
     double max_extent; // drawings larger than this are scaled down
     double min_extent; // drawings smaller than this are scaled up
