@@ -133,7 +133,7 @@ void pel_gstate_pop_scaled(pel_engine_t *engine) {
     pel_gstate_pop(engine);
 }
 
-int pel_engine_in_root_state(const pel_engine_t *engine) {
+bool pel_engine_in_root_state(const pel_engine_t *engine) {
     return engine->state && engine->state->parent && !engine->state->parent->parent;
 }
 

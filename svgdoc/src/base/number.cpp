@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 
 namespace {
 
@@ -231,7 +232,7 @@ svgdoc_status_t svgdoc_scan_angle(const char *text, double *degrees) {
     else if (std::strcmp(rest, "grad") == 0)
         *degrees = v * 360.0 / 400.0;
     else if (std::strcmp(rest, "rad") == 0)
-        *degrees = v * 180.0 / 3.141592653589793;
+        *degrees = v * 180.0 / std::numbers::pi;
     else
         return SVGDOC_STATUS_INVALID_VALUE;
     return SVGDOC_STATUS_SUCCESS;

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+constexpr double pi = std::numbers::pi;
 
 int fail(svgdoc_arc_center_t *out, int result) {
     *out = svgdoc_arc_center_t{};

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <numbers>
 
 #include "svgdoc/transform.h"
 
@@ -6,7 +7,7 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+constexpr double pi = std::numbers::pi;
 
 double radians(double degrees) {
     return degrees * pi / 180;

@@ -2,6 +2,7 @@
 #include "swfread.h"
 
 #include <gtest/gtest.h>
+#include <numbers>
 
 #include <cmath>
 #include <string>
@@ -56,7 +57,7 @@ Converted convert(const std::string &body,
         if (!def || !def->sprite()) continue;
         const swfread::Matrix &m = p->matrix;
         c.placed.push_back({p->character_id, double(m.tx), double(m.ty),
-                            std::atan2(m.b(), m.a()) * 180 / 3.141592653589793,
+                            std::atan2(m.b(), m.a()) * 180 / std::numbers::pi,
                             std::hypot(m.a(), m.b())});
     }
     return c;

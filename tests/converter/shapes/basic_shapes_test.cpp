@@ -1,6 +1,7 @@
 #include "shape_fixture.h"
 
 #include <cmath>
+#include <numbers>
 
 using namespace shapetest;
 
@@ -118,7 +119,7 @@ TEST_F(ShapeTest, CircleEdgesStayOnTheCircle) {
         // End points on the circle; with the control point where the end tangents of a
         // 45 degree segment meet, the midpoint lies (cos h + 1 / cos h) / 2 out, h = 22.5.
         EXPECT_NEAR(std::hypot(e.x1 - tw(100), e.y1 - tw(100)), tw(50), 1.5);
-        const double h = 3.141592653589793 / 8;
+        const double h = std::numbers::pi / 8;
         double mx = 0.25 * e.x0 + 0.5 * e.cx + 0.25 * e.x1;
         double my = 0.25 * e.y0 + 0.5 * e.cy + 0.25 * e.y1;
         EXPECT_NEAR(std::hypot(mx - tw(100), my - tw(100)),

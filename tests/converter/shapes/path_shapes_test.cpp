@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ using namespace shapetest;
 
 namespace {
 
-const double pi = 3.141592653589793;
+const double pi = std::numbers::pi;
 
 // Edges with the line style index in force, and whether that style is transparent.
 struct LineUse {

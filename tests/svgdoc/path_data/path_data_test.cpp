@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <numbers>
 
 #include <cmath>
 #include <sstream>
@@ -281,7 +282,7 @@ TEST(ArcToCenter, EndPointLiesOnTheCorrectedEllipse) {
     svgdoc_arc_t arc{2, 1, 30, 1, 0, 17, 9};
     svgdoc_arc_center_t c{};
     ASSERT_EQ(svgdoc_arc_to_center(3, 4, &arc, &c), 0);
-    const double pi = 3.141592653589793;
+    const double pi = std::numbers::pi;
     const double r = 30 * pi / 180;
     for (double angle : {c.start_angle, c.start_angle + c.sweep_angle}) {
         double t = angle * pi / 180;

@@ -130,9 +130,9 @@ int pel_cli_output_open(const char *name, pel_cli_output_t *out) {
     return 1;
 }
 
-int pel_cli_output_is_file(const pel_cli_output_t *out, unsigned long long device,
-                           unsigned long long inode) {
-    if (out->target.empty()) return 0;
+bool pel_cli_output_is_file(const pel_cli_output_t *out, unsigned long long device,
+                            unsigned long long inode) {
+    if (out->target.empty()) return false;
     struct stat a;
     return stat(out->target.c_str(), &a) == 0 &&
            static_cast<unsigned long long>(a.st_dev) == device &&

@@ -1,5 +1,4 @@
-#ifndef PEL_MASK_H
-#define PEL_MASK_H
+#pragma once
 
 // Luminance masks and opacity groups, composed from movie clips with blend modes and a
 // colour-matrix filter.
@@ -39,5 +38,3 @@ void pel_mask_begin_drawing(pel_movie_t *movie);
 void pel_mask_end_drawing(pel_movie_t *movie);
 // Composes and places every top mask node owned by the state.
 svgdoc_status_t pel_mask_pop(pel_movie_t *movie, pel_gstate_t *state);
-
-#endif

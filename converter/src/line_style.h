@@ -1,5 +1,4 @@
-#ifndef PEL_LINE_STYLE_H
-#define PEL_LINE_STYLE_H
+#pragma once
 
 // Line styles of the shapes the engine draws, from the state's stroke: width, colour or
 // gradient, caps, joins and miter limit.
@@ -43,5 +42,3 @@ struct pel_line_choice_t {
 void pel_paint_choose_line(pel_engine_t *engine, pel_gstate_t *state, const pel_bbox_t *box,
                            int closed, pel_line_choice_t *out);
 void pel_paint_apply_line(swf::Shape *shape, const pel_line_choice_t *choice);
-
-#endif

@@ -1,4 +1,4 @@
-#include "converter/cli.h"
+#include "cli.h"
 #include "converter/fonts.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "converter/cli.h"
+#include "cli.h"
 
 void pel_cli_print_usage(const char *program) {
     std::fprintf(stderr, "Usage: %s [options] (- | <svg uri or filename>) [<swf filename>]\n",

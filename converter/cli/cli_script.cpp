@@ -1,4 +1,4 @@
-#include "converter/cli.h"
+#include "cli.h"
 #include "swf/action.h"
 #include "swf/movie.h"
 

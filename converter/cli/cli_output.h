@@ -19,9 +19,9 @@ struct pel_cli_output_t {
 
 // Opens the output; 0 after printing the driver's open failure. Null name: standard output.
 int pel_cli_output_open(const char *name, pel_cli_output_t *out);
-// 1 when the output is the file of that device and inode.
-int pel_cli_output_is_file(const pel_cli_output_t *out, unsigned long long device,
-                           unsigned long long inode);
+// Whether the output is the file of that device and inode.
+bool pel_cli_output_is_file(const pel_cli_output_t *out, unsigned long long device,
+                            unsigned long long inode);
 // Closes the stream and, for a temporary file, renames it over the target; 0 when closing
 // or renaming fails (the temporary file is removed then) or the output was discarded.
 int pel_cli_output_commit(pel_cli_output_t *out);

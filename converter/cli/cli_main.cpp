@@ -1,5 +1,5 @@
 #include "cli_output.h"
-#include "converter/cli.h"
+#include "cli.h"
 #include "converter/convert.h"
 #include "converter/engine.h"
 #include "converter/movie.h"

@@ -1,5 +1,4 @@
-#ifndef PEL_CLI_H
-#define PEL_CLI_H
+#pragma once
 
 // The command-line driver: options, usage, scripts, font information, sprite hooks.
 
@@ -63,5 +62,3 @@ swf::DisplayItem *pel_cli_sprite_add_item(void *closure, pel_engine_t *engine, p
 
 // The whole program; returns the exit status.
 int pel_cli_main(int argc, char **argv);
-
-#endif

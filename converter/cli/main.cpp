@@ -1,4 +1,4 @@
-#include "converter/cli.h"
+#include "cli.h"
 
 int main(int argc, char **argv) {
     return pel_cli_main(argc, argv);

@@ -1,4 +1,4 @@
-#include "converter/cli.h"
+#include "cli.h"
 #include "converter/engine.h"
 #include "converter/movie.h"
 #include "swf/display.h"

@@ -1,5 +1,4 @@
-#ifndef PEL_MARKERS_H
-#define PEL_MARKERS_H
+#pragma once
 
 // Markers at the vertices of paths and lines: each distinct marker of an element is drawn
 // once into a movie clip, which is then placed once per vertex, turned and moved there.
@@ -69,7 +68,7 @@ svgdoc_status_t pel_marker_begin_end(pel_movie_t *movie);
 svgdoc_status_t pel_marker_end_start(pel_movie_t *movie);
 svgdoc_status_t pel_marker_end_mid(pel_movie_t *movie);
 svgdoc_status_t pel_marker_end_end(pel_movie_t *movie);
-int pel_marker_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state);
+bool pel_marker_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state);
 
 // Geometry, in the output units of the path scaled by factor.
 double pel_marker_direction(double dx, double dy);
@@ -95,5 +94,3 @@ svgdoc_status_t pel_prepare_markers(pel_engine_t *engine, pel_gstate_t *state,
 svgdoc_status_t pel_place_marker(pel_movie_t *movie, pel_gstate_t *state,
                                  const pel_marker_node_t *node, pel_marker_placement_t placement,
                                  const pel_vertex_t *previous, const pel_vertex_t *record);
-
-#endif
