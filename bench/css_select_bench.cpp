@@ -65,29 +65,29 @@ struct SheetBuilder {
 };
 
 css::StyleSheet *parse(const std::string &text) {
-    SheetBuilder b{css::stylesheet_new(nullptr)};
+    SheetBuilder builder{css::stylesheet_new(nullptr)};
     css::Parser *p = css::parser_new_from_buf(reinterpret_cast<const unsigned char *>(text.data()),
                                               text.size(), css::Encoding::Utf8, false);
-    css::DocHandler *h = css::doc_handler_new();
-    h->app_data = &b;
-    h->start_selector = [](css::DocHandler *h, css::Selector *s) {
+    css::DocHandler *handler = css::doc_handler_new();
+    handler->app_data = &builder;
+    handler->start_selector = [](css::DocHandler *h, css::Selector *s) {
         auto *b = static_cast<SheetBuilder *>(h->app_data);
         b->ruleset = css::statement_new_ruleset(b->sheet, s, nullptr, nullptr);
     };
-    h->property = [](css::DocHandler *h, const css::String *n, css::Term *v, bool) {
+    handler->property = [](css::DocHandler *h, const css::String *n, css::Term *v, bool) {
         auto *b = static_cast<SheetBuilder *>(h->app_data);
         css::statement_ruleset_append_decl(b->ruleset,
                                            css::declaration_new(b->ruleset, css::string_dup(n), v));
     };
-    h->end_selector = [](css::DocHandler *h, css::Selector *) {
+    handler->end_selector = [](css::DocHandler *h, css::Selector *) {
         auto *b = static_cast<SheetBuilder *>(h->app_data);
         css::stylesheet_set_statements(
             b->sheet, css::statement_append(css::stylesheet_statements(b->sheet), b->ruleset));
     };
-    css::parser_set_sac_handler(p, h);
+    css::parser_set_sac_handler(p, handler);
     css::parser_parse(p);
     css::parser_destroy(p);
-    return b.sheet;
+    return builder.sheet;
 }
 
 std::size_t select_all(css::StyleSheet *sheet, Node *n) {

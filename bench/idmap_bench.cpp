@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "svgdoc/document.h"
-#include "svgdoc/idmap.h"
+#include "xml/idmap.h"
 
 #include <random>
 #include <string>
@@ -59,7 +59,7 @@ void BM_DocumentWithManyIds(benchmark::State &state) {
     text += "</svg>";
     for (auto _ : state) {
         svgdoc_t *doc = nullptr;
-        svgdoc_create(&doc);
+        (void)svgdoc_create(&doc);
         if (svgdoc_parse_buffer(doc, text.data(), text.size()) != SVGDOC_STATUS_SUCCESS)
             state.SkipWithError("the document did not parse");
         svgdoc_destroy(doc);

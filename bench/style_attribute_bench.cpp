@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "svgdoc/css_bridge.h"
+#include "css_bridge/css_bridge.h"
 #include "svgdoc/document.h"
 
 #include <string>
@@ -42,10 +42,10 @@ void BM_LongAttributeInPieces(benchmark::State &state) {
                        declarations(static_cast<int>(state.range(0))) + "'/></svg>";
     for (auto _ : state) {
         svgdoc_t *doc = nullptr;
-        svgdoc_create(&doc);
-        svgdoc_parse_begin(doc);
+        (void)svgdoc_create(&doc);
+        (void)svgdoc_parse_begin(doc);
         for (size_t i = 0; i < text.size(); i += 4096)
-            svgdoc_parse_chunk(doc, text.data() + i, std::min<size_t>(4096, text.size() - i));
+            (void)svgdoc_parse_chunk(doc, text.data() + i, std::min<size_t>(4096, text.size() - i));
         if (svgdoc_parse_end(doc) != SVGDOC_STATUS_SUCCESS)
             state.SkipWithError("the document did not parse");
         svgdoc_destroy(doc);

@@ -8,7 +8,7 @@ PEL_PACKAGES=(
     libexpat1-dev liburiparser-dev libcurl4-openssl-dev zlib1g-dev
     libpng-dev libjpeg62-turbo-dev libcairo2-dev libfreetype-dev
     fonts-dejavu-core googletest libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang clang-tidy libclang-rt-14-dev
 )
 
 pel_install_packages() {
@@ -73,4 +73,27 @@ pel_prepare_render_tools() {
         tail -20 "$log" >&2
         echo "pel: the render tools could not draw a control picture (log: $log)" >&2
     fi
+}
+
+# pel_clang_tidy DIR: the checks of .clang-tidy over the tree's own sources (not the
+# generated or system ones), all cores at once; any finding fails the run. A clean run
+# leaves a stamp, so the next one runs only when a source or the checks changed.
+pel_clang_tidy() {
+    local dir="$PEL_ROOT/build/$1" log="$PEL_ROOT/build/clang-tidy.log"
+    local stamp="$PEL_ROOT/build/clang-tidy.stamp" own=(actionscript bench converter css raster svgdoc swf tests)
+    if [[ -f "$stamp" ]] && [[ -z "$(cd "$PEL_ROOT" && find "${own[@]}" .clang-tidy "$dir/compile_commands.json" \
+        -newer "$stamp" \( -name '*.cpp' -o -name '*.cc' -o -name '*.h' -o -name '.clang-tidy' \
+        -o -name compile_commands.json \) -print -quit)" ]]; then
+        echo "pel: clang-tidy clean (nothing changed)" >&2
+        return 0
+    fi
+    rm -f "$stamp"
+    if ! run-clang-tidy -p "$dir" -j "$(nproc)" -quiet \
+        "^$PEL_ROOT/($(IFS='|'; echo "${own[*]}"))/" >"$log" 2>&1; then
+        sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E 'warning:|error:' -A3 | head -80 >&2
+        echo "pel: clang-tidy found problems (log: $log)" >&2
+        return 1
+    fi
+    touch "$stamp"
+    echo "pel: clang-tidy clean" >&2
 }

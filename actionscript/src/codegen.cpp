@@ -411,9 +411,9 @@ class Generator {
         frame_ = &inner;
         // Variables outside registers exist from the start, as if declared first, so an
         // assignment before its var statement does not reach the timeline.
-        for (const auto &name : s.variables)
-            if (register_of(name) < 0) {
-                em().push_string(name);
+        for (const auto &variable : s.variables)
+            if (register_of(variable) < 0) {
+                em().push_string(variable);
                 em().action(op::DefineLocal2);
             }
         body(n.kids);

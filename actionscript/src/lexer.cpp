@@ -1,5 +1,6 @@
 #include "lexer.h"
 
+#include "common/utf8.h"
 #include "error.h"
 
 #include <charconv>
@@ -75,22 +76,12 @@ char32_t Lexer::peek(std::size_t at, std::size_t *length) const {
     const auto b = static_cast<unsigned char>(src_[at]);
     if (length) *length = 1;
     if (b < 0x80) return b;
-    const int n = b >= 0xC2 && b <= 0xDF   ? 1
-                  : b >= 0xE0 && b <= 0xEF ? 2
-                  : b >= 0xF0 && b <= 0xF4 ? 3
-                                           : 0;
+    char32_t cp;
+    const std::size_t n = pel::utf8_decode(
+        reinterpret_cast<const unsigned char *>(src_.data()) + at, src_.size() - at, &cp);
+    // A byte that is no UTF-8 stands for itself.
     if (n == 0) return b;
-    char32_t cp = b & (0x3F >> n);
-    for (int i = 1; i <= n; ++i) {
-        if (at + i >= src_.size()) return b;
-        const auto c = static_cast<unsigned char>(src_[at + i]);
-        if ((c & 0xC0) != 0x80) return b;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-    static const char32_t min[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < min[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return b;
-    if (length) *length = static_cast<std::size_t>(n) + 1;
+    if (length) *length = n;
     return cp;
 }
 

@@ -5,11 +5,12 @@
 #include "swf/shape.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double quarter_pi = 0.7853981633974483;
+constexpr double pi = std::numbers::pi;
+constexpr double quarter_pi = std::numbers::pi / 4;
 // No SWF coordinate field holds more (2^30 twips at 20 twips per unit); an arc reaching
 // further, which a tiny radius against a huge one can give, is drawn as its chord.
 constexpr double drawable_limit = 5e7;

@@ -12,7 +12,7 @@ void pel_bbox_copy(pel_bbox_t *dst, const pel_bbox_t *src) {
     *dst = *src;
 }
 
-int pel_bbox_is_nonempty(const pel_bbox_t *box) {
+bool pel_bbox_is_nonempty(const pel_bbox_t *box) {
     return pel_bbox_is_valid(box) && (box->min_x < box->max_x || box->min_y < box->max_y);
 }
 

@@ -10,6 +10,7 @@
 
 #include "swf/display.h"
 #include "swf/shape.h"
+#include "swf/style.h"
 
 #include <new>
 
@@ -49,11 +50,8 @@ svgdoc_status_t pel_clip_push_rect(pel_movie_t *movie, pel_gstate_t *state,
 
 swf::Shape *pel_rect_shape(pel_movie_t *movie, double x, double y, double width, double height,
                            swf::Rgba fill, bool transparent_line) {
-    swf::Shape *shape = swf::Shape::create();
-    if (!shape || !pel_movie_register(movie, shape, PEL_OBJECT_SHAPE)) {
-        if (shape) swf::destroy(shape);
-        return nullptr;
-    }
+    swf::Shape *shape = pel_movie_keep(movie, swf::Shape::create(), PEL_OBJECT_SHAPE);
+    if (!shape) return nullptr;
     if (transparent_line)
         shape->set_line(0.0f, swf::Rgba{0, 0, 0, 0});
     else
@@ -78,18 +76,18 @@ void pel_clip_end_drawing(pel_movie_t *movie) {
     if (movie->clips) movie->clips->drawing = 0;
 }
 
-int pel_clip_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state) {
+bool pel_clip_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state) {
     return movie->clips && movie->clips->owner == state;
 }
 
-int pel_clip_is_drawing_for(const pel_movie_t *movie, const pel_gstate_t *state) {
+bool pel_clip_is_drawing_for(const pel_movie_t *movie, const pel_gstate_t *state) {
     return pel_clip_is_owned_by(movie, state) && movie->clips->drawing;
 }
 
-int pel_clip_any_drawing(const pel_movie_t *movie) {
+bool pel_clip_any_drawing(const pel_movie_t *movie) {
     for (const pel_clip_node_t *node = movie->clips; node; node = node->next)
-        if (node->drawing) return 1;
-    return 0;
+        if (node->drawing) return true;
+    return false;
 }
 
 swf::DisplayItem *pel_clip_add_item(pel_movie_t *movie, swf::Character *character) {

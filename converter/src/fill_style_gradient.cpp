@@ -13,10 +13,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numbers>
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+constexpr double pi = std::numbers::pi;
 constexpr double square = 32768.0; // side of the SWF gradient square
 constexpr int max_entries = 15;    // an SWF 8 gradient holds no more
 static_assert(max_entries <= pel_gradient_memo_t::capacity);
@@ -33,12 +34,8 @@ swf::Rgba stop_rgba(const pel_gstate_t *state, const svgdoc_gradient_stop_t &sto
 
 swf::FillStyle *solid_of_stop(pel_movie_t *movie, const pel_gstate_t *state,
                               const svgdoc_gradient_stop_t &stop) {
-    swf::FillStyle *style = swf::FillStyle::create_solid(stop_rgba(state, stop));
-    if (style && !pel_movie_register(movie, style, PEL_OBJECT_FILL_STYLE)) {
-        swf::destroy(style);
-        return nullptr;
-    }
-    return style;
+    return pel_movie_keep(movie, swf::FillStyle::create_solid(stop_rgba(state, stop)),
+                          PEL_OBJECT_FILL_STYLE);
 }
 
 bool finite(const pel_matrix_t &m) {
@@ -204,12 +201,8 @@ swf::FillStyle *pel_paint_gradient_fill(pel_engine_t *engine, pel_gstate_t *stat
     pel_gradient_memo_t &memo = movie->gradient_memo;
     auto *g = static_cast<swf::Gradient *>(memo.gradient);
     if (!g || !same_make(memo, want)) {
-        g = swf::Gradient::create();
+        g = pel_movie_keep(movie, swf::Gradient::create(), PEL_OBJECT_GRADIENT);
         if (!g) return nullptr;
-        if (!pel_movie_register(movie, g, PEL_OBJECT_GRADIENT)) {
-            swf::destroy(g);
-            return nullptr;
-        }
         g->set_spread_mode(want.spread);
         g->set_interpolation_mode(0);
         for (int i = 0; i < want.count; ++i)
@@ -219,18 +212,11 @@ swf::FillStyle *pel_paint_gradient_fill(pel_engine_t *engine, pel_gstate_t *stat
         want.gradient = g;
         memo = want;
     }
-    swf::FillStyle *style = swf::FillStyle::create_gradient(g, type);
+    swf::FillStyle *style =
+        pel_movie_keep(movie, swf::FillStyle::create_gradient(g, type), PEL_OBJECT_FILL_STYLE);
     if (!style) return nullptr;
-    if (!pel_movie_register(movie, style, PEL_OBJECT_FILL_STYLE)) {
-        swf::destroy(style);
-        return nullptr;
-    }
-    swf::Fill *fill = swf::Fill::create(style);
+    swf::Fill *fill = pel_movie_keep(movie, swf::Fill::create(style), PEL_OBJECT_FILL);
     if (!fill) return nullptr;
-    if (!pel_movie_register(movie, fill, PEL_OBJECT_FILL)) {
-        swf::destroy(fill);
-        return nullptr;
-    }
     fill->set_matrix(pel_to_float(m.a), pel_to_float(m.b), pel_to_float(m.c), pel_to_float(m.d),
                      pel_to_float(m.e), pel_to_float(m.f));
     return style;

@@ -1,5 +1,7 @@
 #include "converter/fonts.h"
 
+#include "common/copy_string.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +12,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-int pel_font_file_exists(const char *path) {
+bool pel_font_file_exists(const char *path) {
     struct stat st;
     return path && stat(path, &st) == 0;
 }
@@ -56,7 +58,7 @@ int pel_font_info_read_freetype(const char *path, char **family, int *bold, int 
     }
     int ok = 0;
     const char *name = face->family_name ? face->family_name : "";
-    char *copy = strdup(name);
+    char *copy = pel::copy_string(name);
     if (copy) {
         *family = copy;
         *bold = (face->style_flags & FT_STYLE_FLAG_BOLD) ? 1 : 0;

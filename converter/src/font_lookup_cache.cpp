@@ -2,6 +2,8 @@
 #include "converter/engine.h"
 #include "converter/fonts.h"
 
+#include "common/copy_string.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -13,7 +15,7 @@ swf::Font *pel_font_cache_load(pel_engine_t *engine, const char *path) {
         if (std::strcmp(engine->font_cache[i].path, path) == 0) return engine->font_cache[i].font;
     swf::Font *font = swf::Font::load(path);
     if (!font) return nullptr;
-    char *copy = strdup(path);
+    char *copy = pel::copy_string(path);
     auto *grown = copy ? static_cast<pel_font_cache_entry_t *>(
                              std::realloc(engine->font_cache, sizeof(pel_font_cache_entry_t) *
                                                                   (engine->font_cache_count + 1)))

@@ -1,7 +1,7 @@
 // Reading family names one at a time from a font-family list.
 #include "converter/fonts.h"
 
-int pel_font_is_space(char c) {
+bool pel_font_is_space(char c) {
     return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
 }
 

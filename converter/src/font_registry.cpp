@@ -1,6 +1,8 @@
 #include "converter/engine.h"
 #include "converter/fonts.h"
 
+#include "common/copy_string.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +16,7 @@
 namespace {
 
 char *copy_text(const char *text) {
-    return text ? strdup(text) : nullptr;
+    return pel::copy_string(text);
 }
 
 void entry_clear(pel_font_entry_t *entry) {

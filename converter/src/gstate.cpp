@@ -2,7 +2,6 @@
 
 #include "converter/engine.h"
 
-#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -44,36 +43,8 @@ struct resolve_bases {
 };
 
 double resolve(const pel_gstate_t *state, const svgdoc_length_t *length, const resolve_bases &b) {
-    const double v = length->value;
-    const double dpi = state->dpi;
-    switch (length->unit) {
-    case SVGDOC_LENGTH_UNIT_CM:
-        return v * dpi / 2.54 * b.scale;
-    case SVGDOC_LENGTH_UNIT_EM:
-        return v * b.font_size;
-    case SVGDOC_LENGTH_UNIT_EX:
-        return v * b.font_size / 2.0;
-    case SVGDOC_LENGTH_UNIT_IN:
-        return v * dpi * b.scale;
-    case SVGDOC_LENGTH_UNIT_MM:
-        return v * dpi / 25.4 * b.scale;
-    case SVGDOC_LENGTH_UNIT_PC:
-        return v * dpi / 6.0 * b.scale;
-    case SVGDOC_LENGTH_UNIT_PERCENT: {
-        double base;
-        if (length->orientation == SVGDOC_ORIENTATION_HORIZONTAL)
-            base = b.width;
-        else if (length->orientation == SVGDOC_ORIENTATION_VERTICAL)
-            base = b.height;
-        else
-            base = std::sqrt(b.width * b.width + b.height * b.height) / std::sqrt(2.0);
-        return v / 100.0 * base;
-    }
-    case SVGDOC_LENGTH_UNIT_PT:
-        return v * dpi / 72.0 * b.scale;
-    default:
-        return v * b.scale;
-    }
+    const svgdoc_length_bases_t bases{state->dpi, b.scale, b.font_size, b.width, b.height};
+    return svgdoc_length_resolve(length, &bases);
 }
 
 } // namespace
@@ -162,7 +133,7 @@ void pel_gstate_pop_scaled(pel_engine_t *engine) {
     pel_gstate_pop(engine);
 }
 
-int pel_engine_in_root_state(const pel_engine_t *engine) {
+bool pel_engine_in_root_state(const pel_engine_t *engine) {
     return engine->state && engine->state->parent && !engine->state->parent->parent;
 }
 

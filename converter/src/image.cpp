@@ -147,7 +147,7 @@ pel_image_type_t pel_image_file_type(const char *path) {
     return pel_image_sniff_type(bytes, count);
 }
 
-int pel_image_file_exists(const char *path) {
+bool pel_image_file_exists(const char *path) {
     struct stat info;
     return path && stat(path, &info) == 0;
 }
@@ -175,10 +175,7 @@ svgdoc_status_t pel_render_image(void *closure, const char *href, int,
         return SVGDOC_STATUS_SUCCESS;
     }
     // Bitmaps copy what they read: the input and the file go when this returns.
-    if (!pel_movie_register(engine->movie, bitmap, PEL_OBJECT_BITMAP)) {
-        swf::destroy(bitmap);
-        return SVGDOC_STATUS_NO_MEMORY;
-    }
+    if (!pel_movie_keep(engine->movie, bitmap, PEL_OBJECT_BITMAP)) return SVGDOC_STATUS_NO_MEMORY;
     return pel_place_image(engine, engine->state, bitmap, view_box, x, y, width, height);
 }
 

@@ -1,4 +1,4 @@
-#include "converter/line_style.h"
+#include "line_style.h"
 
 #include "converter/containers.h"
 #include "converter/engine.h"

@@ -1,10 +1,11 @@
-#include "converter/markers.h"
 #include "converter/outline.h"
 #include "converter/shapes.h"
+#include "markers.h"
 
 #include "svgdoc/path_data.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -43,7 +44,7 @@ bool is_drawing(svgdoc_path_op_kind_t kind) {
 double pel_marker_direction(double dx, double dy) {
     if (dx == 0 && dy == 0) return 0;
     // + 0.0 turns a negative zero positive: a leftward edge reads 180, not -180.
-    return std::atan2(dy + 0.0, dx + 0.0) * 180 / 3.141592653589793;
+    return std::atan2(dy + 0.0, dx + 0.0) * 180 / std::numbers::pi;
 }
 
 double pel_marker_bisector(double incoming, double outgoing) {

@@ -1,7 +1,7 @@
 #include "converter/engine.h"
 #include "converter/gstate.h"
-#include "converter/markers.h"
 #include "converter/movie.h"
+#include "markers.h"
 
 #include "svgdoc/refs.h"
 #include "swf/display.h"

@@ -1,6 +1,6 @@
 #include "converter/gstate.h"
-#include "converter/markers.h"
 #include "converter/movie.h"
+#include "markers.h"
 
 #include "swf/display.h"
 
@@ -92,11 +92,11 @@ svgdoc_status_t pel_marker_end_end(pel_movie_t *movie) {
     return end(movie, &pel_marker_node_t::end);
 }
 
-int pel_marker_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state) {
+bool pel_marker_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state) {
     return movie->markers && movie->markers->owner == state;
 }
 
-int pel_marker_is_drawing_for(const pel_movie_t *movie, const pel_gstate_t *state) {
+bool pel_marker_is_drawing_for(const pel_movie_t *movie, const pel_gstate_t *state) {
     const pel_marker_node_t *n = drawing_node(movie);
     return n && n->owner == state;
 }

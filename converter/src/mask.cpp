@@ -1,5 +1,5 @@
 // Masks: the masked contents under a wrapper that turns the mask's luminance into alpha.
-#include "converter/mask.h"
+#include "mask.h"
 
 #include "converter/clip_path.h"
 #include "converter/containers.h"
@@ -34,16 +34,12 @@ svgdoc_status_t add_region_rect(pel_movie_t *movie, const pel_matrix_t *matrix, 
 svgdoc_status_t compose(pel_movie_t *movie, pel_gstate_t *state, pel_mask_node_t *node) {
     node->masked_clip->next_frame();
     node->mask_clip->next_frame();
-    swf::FilterMatrix *values = swf::FilterMatrix::create(5, 4, pel_luminance_matrix);
-    if (!values || !pel_movie_register(movie, values, PEL_OBJECT_FILTER_MATRIX)) {
-        if (values) swf::destroy(values);
-        return SVGDOC_STATUS_NO_MEMORY;
-    }
-    swf::Filter *filter = swf::Filter::create_color_matrix(values);
-    if (!filter || !pel_movie_register(movie, filter, PEL_OBJECT_FILTER)) {
-        if (filter) swf::destroy(filter);
-        return SVGDOC_STATUS_NO_MEMORY;
-    }
+    swf::FilterMatrix *values = pel_movie_keep(
+        movie, swf::FilterMatrix::create(5, 4, pel_luminance_matrix), PEL_OBJECT_FILTER_MATRIX);
+    if (!values) return SVGDOC_STATUS_NO_MEMORY;
+    swf::Filter *filter =
+        pel_movie_keep(movie, swf::Filter::create_color_matrix(values), PEL_OBJECT_FILTER);
+    if (!filter) return SVGDOC_STATUS_NO_MEMORY;
     if (!node->group_clip->add(node->masked_clip)) return SVGDOC_STATUS_NO_MEMORY;
     swf::MovieClip *wrapper = pel_movie_new_clip(movie);
     if (!wrapper) return SVGDOC_STATUS_NO_MEMORY;
@@ -101,11 +97,11 @@ void pel_mask_end_drawing(pel_movie_t *movie) {
     if (movie->masks) movie->masks->drawing = 0;
 }
 
-int pel_mask_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state) {
+bool pel_mask_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state) {
     return movie->masks && movie->masks->owner == state;
 }
 
-int pel_mask_is_drawing_for(const pel_movie_t *movie, const pel_gstate_t *state) {
+bool pel_mask_is_drawing_for(const pel_movie_t *movie, const pel_gstate_t *state) {
     return pel_mask_is_owned_by(movie, state) && movie->masks->drawing;
 }
 

@@ -3,13 +3,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 
 pel_matrix_t *pel_matrix_identity(pel_matrix_t *m) {
     *m = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
     return m;
 }
 
-int pel_matrix_equal(const pel_matrix_t *first, const pel_matrix_t *second) {
+bool pel_matrix_equal(const pel_matrix_t *first, const pel_matrix_t *second) {
     // Bit for bit: -0 differs from 0, a NaN equals its own copy.
     return std::memcmp(first, second, sizeof(pel_matrix_t)) == 0;
 }
@@ -47,7 +48,7 @@ void pel_matrix_scale(pel_matrix_t *m, double sx, double sy) {
 }
 
 void pel_matrix_rotate(pel_matrix_t *m, double degrees) {
-    const double r = degrees * 3.141592653589793 / 180.0;
+    const double r = degrees * std::numbers::pi / 180.0;
     const double c = std::cos(r), s = std::sin(r);
     const pel_matrix_t step = {c, s, -s, c, 0.0, 0.0};
     pel_matrix_multiply(m, m, &step);

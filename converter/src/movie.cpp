@@ -22,11 +22,6 @@ void set_extents(pel_movie_t *movie, float scale) {
     movie->min_extent = 5000.0 / scale;
 }
 
-void release(pel_object_type_t, void *object) {
-    // Every writer object has one release call; the type only says what it was.
-    swf::destroy(static_cast<swf::Object *>(object));
-}
-
 } // namespace
 
 pel_movie_t *pel_movie_create() {
@@ -39,7 +34,7 @@ pel_movie_t *pel_movie_create() {
 
     auto *movie = new (std::nothrow) pel_movie_t{};
     if (!movie) return nullptr;
-    movie->swf = swf::Movie::create();
+    movie->swf.reset(swf::Movie::create());
     if (!movie->swf) {
         delete movie;
         return nullptr;
@@ -58,41 +53,27 @@ void pel_movie_destroy(pel_movie_t **movie_ptr) {
     pel_mask_stack_free(movie);
     pel_marker_stack_free(movie);
     pel_opacity_stack_free(movie);
-    if (movie->swf) swf::destroy(movie->swf);
-    movie->swf = nullptr;
+    movie->swf.reset();
     // Newest first, after the movie.
-    for (pel_cleanup_node_t *node = &movie->cleanup; node && node->object; node = node->next)
-        release(node->type, node->object);
-    while (pel_cleanup_block_t *block = movie->cleanup_blocks) {
-        movie->cleanup_blocks = block->next;
-        delete block;
-    }
+    while (!movie->objects.empty())
+        movie->objects.pop_back();
     delete movie;
     *movie_ptr = nullptr;
 }
 
 swf::Movie *pel_movie_swf(pel_movie_t *movie) {
-    return movie->swf;
+    return movie->swf.get();
 }
 
-int pel_movie_register(pel_movie_t *movie, void *object, pel_object_type_t type) {
+int pel_movie_register(pel_movie_t *movie, swf::Object *object, pel_object_type_t type) {
     if (!object) return 1;
-    pel_cleanup_node_t *first = &movie->cleanup;
-    if (first->object) {
-        pel_cleanup_block_t *block = movie->cleanup_blocks;
-        if (!block || block->used == pel_cleanup_block_t::capacity) {
-            block = new (std::nothrow) pel_cleanup_block_t;
-            if (!block) return 0;
-            block->next = movie->cleanup_blocks;
-            block->used = 0;
-            movie->cleanup_blocks = block;
-        }
-        pel_cleanup_node_t *node = &block->nodes[block->used++];
-        *node = *first;
-        first->next = node;
+    try {
+        // The slot is made empty first, so that a failure leaves the object with the caller.
+        movie->objects.push_back({type, nullptr});
+    } catch (const std::bad_alloc &) {
+        return 0;
     }
-    first->type = type;
-    first->object = object;
+    movie->objects.back().object.reset(object);
     return 1;
 }
 

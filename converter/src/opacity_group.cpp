@@ -1,8 +1,8 @@
 // Group opacity: the group's drawing collected in a clip placed as one layer with an alpha
 // multiplier, so overlapping children do not show through one another.
 #include "converter/containers.h"
-#include "converter/mask.h"
 #include "converter/movie.h"
+#include "mask.h"
 
 #include "swf/display.h"
 
@@ -27,7 +27,7 @@ svgdoc_status_t pel_opacity_push(pel_movie_t *movie, pel_gstate_t *state, double
     return SVGDOC_STATUS_SUCCESS;
 }
 
-int pel_opacity_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state) {
+bool pel_opacity_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state) {
     return movie->opacity_groups && movie->opacity_groups->owner == state;
 }
 

@@ -161,14 +161,6 @@ bool draw_tile(pel_engine_t *engine, const svgdoc_pattern_ref_t *pattern, const 
     return cairo_surface_status(tile.surface) == CAIRO_STATUS_SUCCESS;
 }
 
-template <typename T> T *registered(pel_movie_t *movie, T *object, pel_object_type_t type) {
-    if (object && !pel_movie_register(movie, object, type)) {
-        swf::destroy(object);
-        return nullptr;
-    }
-    return object;
-}
-
 } // namespace
 
 swf::FillStyle *pel_paint_pattern_fill(pel_engine_t *engine, pel_gstate_t *state,
@@ -253,14 +245,14 @@ swf::FillStyle *pel_paint_pattern_fill(pel_engine_t *engine, pel_gstate_t *state
 
     pel_movie_t *movie = engine->movie;
     swf::Bitmap *bitmap =
-        registered(movie,
-                   swf::Bitmap::from_raw(pixels, 0, 3, static_cast<std::uint16_t>(iw),
-                                         static_cast<std::uint16_t>(ih)),
-                   PEL_OBJECT_BITMAP);
+        pel_movie_keep(movie,
+                       swf::Bitmap::from_raw(pixels, 0, 3, static_cast<std::uint16_t>(iw),
+                                             static_cast<std::uint16_t>(ih)),
+                       PEL_OBJECT_BITMAP);
     if (!bitmap) return nullptr;
-    swf::FillStyle *style =
-        registered(movie, swf::FillStyle::create_bitmap(bitmap, swf::FillStyle::repeating_bitmap),
-                   PEL_OBJECT_FILL_STYLE);
+    swf::FillStyle *style = pel_movie_keep(
+        movie, swf::FillStyle::create_bitmap(bitmap, swf::FillStyle::repeating_bitmap),
+        PEL_OBJECT_FILL_STYLE);
     if (!style) return nullptr;
 
     // From bitmap pixels to the shape's coordinates, then a, b, c, d in twips per pixel with
@@ -279,7 +271,7 @@ swf::FillStyle *pel_paint_pattern_fill(pel_engine_t *engine, pel_gstate_t *state
     f.e /= s;
     f.f /= s;
 
-    swf::Fill *fill = registered(movie, swf::Fill::create(style), PEL_OBJECT_FILL);
+    swf::Fill *fill = pel_movie_keep(movie, swf::Fill::create(style), PEL_OBJECT_FILL);
     if (!fill) return nullptr;
     fill->set_matrix(pel_to_float(f.a), pel_to_float(f.b), pel_to_float(f.c), pel_to_float(f.d),
                      pel_to_float(f.e), pel_to_float(f.f));

@@ -1,9 +1,9 @@
 #include "converter/engine.h"
 #include "converter/fill_style.h"
 #include "converter/gstate.h"
-#include "converter/line_style.h"
 #include "converter/outline.h"
 #include "converter/shapes.h"
+#include "line_style.h"
 
 #include "swf/shape.h"
 

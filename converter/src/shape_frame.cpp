@@ -6,14 +6,8 @@
 #include "swf/shape.h"
 
 svgdoc_status_t pel_shape_new(pel_engine_t *engine, swf::Shape **shape) {
-    *shape = swf::Shape::create();
-    if (!*shape) return SVGDOC_STATUS_NO_MEMORY;
-    if (!pel_movie_register(engine->movie, *shape, PEL_OBJECT_SHAPE)) {
-        swf::destroy(*shape);
-        *shape = nullptr;
-        return SVGDOC_STATUS_NO_MEMORY;
-    }
-    return SVGDOC_STATUS_SUCCESS;
+    *shape = pel_movie_keep(engine->movie, swf::Shape::create(), PEL_OBJECT_SHAPE);
+    return *shape ? SVGDOC_STATUS_SUCCESS : SVGDOC_STATUS_NO_MEMORY;
 }
 
 svgdoc_status_t pel_shape_place(pel_engine_t *engine, pel_gstate_t *state, swf::Shape *shape,

@@ -1,12 +1,13 @@
 #include "converter/containers.h"
 #include "converter/engine.h"
 #include "converter/gstate.h"
-#include "converter/line_style.h"
 #include "converter/shapes.h"
+#include "line_style.h"
 
 #include "swf/shape.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -30,7 +31,7 @@ svgdoc_status_t draw_line(pel_engine_t *engine, pel_gstate_t *state, const svgdo
     if (status != SVGDOC_STATUS_SUCCESS) return status;
     if (!state->marker_start && !state->marker_mid && !state->marker_end)
         return SVGDOC_STATUS_SUCCESS;
-    const double angle = std::atan2(y2 - y1, x2 - x1) * 180 / 3.141592653589793;
+    const double angle = std::atan2(y2 - y1, x2 - x1) * 180 / std::numbers::pi;
     const pel_vertex_t vertex{x1, y1, angle, x2, y2, angle};
     return pel_render_line_markers(engine, state, &vertex, 1);
 }

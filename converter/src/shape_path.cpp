@@ -2,10 +2,10 @@
 #include "converter/engine.h"
 #include "converter/fill_style.h"
 #include "converter/gstate.h"
-#include "converter/line_style.h"
 #include "converter/movie.h"
 #include "converter/outline.h"
 #include "converter/shapes.h"
+#include "line_style.h"
 
 #include "swf/shape.h"
 
@@ -127,8 +127,8 @@ void pel_path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box) {
     path_bounds(path, f, box, nullptr, nullptr);
 }
 
-int pel_path_is_closed(const svgdoc_path_op_t *path) {
-    if (!path) return 1;
+bool pel_path_is_closed(const svgdoc_path_op_t *path) {
+    if (!path) return true;
     const svgdoc_path_op_t *op = path;
     if (op->kind == SVGDOC_PATH_OP_MOVE_TO) op = op->next;
     while (op && op->kind != SVGDOC_PATH_OP_MOVE_TO && op->kind != SVGDOC_PATH_OP_CLOSE_PATH)

@@ -3,9 +3,11 @@
 // edge and first baseline land where the SVG puts them.
 #include "converter/text.h"
 
+#include "common/utf8.h"
 #include "svgdoc/render_ops.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -34,13 +36,13 @@ bool is_wide(std::uint32_t c) {
     return false;
 }
 
-// The code point starting at text[i], moving i past it; a stray byte counts as one character.
-std::uint32_t next_code_point(const unsigned char *text, std::size_t &i) {
-    const unsigned char lead = text[i++];
-    int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    std::uint32_t c = more ? lead & (0x3F >> more) : lead;
-    for (; more > 0 && (text[i] & 0xC0) == 0x80; --more)
-        c = (c << 6) | (text[i++] & 0x3F);
+// The code point starting at text[i] (before the end, n bytes on), moving i past it; a
+// stray byte counts as one character.
+std::uint32_t next_code_point(const unsigned char *text, std::size_t n, std::size_t &i) {
+    char32_t c;
+    const std::size_t length = pel::utf8_decode(text + i, n - i, &c);
+    if (length == 0) return text[i++];
+    i += length;
     return c;
 }
 
@@ -49,8 +51,9 @@ std::uint32_t next_code_point(const unsigned char *text, std::size_t &i) {
 double pel_text_field_width(const char *text, double size) {
     double ems = 0;
     const auto *bytes = reinterpret_cast<const unsigned char *>(text ? text : "");
-    for (std::size_t i = 0; bytes[i];)
-        ems += is_wide(next_code_point(bytes, i)) ? wide_em : narrow_em;
+    const std::size_t n = std::strlen(text ? text : "");
+    for (std::size_t i = 0; i < n;)
+        ems += is_wide(next_code_point(bytes, n, i)) ? wide_em : narrow_em;
     return ems * size + 2 * gutter;
 }
 

@@ -28,12 +28,9 @@ int alignment_of(int anchor) {
 
 svgdoc_status_t make_field(pel_engine_t *engine, swf::TextField **out) {
     pel_gstate_t *state = engine->state;
-    swf::TextField *field = swf::TextField::create();
+    swf::TextField *field =
+        pel_movie_keep(engine->movie, swf::TextField::create(), PEL_OBJECT_TEXT_FIELD);
     if (!field) return SVGDOC_STATUS_NO_MEMORY;
-    if (!pel_movie_register(engine->movie, field, PEL_OBJECT_TEXT_FIELD)) {
-        swf::destroy(field);
-        return SVGDOC_STATUS_NO_MEMORY;
-    }
     const double size = state->font_size.scaled;
     field->set_font(engine->device_font);
     field->set_height(static_cast<float>(size));

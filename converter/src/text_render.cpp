@@ -56,12 +56,11 @@ svgdoc_status_t pel_set_text_advance_x(void *closure, const char *text, double *
     case PEL_FONT_FILE:
         break;
     }
-    swf::Text *measure = swf::Text::create();
+    const swf::Owner<swf::Text> measure(swf::Text::create());
     if (!measure) return SVGDOC_STATUS_NO_MEMORY;
     measure->set_font(static_cast<swf::Font *>(font));
     measure->set_height(static_cast<float>(state->font_size.unscaled));
     *advance = measure->utf8_string_width(text);
-    swf::destroy(measure);
     return SVGDOC_STATUS_SUCCESS;
 }
 
@@ -82,12 +81,8 @@ svgdoc_status_t pel_render_text(void *closure, const char *text) {
         break;
     }
 
-    swf::Text *run = swf::Text::create();
+    swf::Text *run = pel_movie_keep(engine->movie, swf::Text::create(), PEL_OBJECT_TEXT);
     if (!run) return SVGDOC_STATUS_NO_MEMORY;
-    if (!pel_movie_register(engine->movie, run, PEL_OBJECT_TEXT)) {
-        swf::destroy(run);
-        return SVGDOC_STATUS_NO_MEMORY;
-    }
     run->set_font(static_cast<swf::Font *>(font));
     run->set_height(static_cast<float>(state->font_size.scaled));
     swf::Rgba color;

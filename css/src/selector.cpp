@@ -1,4 +1,5 @@
 #include "ascii.h"
+#include "common/copy_string.h"
 #include "selector_impl.h"
 
 #include <cstdlib>
@@ -281,9 +282,7 @@ char *selector_to_string(const Selector *s) noexcept {
                 write_compound(out, k);
             }
         }
-        char *r = static_cast<char *>(std::malloc(out.size() + 1));
-        if (r) std::memcpy(r, out.c_str(), out.size() + 1);
-        return r;
+        return pel::copy_string(out.data(), out.size());
     } catch (const std::bad_alloc &) {
         return nullptr;
     }

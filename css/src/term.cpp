@@ -1,3 +1,4 @@
+#include "common/copy_string.h"
 #include "term_impl.h"
 
 #include <cstdlib>
@@ -79,9 +80,7 @@ char *term_to_string(const Term *term) noexcept {
     try {
         std::string s;
         render(term->items, s);
-        char *out = static_cast<char *>(std::malloc(s.size() + 1));
-        if (out) std::memcpy(out, s.c_str(), s.size() + 1);
-        return out;
+        return pel::copy_string(s.data(), s.size());
     } catch (const std::bad_alloc &) {
         return nullptr;
     }

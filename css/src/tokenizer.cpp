@@ -1,7 +1,7 @@
 #include "ascii.h"
+#include "common/utf8.h"
 #include "fatal.h"
 #include "tokenizer_impl.h"
-#include "utf8.h"
 
 #include <new>
 
@@ -76,7 +76,7 @@ void append_current(Tokenizer &t, std::string &out) {
     std::size_t n = 0;
     char32_t c = tknzr_cp_at(t, t.pos.offset, &n);
     if (c == 0xFFFD && t.buf[t.pos.offset] == 0)
-        utf8_append(out, c);
+        pel::utf8_append(out, c);
     else
         out.append(reinterpret_cast<const char *>(t.buf + t.pos.offset), n);
     tknzr_advance(t);
@@ -103,7 +103,7 @@ void consume_escape(Tokenizer &t, std::string &out) {
         tknzr_advance(t);
     }
     if (v == 0 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) v = 0xFFFD;
-    utf8_append(out, v);
+    pel::utf8_append(out, v);
 }
 
 void consume_name(Tokenizer &t, std::string &out) {
@@ -310,9 +310,10 @@ void tknzr_check_size(const Tokenizer &t) {
 
 char32_t tknzr_cp_at_slow(const Tokenizer &t, std::size_t off, std::size_t *n) {
     char32_t c;
-    *n = utf8_decode(t.buf + off, t.len - off, &c);
+    *n = pel::utf8_decode(t.buf + off, t.len - off, &c);
     if (*n == 0) throw Fatal{Status::EncodingError};
-    return c;
+    // NUL stands for U+FFFD in CSS.
+    return c == 0 ? 0xFFFD : c;
 }
 
 void tknzr_advance(Tokenizer &t) {

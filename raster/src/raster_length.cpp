@@ -2,8 +2,6 @@
 
 #include "svgdoc/document.h"
 
-#include <cmath>
-
 // Lengths in user units, and the two measuring operations.
 
 double raster_state_font_size(const raster_engine_t *engine) {
@@ -22,49 +20,15 @@ svgdoc_status_t raster_length_to_user(const raster_engine_t *engine, const svgdo
         *out = 0;
         return SVGDOC_STATUS_SUCCESS;
     }
-    const double v = length->value;
-    const double dpi = engine->document ? svgdoc_get_dpi(engine->document) : 90.0;
-    switch (length->unit) {
-    case SVGDOC_LENGTH_UNIT_CM:
-        *out = v / 2.54 * dpi;
-        break;
-    case SVGDOC_LENGTH_UNIT_MM:
-        *out = v / 25.4 * dpi;
-        break;
-    case SVGDOC_LENGTH_UNIT_IN:
-        *out = v * dpi;
-        break;
-    case SVGDOC_LENGTH_UNIT_PT:
-        *out = v / 72 * dpi;
-        break;
-    case SVGDOC_LENGTH_UNIT_PC:
-        *out = v / 6 * dpi;
-        break;
-    case SVGDOC_LENGTH_UNIT_EM:
-        *out = v * raster_state_font_size(engine);
-        break;
-    case SVGDOC_LENGTH_UNIT_EX:
-        *out = v * raster_state_font_size(engine) / 2;
-        break;
-    case SVGDOC_LENGTH_UNIT_PERCENT: {
-        const raster_state_t *s = engine->state;
-        double w = 1, h = 1;
-        if (s && !s->bbox_units) {
-            w = s->base_width;
-            h = s->base_height;
-        }
-        if (length->orientation == SVGDOC_ORIENTATION_HORIZONTAL)
-            *out = w * v / 100;
-        else if (length->orientation == SVGDOC_ORIENTATION_VERTICAL)
-            *out = v / 100 * h;
-        else
-            *out = std::sqrt(w * w + h * h) * (v / 100) / std::sqrt(2.0);
-        break;
+    // Percentages of the viewport, or of the unit square under bounding-box units.
+    const raster_state_t *s = engine->state;
+    svgdoc_length_bases_t bases{engine->document ? svgdoc_get_dpi(engine->document) : 90.0, 1.0,
+                                raster_state_font_size(engine), 1.0, 1.0};
+    if (s && !s->bbox_units) {
+        bases.width = s->base_width;
+        bases.height = s->base_height;
     }
-    default:
-        *out = v;
-        break;
-    }
+    *out = svgdoc_length_resolve(length, &bases);
     return SVGDOC_STATUS_SUCCESS;
 }
 

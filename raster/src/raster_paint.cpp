@@ -171,7 +171,7 @@ svgdoc_status_t raster_set_pattern_source(raster_engine_t *engine,
             const double pixels = static_cast<double>(tile_w) * tile_h;
             ++engine->tile_depth;
             engine->tile_pixels += pixels;
-            svgdoc_render_definition(pattern->handle, &raster_render_ops, engine);
+            (void)svgdoc_render_definition(pattern->handle, &raster_render_ops, engine);
             engine->tile_pixels -= pixels;
             --engine->tile_depth;
             // A failed render leaves its own states above the tile's; unwind them too.

@@ -3,6 +3,7 @@
 #include "svgdoc/path_data.h"
 
 #include <cmath>
+#include <numbers>
 
 // Paths: the list of path operations as a cairo path, quadratics and elliptical arcs as
 // cubic Béziers.
@@ -39,7 +40,7 @@ svgdoc_status_t raster_quad_curve_to(raster_engine_t *engine, double x1, double 
 
 void raster_arc_segment(raster_engine_t *engine, double cx, double cy, double a0, double a1,
                         double rx, double ry, double rotation) {
-    const double phi = rotation * 3.141592653589793 / 180;
+    const double phi = rotation * std::numbers::pi / 180;
     const double h = (a1 - a0) / 2;
     const double sh = std::sin(h / 2);
     const double t = 2.6666666666666665 * sh * sh / std::sin(h);
@@ -62,7 +63,7 @@ svgdoc_status_t raster_arc_to(raster_engine_t *engine, double rx, double ry, dou
     const int result = svgdoc_arc_to_center(x0, y0, &arc, &c);
     if (result == SVGDOC_ARC_SAME_POINTS) return SVGDOC_STATUS_SUCCESS;
     if (result != SVGDOC_ARC_CONVERTED) return raster_line_to(engine, x, y);
-    const double to_radians = 0.017453292519943295;
+    const double to_radians = std::numbers::pi / 180;
     const double start = c.start_angle * to_radians, extent = c.sweep_angle * to_radians;
     const double segments = std::ceil(std::fabs(extent) / 1.5717963267948964);
     // A converted arc turns at most once; anything more is a broken value, drawn straight.

@@ -1,6 +1,7 @@
 #include "raster_internal.h"
 
 #include <algorithm>
+#include <numbers>
 
 // Lines, circles, ellipses and rectangles as cairo paths.
 
@@ -37,7 +38,7 @@ svgdoc_status_t draw_ellipse(raster_engine_t *engine, double cx, double cy, doub
     if (!raster_matrix_is_usable(&placed)) return raster_mapped_status(engine);
     cairo_set_matrix(cr, &placed);
     cairo_move_to(cr, rx, 0);
-    cairo_arc(cr, 0, 0, rx, 0, 6.283185307179586);
+    cairo_arc(cr, 0, 0, rx, 0, 2 * std::numbers::pi);
     cairo_close_path(cr);
     cairo_set_matrix(cr, &saved);
     raster_paint_path(engine);

@@ -1,6 +1,8 @@
+#include "common/utf8.h"
 #include "raster_internal.h"
 
 #include <cmath>
+#include <cstring>
 
 // Text through cairo's simple text functions. The pen is cairo's current point: the
 // position handlers move it and every run starts at it.
@@ -15,28 +17,12 @@ bool font_size_is_usable(const raster_state_t *s) {
 // left out instead. Overlong forms, surrogates and values past U+10FFFF are refused too.
 bool is_utf8(const char *text) {
     const auto *p = reinterpret_cast<const unsigned char *>(text);
-    while (*p) {
-        const unsigned c = *p;
-        int more;
-        unsigned value, least;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        } else if ((c & 0xe0) == 0xc0) {
-            more = 1, value = c & 0x1f, least = 0x80;
-        } else if ((c & 0xf0) == 0xe0) {
-            more = 2, value = c & 0x0f, least = 0x800;
-        } else if ((c & 0xf8) == 0xf0) {
-            more = 3, value = c & 0x07, least = 0x10000;
-        } else {
-            return false;
-        }
-        ++p;
-        for (int i = 0; i < more; ++i, ++p) {
-            if ((*p & 0xc0) != 0x80) return false;
-            value = (value << 6) | (*p & 0x3f);
-        }
-        if (value < least || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff)) return false;
+    for (std::size_t left = std::strlen(text); left > 0;) {
+        char32_t code;
+        const std::size_t n = pel::utf8_decode(p, left, &code);
+        if (n == 0) return false;
+        p += n;
+        left -= n;
     }
     return true;
 }

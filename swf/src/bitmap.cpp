@@ -109,7 +109,10 @@ int Bitmap::define_bits(detail::Output &out) const {
         detail::put_u16(body, static_cast<std::uint16_t>(height_));
     }
     body.insert(body.end(), data_.begin(), data_.end());
-    detail::put_tag(out, kind_ == Kind::lossless ? 36 : 21, body, true);
+    detail::put_tag(out,
+                    kind_ == Kind::lossless ? detail::TagCode::DefineBitsLossless2
+                                            : detail::TagCode::DefineBitsJPEG2,
+                    body, true);
     return id;
 }
 
@@ -119,9 +122,9 @@ int Bitmap::define(detail::Output &out) const {
     const void *key = reinterpret_cast<const char *>(this) + 1;
     if (int id = out.id_of(key)) return id;
     if (define_bits(out) < 0) return -1;
-    std::unique_ptr<FillStyle> fill(
+    Owner<FillStyle> fill(
         FillStyle::create_bitmap(const_cast<Bitmap *>(this), FillStyle::clipped_bitmap));
-    std::unique_ptr<Shape> shape(Shape::create());
+    Owner<Shape> shape(Shape::create());
     if (!fill || !shape) {
         out.failed = true;
         return -1;

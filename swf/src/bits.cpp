@@ -54,17 +54,17 @@ void put_string(Bytes &out, std::string_view s) {
     out.push_back(0);
 }
 
-void put_tag(Bytes &out, int code, const std::uint8_t *body, std::size_t size, bool long_form) {
+void put_tag(Bytes &out, TagCode code, const std::uint8_t *body, std::size_t size, bool long_form) {
     if (size < 0x3F && !long_form) {
-        put_u16(out, static_cast<std::uint16_t>(code << 6 | static_cast<int>(size)));
+        put_u16(out, tag_head(code, size));
     } else {
-        put_u16(out, static_cast<std::uint16_t>(code << 6 | 0x3F));
+        put_u16(out, tag_head(code, 0x3F));
         put_u32(out, static_cast<std::uint32_t>(size));
     }
     out.insert(out.end(), body, body + size);
 }
 
-void put_tag(Bytes &out, int code, const Bytes &body, bool long_form) {
+void put_tag(Bytes &out, TagCode code, const Bytes &body, bool long_form) {
     put_tag(out, code, body.data(), body.size(), long_form);
 }
 

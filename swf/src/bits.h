@@ -3,6 +3,8 @@
 // Bit and byte writers: UB/SB/FB fields MSB first, little-endian integers,
 // field widths and tag headers.
 
+#include "tag_code.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -118,8 +120,8 @@ void put_f32(Bytes &out, float v);
 void put_string(Bytes &out, std::string_view s);
 
 // Tag header and body. Bitmap tags always take the long form.
-void put_tag(Bytes &out, int code, const Bytes &body, bool long_form = false);
-void put_tag(Bytes &out, int code, const std::uint8_t *body, std::size_t size, bool long_form);
+void put_tag(Bytes &out, TagCode code, const Bytes &body, bool long_form = false);
+void put_tag(Bytes &out, TagCode code, const std::uint8_t *body, std::size_t size, bool long_form);
 
 // 8.8 fixed as an unsigned 16-bit value, rounded and clamped.
 std::uint16_t to_ufixed8(double v) noexcept;

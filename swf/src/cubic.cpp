@@ -6,11 +6,16 @@
 #include "swf/settings.h"
 #include "swf/shape.h"
 
+#include "shape_impl.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
 
 namespace swf {
+
+using detail::ShapeImpl;
+
 namespace {
 
 struct P {
@@ -64,8 +69,8 @@ int cubic_piece_count(double dx, double dy, int threshold) noexcept {
 
 } // namespace
 
-void Shape::cubic_to_twips(double x1, double y1, double x2, double y2, double x,
-                           double y) noexcept {
+void ShapeImpl::cubic_to_twips(double x1, double y1, double x2, double y2, double x,
+                               double y) noexcept {
     try {
         ref_.add(x1, y1);
         ref_.add(x2, y2);
@@ -94,6 +99,11 @@ void Shape::cubic_to_twips(double x1, double y1, double x2, double y2, double x,
     } catch (const std::bad_alloc &) {
         failed_ = true;
     }
+}
+
+void Shape::cubic_to_twips(double x1, double y1, double x2, double y2, double x,
+                           double y) noexcept {
+    detail::impl(*this).cubic_to_twips(x1, y1, x2, y2, x, y);
 }
 
 } // namespace swf

@@ -172,10 +172,10 @@ int MovieClip::define(detail::Output &out) const {
         std::size_t end = f < starts.size() ? starts[f] : items.size();
         for (; next < end; ++next)
             detail::put_place(body, *items[next], ids[next]);
-        detail::put_tag(body, 1, detail::Bytes{});
+        detail::put_tag(body, detail::TagCode::ShowFrame, detail::Bytes{});
     }
-    detail::put_tag(body, 0, detail::Bytes{});
-    detail::put_tag(out, 39, body);
+    detail::put_tag(body, detail::TagCode::End, detail::Bytes{});
+    detail::put_tag(out, detail::TagCode::DefineSprite, body);
     return id;
 }
 
@@ -220,14 +220,14 @@ void put_place(Bytes &tags, const DisplayItem &item, int character_id) {
         if (item.cached()) put_u8(body, 1);
     }
     const std::size_t size = tags.size() - start - 2;
-    const int code = v3 ? 70 : 26;
+    const TagCode code = v3 ? TagCode::PlaceObject3 : TagCode::PlaceObject2;
     if (size < 0x3F) {
-        const auto head = static_cast<std::uint16_t>(code << 6 | static_cast<int>(size));
+        const std::uint16_t head = tag_head(code, size);
         tags[start] = static_cast<std::uint8_t>(head);
         tags[start + 1] = static_cast<std::uint8_t>(head >> 8);
         return;
     }
-    const auto head = static_cast<std::uint16_t>(code << 6 | 0x3F);
+    const std::uint16_t head = tag_head(code, size);
     const auto n = static_cast<std::uint32_t>(size);
     const std::uint8_t long_head[6] = {
         static_cast<std::uint8_t>(head),    static_cast<std::uint8_t>(head >> 8),

@@ -154,7 +154,7 @@ bool read_shape(const std::vector<std::uint8_t> &b, std::size_t begin, std::size
 
 } // namespace
 
-bool load_fdb(const std::vector<std::uint8_t> &b, Font::Parts &parts) {
+bool load_fdb(const std::vector<std::uint8_t> &b, FontParts &parts) {
     if (b.size() < 7 || std::memcmp(b.data(), "fdb", 3) != 0) return false;
     ByteReader in{b, 4};
     std::uint32_t flags = in.u8();

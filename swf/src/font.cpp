@@ -147,11 +147,11 @@ Font *Font::load(const char *path) noexcept {
         Bytes bytes;
         bool is_fdb = false;
         if (!read_fdb_file(path, bytes, is_fdb)) return nullptr;
-        Parts parts;
+        detail::FontParts parts;
         // A font-definition file starts with "fdb" and a named header;
         // anything else (a zero name length too) is left to FreeType.
         if (!is_fdb || !detail::load_fdb(bytes, parts)) {
-            parts = Parts{};
+            parts = detail::FontParts{};
             if (!detail::load_freetype(path, parts)) return nullptr;
         }
         return from_parts(std::move(parts));
@@ -165,14 +165,14 @@ bool Font::is_definition_file(const char *path) noexcept {
     try {
         Bytes bytes;
         bool is_fdb = false;
-        Parts parts;
+        detail::FontParts parts;
         return read_fdb_file(path, bytes, is_fdb) && is_fdb && detail::load_fdb(bytes, parts);
     } catch (const std::bad_alloc &) {
         return false;
     }
 }
 
-Font *Font::from_parts(Parts parts) noexcept {
+Font *Font::from_parts(detail::FontParts parts) noexcept {
     Font *f = new (std::nothrow) Font;
     if (!f) return nullptr;
     f->name_ = std::move(parts.name);
@@ -279,7 +279,7 @@ int Font::define_subset(detail::Output &out, const std::vector<std::uint32_t> &c
     for (const Glyph *g : glyphs)
         detail::put_rect(body, detail::Rect{g->xmin, g->xmax, g->ymin, g->ymax});
     detail::put_u16(body, 0); // no kerning
-    detail::put_tag(out, 48, body);
+    detail::put_tag(out, detail::TagCode::DefineFont2, body);
     return out.failed ? -1 : id;
 }
 
@@ -305,7 +305,7 @@ int BrowserFont::define(detail::Output &out) const {
     put_name(body, name_);
     detail::put_u16(body, 0); // no glyphs
     detail::put_u16(body, 2); // CodeTableOffset: just past itself
-    detail::put_tag(out, 48, body);
+    detail::put_tag(out, detail::TagCode::DefineFont2, body);
     return out.failed ? -1 : id;
 }
 

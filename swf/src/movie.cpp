@@ -62,7 +62,7 @@ DisplayItem *Movie::add(Character *character) noexcept {
 }
 
 bool Movie::add(Action *action) noexcept {
-    std::unique_ptr<Action> owned(action);
+    Owner<Action> owned(action);
     if (!action) {
         detail::error("no action to add");
         return false;
@@ -106,9 +106,10 @@ bool Movie::serialize(std::vector<std::uint8_t> &bytes) noexcept {
         const std::size_t frame_count_at = movie.size();
         detail::put_u16(movie, 0);
 
-        detail::put_tag(out, 69, detail::Bytes{0, 0, 0, 0});
+        detail::put_tag(out, detail::TagCode::FileAttributes, detail::Bytes{0, 0, 0, 0});
         if (background_)
-            detail::put_tag(out, 9, detail::Bytes{background_->r, background_->g, background_->b});
+            detail::put_tag(out, detail::TagCode::SetBackgroundColor,
+                            detail::Bytes{background_->r, background_->g, background_->b});
         // The open frame counts when something was put into it.
         std::size_t frames = frames_.size() - (frames_.back().empty() ? 1 : 0);
         std::size_t shown = 0;
@@ -117,7 +118,7 @@ bool Movie::serialize(std::vector<std::uint8_t> &bytes) noexcept {
                 if (e.is_action) {
                     detail::Bytes body = actions_[e.index]->bytes();
                     body.push_back(0);
-                    detail::put_tag(out, 12, body);
+                    detail::put_tag(out, detail::TagCode::DoAction, body);
                 } else {
                     const DisplayItem &item = *list_.items()[e.index];
                     int id = item.character()->define(out);
@@ -125,12 +126,12 @@ bool Movie::serialize(std::vector<std::uint8_t> &bytes) noexcept {
                     detail::put_place(out.tags, item, id);
                 }
             }
-            detail::put_tag(out, 1, detail::Bytes{});
+            detail::put_tag(out, detail::TagCode::ShowFrame, detail::Bytes{});
             ++shown;
         }
         for (; shown < static_cast<std::size_t>(declared_frames_); ++shown)
-            detail::put_tag(out, 1, detail::Bytes{});
-        detail::put_tag(out, 0, detail::Bytes{});
+            detail::put_tag(out, detail::TagCode::ShowFrame, detail::Bytes{});
+        detail::put_tag(out, detail::TagCode::End, detail::Bytes{});
         if (out.failed) return false;
         if (shown > 65535) {
             detail::error("more than 65535 frames");

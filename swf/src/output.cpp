@@ -78,7 +78,7 @@ void Output::finish_fonts() {
     }
 }
 
-void put_tag(Output &out, int code, const Bytes &body, bool long_form) {
+void put_tag(Output &out, TagCode code, const Bytes &body, bool long_form) {
     if (!out.failed) put_tag(out.tags, code, body, long_form);
 }
 

@@ -60,6 +60,6 @@ class Output {
 };
 
 // Writes the tag unless the output has failed.
-void put_tag(Output &out, int code, const Bytes &body, bool long_form = false);
+void put_tag(Output &out, TagCode code, const Bytes &body, bool long_form = false);
 
 } // namespace swf::detail

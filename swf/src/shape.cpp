@@ -1,5 +1,7 @@
 #include "swf/shape.h"
 
+#include "shape_impl.h"
+
 #include "bits.h"
 #include "report.h"
 #include "shape_records.h"
@@ -15,6 +17,10 @@
 #include <utility>
 
 namespace swf {
+
+using detail::impl;
+using detail::ShapeImpl;
+
 namespace detail {
 
 // Packed records of many shapes share one block: placing a shape allocates nothing of its
@@ -170,18 +176,18 @@ constexpr std::size_t first_room = 64;
 } // namespace
 
 Shape *Shape::create() noexcept {
-    return new (std::nothrow) Shape;
+    return new (std::nothrow) ShapeImpl;
 }
 
-Shape::~Shape() {
+ShapeImpl::~ShapeImpl() {
     give_back(records_, record_room_);
     if (pack_block_) unref(pack_block_);
 }
 
-std::span<const Shape::Record> Shape::records() const noexcept {
+std::span<const Shape::Record> ShapeImpl::records() const noexcept {
     if (packed_) {
         // Shapes are only made by create(), never const objects.
-        auto *self = const_cast<Shape *>(this);
+        auto *self = const_cast<ShapeImpl *>(this);
         try {
             self->unpack();
         } catch (const std::bad_alloc &) {
@@ -192,7 +198,7 @@ std::span<const Shape::Record> Shape::records() const noexcept {
     return {records_, record_count_};
 }
 
-void Shape::placed() noexcept {
+void ShapeImpl::placed() noexcept {
     if (packed_ || !records_ || failed_ || fills_.size() > detail::max_styles ||
         lines_.size() > detail::max_styles)
         return;
@@ -214,7 +220,7 @@ void Shape::placed() noexcept {
     record_room_ = 0;
 }
 
-void Shape::unpack() {
+void ShapeImpl::unpack() {
     std::size_t room = 0;
     Record *data = pool.take(std::max(record_count_, first_room), room);
     detail::get_records(packed_, data, record_count_, detail::unsigned_bits(fills_.size()),
@@ -227,11 +233,11 @@ void Shape::unpack() {
     packed_size_ = 0;
 }
 
-void Shape::use_version(int v) noexcept {
+void ShapeImpl::use_version(int v) noexcept {
     force4_ = force4_ || v >= 4;
 }
 
-bool Shape::needs_version4() const noexcept {
+bool ShapeImpl::needs_version4() const noexcept {
     if (force4_) return true;
     for (const auto &l : lines_)
         if (l.line2) return true;
@@ -240,7 +246,7 @@ bool Shape::needs_version4() const noexcept {
     return false;
 }
 
-void Shape::add_fill_style(const FillStyle *style) noexcept {
+void ShapeImpl::add_fill_style(const FillStyle *style) noexcept {
     try {
         reopen();
         fills_.push_back(style);
@@ -249,7 +255,7 @@ void Shape::add_fill_style(const FillStyle *style) noexcept {
     }
 }
 
-FillStyle *Shape::add_solid_fill_style(Rgba color) noexcept {
+FillStyle *ShapeImpl::add_solid_fill_style(Rgba color) noexcept {
     FillStyle *s = FillStyle::create_solid(color);
     if (!s) return nullptr;
     try {
@@ -262,7 +268,7 @@ FillStyle *Shape::add_solid_fill_style(Rgba color) noexcept {
     return s;
 }
 
-void Shape::set_left_fill_style(FillStyle *style) noexcept {
+void ShapeImpl::set_left_fill_style(FillStyle *style) noexcept {
     if (!style) {
         pending_fill_ = 0;
         return;
@@ -281,11 +287,11 @@ void Shape::set_left_fill_style(FillStyle *style) noexcept {
     pending_fill_ = static_cast<int>(it - fills_.begin()) + 1;
 }
 
-void Shape::hide_line() noexcept {
+void ShapeImpl::hide_line() noexcept {
     pending_line_ = 0;
 }
 
-void Shape::select_line(const LineStyle &style) noexcept {
+void ShapeImpl::select_line(const LineStyle &style) noexcept {
     auto it = std::find_if(lines_.begin(), lines_.end(),
                            [&](const LineStyle &l) { return same(l, style); });
     if (it == lines_.end()) {
@@ -301,18 +307,18 @@ void Shape::select_line(const LineStyle &style) noexcept {
     pending_line_ = static_cast<int>(it - lines_.begin()) + 1;
 }
 
-void Shape::set_line(float width, Rgba color) noexcept {
+void ShapeImpl::set_line(float width, Rgba color) noexcept {
     select_line({width_to_twips(width), color, 0, 0, nullptr, false});
 }
 
-void Shape::set_line2(float width, Rgba color, std::uint16_t flags, float miter) noexcept {
+void ShapeImpl::set_line2(float width, Rgba color, std::uint16_t flags, float miter) noexcept {
     if (std::isnan(miter)) miter = 0;
     select_line({width_to_twips(width), color, static_cast<std::uint16_t>(flags & ~0x0800), miter,
                  nullptr, true});
 }
 
-void Shape::set_line2_filled(float width, FillStyle *fill, std::uint16_t flags,
-                             float miter) noexcept {
+void ShapeImpl::set_line2_filled(float width, FillStyle *fill, std::uint16_t flags,
+                                 float miter) noexcept {
     if (!fill) {
         detail::error("filled line without a fill style");
         return;
@@ -322,7 +328,7 @@ void Shape::set_line2_filled(float width, FillStyle *fill, std::uint16_t flags,
                  fill, true});
 }
 
-bool Shape::take_point(double &x, double &y, double ux, double uy, double s) noexcept {
+bool ShapeImpl::take_point(double &x, double &y, double ux, double uy, double s) noexcept {
     if (!std::isfinite(ux) || !std::isfinite(uy)) {
         detail::warn("point (%g, %g) is not finite, edge left out", ux, uy);
         return false;
@@ -336,25 +342,25 @@ bool Shape::take_point(double &x, double &y, double ux, double uy, double s) noe
     return true;
 }
 
-void Shape::move_pen_to(double x, double y) noexcept {
+void ShapeImpl::move_pen_to(double x, double y) noexcept {
     double tx, ty;
     if (!take_point(tx, ty, x, y, scale())) return;
     move_to_twips(tx, ty);
 }
 
-void Shape::move_pen(double dx, double dy) noexcept {
+void ShapeImpl::move_pen(double dx, double dy) noexcept {
     double tx, ty;
     if (!take_point(tx, ty, dx, dy, scale())) return;
     move_to_twips(pen_x_ + tx, pen_y_ + ty);
 }
 
-void Shape::draw_line_to(double x, double y) noexcept {
+void ShapeImpl::draw_line_to(double x, double y) noexcept {
     double tx, ty;
     if (!take_point(tx, ty, x, y, scale())) return;
     line_to_twips(tx, ty);
 }
 
-void Shape::draw_curve_to(double cx, double cy, double x, double y) noexcept {
+void ShapeImpl::draw_curve_to(double cx, double cy, double x, double y) noexcept {
     const double s = scale();
     double tx, ty, tcx, tcy;
     if (!take_point(tx, ty, x, y, s)) return;
@@ -365,7 +371,8 @@ void Shape::draw_curve_to(double cx, double cy, double x, double y) noexcept {
     curve_to_twips(tcx, tcy, tx, ty);
 }
 
-void Shape::draw_cubic_to(double x1, double y1, double x2, double y2, double x, double y) noexcept {
+void ShapeImpl::draw_cubic_to(double x1, double y1, double x2, double y2, double x,
+                              double y) noexcept {
     const double s = scale();
     double tx, ty, t1x, t1y, t2x, t2y;
     if (!take_point(tx, ty, x, y, s)) return;
@@ -376,14 +383,14 @@ void Shape::draw_cubic_to(double x1, double y1, double x2, double y2, double x, 
     cubic_to_twips(t1x, t1y, t2x, t2y, tx, ty);
 }
 
-void Shape::move_to_twips(double x, double y) noexcept {
+void ShapeImpl::move_to_twips(double x, double y) noexcept {
     ref_.add(x, y);
     pen_x_ = x;
     pen_y_ = y;
     pending_move_ = true;
 }
 
-void Shape::line_to_twips(double x, double y) noexcept {
+void ShapeImpl::line_to_twips(double x, double y) noexcept {
     try {
         ref_.add(x, y);
         begin_edge();
@@ -393,7 +400,7 @@ void Shape::line_to_twips(double x, double y) noexcept {
     }
 }
 
-void Shape::curve_to_twips(double cx, double cy, double x, double y) noexcept {
+void ShapeImpl::curve_to_twips(double cx, double cy, double x, double y) noexcept {
     try {
         ref_.add(cx, cy);
         ref_.add(x, y);
@@ -404,7 +411,7 @@ void Shape::curve_to_twips(double cx, double cy, double x, double y) noexcept {
     }
 }
 
-void Shape::grow_records() {
+void ShapeImpl::grow_records() {
     if (packed_) {
         unpack();
         if (record_count_ < record_room_) return;
@@ -420,24 +427,24 @@ void Shape::grow_records() {
     record_room_ *= 2;
 }
 
-void Shape::start_record() {
+void ShapeImpl::start_record() {
     bool first = record_count_ == 0;
-    Record r{Record::change};
+    Record r;
     if (first || pending_move_) {
         // Every shape starts with a MoveTo, even to (0, 0).
         r.has_move = 1;
         at_x_ = detail::to_twips(pen_x_);
         at_y_ = detail::to_twips(pen_y_);
-        r.a = at_x_;
-        r.b = at_y_;
+        r.change.move_x = at_x_;
+        r.change.move_y = at_y_;
     }
     if (pending_fill_ >= 0) {
         r.has_fill = 1;
-        r.c = pending_fill_;
+        r.change.fill = pending_fill_;
     }
     if (pending_line_ >= 0) {
         r.has_line = 1;
-        r.d = pending_line_;
+        r.change.line = pending_line_;
     }
     append(r);
     edges_.add(at_x_, at_y_);
@@ -445,7 +452,7 @@ void Shape::start_record() {
     pending_fill_ = pending_line_ = -1;
 }
 
-void Shape::push_line(double x, double y) {
+void ShapeImpl::push_line(double x, double y) {
     std::int32_t rx = detail::to_twips(x), ry = detail::to_twips(y);
     std::int64_t dx = std::int64_t{rx} - at_x_, dy = std::int64_t{ry} - at_y_;
     std::int64_t span = std::max(std::llabs(dx), std::llabs(dy));
@@ -462,8 +469,10 @@ void Shape::push_line(double x, double y) {
         push_line(x, y);
         return;
     }
-    append({Record::line, 0, 0, 0, static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy), 0,
-            0});
+    Record r;
+    r.kind = Record::straight_edge;
+    r.straight = {static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy)};
+    append(r);
     at_x_ = rx;
     at_y_ = ry;
     pen_x_ = x;
@@ -471,7 +480,7 @@ void Shape::push_line(double x, double y) {
     edges_.add(rx, ry);
 }
 
-void Shape::push_curve(double cx, double cy, double x, double y, int depth) {
+void ShapeImpl::push_curve(double cx, double cy, double x, double y, int depth) {
     std::int32_t rcx = detail::to_twips(cx), rcy = detail::to_twips(cy);
     std::int32_t rx = detail::to_twips(x), ry = detail::to_twips(y);
     std::int64_t d[4] = {std::int64_t{rcx} - at_x_, std::int64_t{rcy} - at_y_,
@@ -484,9 +493,11 @@ void Shape::push_curve(double cx, double cy, double x, double y, int depth) {
         split_curve(cx, cy, x, y, depth);
         return;
     }
-    append({Record::curve, 0, 0, 0, static_cast<std::int32_t>(d[0]),
-            static_cast<std::int32_t>(d[1]), static_cast<std::int32_t>(d[2]),
-            static_cast<std::int32_t>(d[3])});
+    Record r;
+    r.kind = Record::curved_edge;
+    r.curved = {static_cast<std::int32_t>(d[0]), static_cast<std::int32_t>(d[1]),
+                static_cast<std::int32_t>(d[2]), static_cast<std::int32_t>(d[3])};
+    append(r);
     edges_.add(rcx, rcy);
     edges_.add(rx, ry);
     at_x_ = rx;
@@ -495,7 +506,7 @@ void Shape::push_curve(double cx, double cy, double x, double y, int depth) {
     pen_y_ = y;
 }
 
-void Shape::split_curve(double cx, double cy, double x, double y, int depth) {
+void ShapeImpl::split_curve(double cx, double cy, double x, double y, int depth) {
     if (depth >= 48) {
         push_line(x, y);
         return;
@@ -510,6 +521,78 @@ void Shape::split_curve(double cx, double cy, double x, double y, int depth) {
     double mx = (ax + bx) / 2, my = (ay + by) / 2;
     push_curve(ax, ay, mx, my, depth + 1);
     push_curve(bx, by, x, y, depth + 1);
+}
+
+// The door's calls, on the shape behind it.
+void Shape::use_version(int version) noexcept {
+    impl(*this).use_version(version);
+}
+FillStyle *Shape::add_solid_fill_style(Rgba color) noexcept {
+    return impl(*this).add_solid_fill_style(color);
+}
+void Shape::set_left_fill_style(FillStyle *style) noexcept {
+    impl(*this).set_left_fill_style(style);
+}
+void Shape::hide_line() noexcept {
+    impl(*this).hide_line();
+}
+void Shape::set_line(float width, Rgba color) noexcept {
+    impl(*this).set_line(width, color);
+}
+void Shape::set_line2(float width, Rgba color, std::uint16_t flags, float miter) noexcept {
+    impl(*this).set_line2(width, color, flags, miter);
+}
+void Shape::set_line2_filled(float width, FillStyle *fill, std::uint16_t flags,
+                             float miter) noexcept {
+    impl(*this).set_line2_filled(width, fill, flags, miter);
+}
+void Shape::move_pen_to(double x, double y) noexcept {
+    impl(*this).move_pen_to(x, y);
+}
+void Shape::move_pen(double dx, double dy) noexcept {
+    impl(*this).move_pen(dx, dy);
+}
+void Shape::draw_line_to(double x, double y) noexcept {
+    impl(*this).draw_line_to(x, y);
+}
+void Shape::draw_curve_to(double cx, double cy, double x, double y) noexcept {
+    impl(*this).draw_curve_to(cx, cy, x, y);
+}
+void Shape::draw_cubic_to(double x1, double y1, double x2, double y2, double x, double y) noexcept {
+    impl(*this).draw_cubic_to(x1, y1, x2, y2, x, y);
+}
+void Shape::move_to_twips(double x, double y) noexcept {
+    impl(*this).move_to_twips(x, y);
+}
+void Shape::line_to_twips(double x, double y) noexcept {
+    impl(*this).line_to_twips(x, y);
+}
+void Shape::curve_to_twips(double cx, double cy, double x, double y) noexcept {
+    impl(*this).curve_to_twips(cx, cy, x, y);
+}
+void Shape::add_fill_style(const FillStyle *style) noexcept {
+    impl(*this).add_fill_style(style);
+}
+std::span<const FillStyle *const> Shape::fill_styles() const noexcept {
+    return impl(*this).fill_styles();
+}
+std::span<const Shape::LineStyle> Shape::line_styles() const noexcept {
+    return impl(*this).line_styles();
+}
+std::span<const Shape::Record> Shape::records() const noexcept {
+    return impl(*this).records();
+}
+const Shape::Box &Shape::reference_box() const noexcept {
+    return impl(*this).reference_box();
+}
+const Shape::Box &Shape::edge_box() const noexcept {
+    return impl(*this).edge_box();
+}
+bool Shape::needs_version4() const noexcept {
+    return impl(*this).needs_version4();
+}
+bool Shape::has_failed() const noexcept {
+    return impl(*this).has_failed();
 }
 
 } // namespace swf

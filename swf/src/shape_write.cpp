@@ -7,6 +7,8 @@
 #include "style_write.h"
 #include "swf/bitmap.h"
 #include "swf/shape.h"
+
+#include "shape_impl.h"
 #include "swf/style.h"
 
 #include <algorithm>
@@ -15,6 +17,9 @@
 #include <span>
 
 namespace swf {
+
+using detail::ShapeImpl;
+
 namespace {
 
 using detail::Bytes;
@@ -77,59 +82,65 @@ std::uint8_t *put_records(std::uint8_t *at, std::span<const Shape::Record> recor
     w.put(static_cast<std::uint32_t>(fill_bits << 4 | line_bits), 8);
     for (const auto &r : records) {
         switch (r.kind) {
-        case Shape::Record::change: {
+        case Shape::Record::style_change: {
             // Non-edge flag, StateNewStyles, StateLineStyle, StateFillStyle1 (never used),
             // StateFillStyle0 and StateMoveTo in one field.
+            const Shape::Record::StyleChange &c = r.change;
             w.put(static_cast<std::uint32_t>(r.has_line << 3 | r.has_fill << 1 | r.has_move), 6);
             if (r.has_move) {
-                int bits =
-                    r.a == 0 && r.b == 0
-                        ? 0
-                        : static_cast<int>(std::bit_width(magnitude(r.a) | magnitude(r.b))) + 1;
+                int bits = c.move_x == 0 && c.move_y == 0
+                               ? 0
+                               : static_cast<int>(
+                                     std::bit_width(magnitude(c.move_x) | magnitude(c.move_y))) +
+                                     1;
                 w.put(static_cast<std::uint32_t>(bits), 5);
-                w.put_signed(r.a, bits);
-                w.put_signed(r.b, bits);
+                w.put_signed(c.move_x, bits);
+                w.put_signed(c.move_y, bits);
             }
-            if (r.has_fill) w.put(static_cast<std::uint32_t>(r.c), fill_bits);
-            if (r.has_line) w.put(static_cast<std::uint32_t>(r.d), line_bits);
+            if (r.has_fill) w.put(static_cast<std::uint32_t>(c.fill), fill_bits);
+            if (r.has_line) w.put(static_cast<std::uint32_t>(c.line), line_bits);
             break;
         }
-        case Shape::Record::line: {
+        case Shape::Record::straight_edge: {
             // Edge and straight flags with NumBits - 2, then the line's kind.
-            int bits = edge_bits(magnitude(r.a) | magnitude(r.b));
+            const Shape::Record::StraightEdge &e = r.straight;
+            int bits = edge_bits(magnitude(e.dx) | magnitude(e.dy));
             const auto head = static_cast<std::uint32_t>(0b11 << 4 | (bits - 2));
-            if (r.a != 0 && r.b != 0) {
+            if (e.dx != 0 && e.dy != 0) {
                 if (bits <= 12) {
-                    w.put_exact((head << 1 | 1) << 2 * bits | pair(r.a, r.b, bits), 7 + 2 * bits);
+                    w.put_exact((head << 1 | 1) << 2 * bits | pair(e.dx, e.dy, bits), 7 + 2 * bits);
                     break;
                 }
                 w.put(head << 1 | 1, 7); // general line
-                w.put_signed(r.a, bits);
-                w.put_signed(r.b, bits);
+                w.put_signed(e.dx, bits);
+                w.put_signed(e.dy, bits);
             } else {
                 // Vertical (a zero-length edge is kept as a vertical 0) or horizontal.
-                const std::uint32_t kind = r.a == 0 ? 0b01 : 0b00;
+                const std::uint32_t kind = e.dx == 0 ? 0b01 : 0b00;
                 w.put(head << 2 | kind, 8);
-                w.put_signed(r.a == 0 ? r.b : r.a, bits);
+                w.put_signed(e.dx == 0 ? e.dy : e.dx, bits);
             }
             break;
         }
-        case Shape::Record::curve: {
-            int bits = edge_bits(magnitude(r.a) | magnitude(r.b) | magnitude(r.c) | magnitude(r.d));
+        case Shape::Record::curved_edge: {
+            const Shape::Record::CurvedEdge &e = r.curved;
+            int bits = edge_bits(magnitude(e.control_dx) | magnitude(e.control_dy) |
+                                 magnitude(e.anchor_dx) | magnitude(e.anchor_dy));
             const auto head = static_cast<std::uint32_t>(0b10 << 4 | (bits - 2));
             // Fields are paired into as few writes as fit 32 bits.
             if (bits <= 13) {
-                w.put_exact(head << 2 * bits | pair(r.a, r.b, bits), 6 + 2 * bits);
+                w.put_exact(head << 2 * bits | pair(e.control_dx, e.control_dy, bits),
+                            6 + 2 * bits);
             } else {
                 w.put(head, 6);
-                w.put_signed(r.a, bits);
-                w.put_signed(r.b, bits);
+                w.put_signed(e.control_dx, bits);
+                w.put_signed(e.control_dy, bits);
             }
             if (bits <= 16) {
-                w.put_exact(pair(r.c, r.d, bits), 2 * bits);
+                w.put_exact(pair(e.anchor_dx, e.anchor_dy, bits), 2 * bits);
             } else {
-                w.put_signed(r.c, bits);
-                w.put_signed(r.d, bits);
+                w.put_signed(e.anchor_dx, bits);
+                w.put_signed(e.anchor_dy, bits);
             }
             break;
         }
@@ -172,7 +183,7 @@ void get_records(const std::uint8_t *bytes, Shape::Record *out, std::size_t coun
     r.get(8); // the bit widths
     for (std::size_t i = 0; i < count; ++i) {
         Shape::Record &rec = out[i];
-        rec = Shape::Record{Shape::Record::change};
+        rec = Shape::Record();
         if (r.get(1) == 0) {
             const std::uint32_t flags = r.get(5);
             rec.has_move = flags & 1;
@@ -180,48 +191,49 @@ void get_records(const std::uint8_t *bytes, Shape::Record *out, std::size_t coun
             rec.has_line = flags >> 3 & 1;
             if (rec.has_move) {
                 const int bits = static_cast<int>(r.get(5));
-                rec.a = r.get_signed(bits);
-                rec.b = r.get_signed(bits);
+                rec.change.move_x = r.get_signed(bits);
+                rec.change.move_y = r.get_signed(bits);
             }
-            if (rec.has_fill) rec.c = static_cast<std::int32_t>(r.get(fill_bits));
-            if (rec.has_line) rec.d = static_cast<std::int32_t>(r.get(line_bits));
+            if (rec.has_fill) rec.change.fill = static_cast<std::int32_t>(r.get(fill_bits));
+            if (rec.has_line) rec.change.line = static_cast<std::int32_t>(r.get(line_bits));
             continue;
         }
         const bool straight = r.get(1) != 0;
         const int bits = static_cast<int>(r.get(4)) + 2;
         if (straight) {
-            rec.kind = Shape::Record::line;
+            rec.kind = Shape::Record::straight_edge;
+            rec.straight = {0, 0};
             if (r.get(1) != 0) {
-                rec.a = r.get_signed(bits);
-                rec.b = r.get_signed(bits);
+                rec.straight.dx = r.get_signed(bits);
+                rec.straight.dy = r.get_signed(bits);
             } else if (r.get(1) != 0) {
-                rec.b = r.get_signed(bits);
+                rec.straight.dy = r.get_signed(bits);
             } else {
-                rec.a = r.get_signed(bits);
+                rec.straight.dx = r.get_signed(bits);
             }
         } else {
-            rec.kind = Shape::Record::curve;
-            rec.a = r.get_signed(bits);
-            rec.b = r.get_signed(bits);
-            rec.c = r.get_signed(bits);
-            rec.d = r.get_signed(bits);
+            rec.kind = Shape::Record::curved_edge;
+            rec.curved.control_dx = r.get_signed(bits);
+            rec.curved.control_dy = r.get_signed(bits);
+            rec.curved.anchor_dx = r.get_signed(bits);
+            rec.curved.anchor_dy = r.get_signed(bits);
         }
     }
 }
 
 } // namespace detail
 
-bool Shape::visit(detail::Output &out) const {
+bool ShapeImpl::visit(detail::Output &out) const {
     // A little above the usual: edges take 5 to 9 bytes, a gradient fill some 60.
     out.expected_size += 48 + record_count_ * 8 + fills_.size() * 64 + lines_.size() * 16;
     return true;
 }
 
-int Shape::define(detail::Output &out) const {
+int ShapeImpl::define(detail::Output &out) const {
     return define_keyed(out, this);
 }
 
-int Shape::define_keyed(detail::Output &out, const void *key) const {
+int ShapeImpl::define_keyed(detail::Output &out, const void *key) const {
     if (int id = out.id_of(key)) return id;
     if (failed_) {
         if (!out.failed) detail::error("a shape ran out of memory while it was drawn");
@@ -280,35 +292,39 @@ int Shape::define_keyed(detail::Output &out, const void *key) const {
         return -1;
     }
     const std::size_t size = body.size() - start - 6;
-    const int code = v4 ? 83 : 32;
+    const detail::TagCode code = v4 ? detail::TagCode::DefineShape4 : detail::TagCode::DefineShape3;
     auto set_u16 = [&](std::size_t pos, std::size_t v) {
         body[pos] = static_cast<std::uint8_t>(v);
         body[pos + 1] = static_cast<std::uint8_t>(v >> 8);
     };
     const auto at = body.begin() + static_cast<std::ptrdiff_t>(start);
     if (size < 0x3F) {
-        set_u16(start, static_cast<std::size_t>(code << 6) | size);
+        set_u16(start, detail::tag_head(code, size));
         body.erase(at + 2, at + 6);
     } else {
-        set_u16(start, static_cast<std::size_t>(code << 6 | 0x3F));
+        set_u16(start, detail::tag_head(code, size));
         set_u16(start + 2, size & 0xFFFF);
         set_u16(start + 4, size >> 16 & 0xFFFF);
     }
     return out.failed ? -1 : id;
 }
 
-double Shape::width_twips() const noexcept {
+double ShapeImpl::width_twips() const noexcept {
     double pad = 0;
     for (const auto &l : lines_)
         pad = std::max(pad, l.width / 2.0);
     return edges_.empty ? 0 : edges_.x1 - edges_.x0 + 2 * pad;
 }
 
-double Shape::height_twips() const noexcept {
+double ShapeImpl::height_twips() const noexcept {
     double pad = 0;
     for (const auto &l : lines_)
         pad = std::max(pad, l.width / 2.0);
     return edges_.empty ? 0 : edges_.y1 - edges_.y0 + 2 * pad;
+}
+
+int Shape::define_keyed(detail::Output &out, const void *key) const {
+    return detail::impl(*this).define_keyed(out, key);
 }
 
 } // namespace swf

@@ -197,7 +197,7 @@ int Text::define(detail::Output &out) const {
         }
     }
     detail::put_u8(body, 0);
-    detail::put_tag(out, 33, body);
+    detail::put_tag(out, detail::TagCode::DefineText2, body);
     return out.failed ? -1 : id;
 }
 

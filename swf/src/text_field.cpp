@@ -130,7 +130,7 @@ int TextField::define(detail::Output &out) const {
     detail::put_u16(body, 0); // leading
     detail::put_string(body, "");
     detail::put_string(body, text_);
-    detail::put_tag(out, 37, body);
+    detail::put_tag(out, detail::TagCode::DefineEditText, body);
     return out.failed ? -1 : id;
 }
 

@@ -126,7 +126,7 @@ class FreeTypeSource : public GlyphSource {
 
 } // namespace
 
-bool load_freetype(const char *path, Font::Parts &parts) {
+bool load_freetype(const char *path, FontParts &parts) {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) return false;
     FT_Face face = nullptr;

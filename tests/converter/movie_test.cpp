@@ -64,7 +64,7 @@ TEST_F(MovieFixture, CreationSetsTheWriterUp) {
 
 TEST_F(MovieFixture, RegistryKeepsNewestFirstAndReleasesEverything) {
     EXPECT_EQ(pel_movie_register(movie, nullptr, PEL_OBJECT_SHAPE), 1);
-    EXPECT_EQ(movie->cleanup.object, nullptr) << "a null object is not recorded";
+    EXPECT_TRUE(movie->objects.empty()) << "a null object is not recorded";
     swf::Shape *a = square(movie, 10);
     swf::Shape *b = square(movie, 20);
     swf::MovieClip *clip = pel_movie_new_clip(movie);
@@ -72,9 +72,9 @@ TEST_F(MovieFixture, RegistryKeepsNewestFirstAndReleasesEverything) {
     // Newest first: the clip, then b's fill style and b, then a's fill style and a.
     std::vector<pel_object_type_t> types;
     std::vector<void *> objects;
-    for (const pel_cleanup_node_t *n = &movie->cleanup; n; n = n->next) {
+    for (auto n = movie->objects.rbegin(); n != movie->objects.rend(); ++n) {
         types.push_back(n->type);
-        objects.push_back(n->object);
+        objects.push_back(n->object.get());
     }
     ASSERT_EQ(objects.size(), 5u);
     EXPECT_EQ(objects[0], clip);
@@ -101,8 +101,8 @@ TEST_F(MovieFixture, RegistryHoldsAnyNumberOfObjectsNewestFirst) {
         made.push_back(style);
     }
     std::vector<void *> listed;
-    for (const pel_cleanup_node_t *n = &movie->cleanup; n; n = n->next)
-        listed.push_back(n->object);
+    for (auto n = movie->objects.rbegin(); n != movie->objects.rend(); ++n)
+        listed.push_back(n->object.get());
     EXPECT_EQ(listed, std::vector<void *>(made.rbegin(), made.rend()));
 }
 

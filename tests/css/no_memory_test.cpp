@@ -77,22 +77,22 @@ css::Status run(const std::string &text, int *decls_found) {
     *decls_found = 0;
     css::StyleSheet *sheet = css::stylesheet_new(nullptr);
     if (!sheet) return css::Status::NoMemory;
-    Ctx c{sheet};
+    Ctx outer{sheet};
     css::Status status = css::Status::Ok;
     css::Parser *p = css::parser_new_from_buf(reinterpret_cast<const unsigned char *>(text.data()),
                                               text.size(), css::Encoding::Utf8, false);
-    css::DocHandler *h = p ? css::doc_handler_new() : nullptr;
-    if (!p || !h) {
+    css::DocHandler *handler = p ? css::doc_handler_new() : nullptr;
+    if (!p || !handler) {
         status = css::Status::NoMemory;
     } else {
-        h->app_data = &c;
-        h->start_selector = [](css::DocHandler *h, css::Selector *s) {
+        handler->app_data = &outer;
+        handler->start_selector = [](css::DocHandler *h, css::Selector *s) {
             css::Statement *st = css::statement_new_ruleset(ctx(h).sheet, s, nullptr, nullptr);
             if (!st) return;
             css::statement_destroy(ctx(h).ruleset);
             ctx(h).ruleset = st;
         };
-        h->end_selector = [](css::DocHandler *h, css::Selector *s) {
+        handler->end_selector = [](css::DocHandler *h, css::Selector *s) {
             Ctx &c = ctx(h);
             if (c.ruleset && css::statement_ruleset_get_sel_list(c.ruleset) == s) {
                 css::stylesheet_set_statements(
@@ -100,7 +100,7 @@ css::Status run(const std::string &text, int *decls_found) {
                 c.ruleset = nullptr;
             }
         };
-        h->property = [](css::DocHandler *h, const css::String *n, css::Term *v, bool imp) {
+        handler->property = [](css::DocHandler *h, const css::String *n, css::Term *v, bool imp) {
             Ctx &c = ctx(h);
             if (!c.ruleset) return;
             css::String *name = css::string_dup(n);
@@ -113,12 +113,12 @@ css::Status run(const std::string &text, int *decls_found) {
             d->important = imp;
             css::statement_ruleset_append_decl(c.ruleset, d);
         };
-        css::parser_set_sac_handler(p, h);
-        h = nullptr;
+        css::parser_set_sac_handler(p, handler);
+        handler = nullptr;
         status = css::parser_parse(p);
     }
-    css::doc_handler_destroy(h);
-    css::statement_destroy(c.ruleset);
+    css::doc_handler_destroy(handler);
+    css::statement_destroy(outer.ruleset);
     css::parser_destroy(p);
     if (status == css::Status::Ok) {
         css::Cascade *cascade = css::cascade_new(sheet, nullptr, nullptr);
@@ -134,9 +134,9 @@ css::Status run(const std::string &text, int *decls_found) {
             for (css::PropList *l = list; l; l = css::prop_list_get_next(l)) {
                 css::Declaration *d = nullptr;
                 css::prop_list_get_decl(l, &d);
-                char *text = css::term_to_string(d->value);
-                if (!text) status = css::Status::NoMemory;
-                std::free(text);
+                char *value_text = css::term_to_string(d->value);
+                if (!value_text) status = css::Status::NoMemory;
+                std::free(value_text);
                 ++*decls_found;
             }
             css::prop_list_destroy(list);

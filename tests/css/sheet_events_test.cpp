@@ -40,32 +40,32 @@ std::string events(const std::string &sheet, css::Status *status = nullptr) {
     Transcript t;
     css::Parser *p = css::parser_new_from_buf(reinterpret_cast<const unsigned char *>(sheet.data()),
                                               sheet.size(), css::Encoding::Utf8, false);
-    css::DocHandler *h = css::doc_handler_new();
-    h->app_data = &t;
-    h->charset = [](css::DocHandler *h, const css::String *n) { add(h, "C[" + str(n) + "]"); };
-    h->import_style = [](css::DocHandler *h, const css::String *media, const css::String *uri) {
+    css::DocHandler *handler = css::doc_handler_new();
+    handler->app_data = &t;
+    handler->charset = [](css::DocHandler *h, const css::String *n) { add(h, "C[" + str(n) + "]"); };
+    handler->import_style = [](css::DocHandler *h, const css::String *media, const css::String *uri) {
         add(h, "I[" + str(uri) + "|" + str(media) + "]");
     };
-    h->start_selector = [](css::DocHandler *h, css::Selector *s) {
+    handler->start_selector = [](css::DocHandler *h, css::Selector *s) {
         tr(h).open = s;
         add(h, "S[" + sel_text(s) + "]");
     };
-    h->end_selector = [](css::DocHandler *h, css::Selector *s) {
+    handler->end_selector = [](css::DocHandler *h, css::Selector *s) {
         if (s != tr(h).open) tr(h).mismatched_end = true;
         add(h, "E");
     };
-    h->property = [](css::DocHandler *h, const css::String *n, css::Term *v, bool imp) {
+    handler->property = [](css::DocHandler *h, const css::String *n, css::Term *v, bool imp) {
         add(h, "P[" + str(n) + "=" + csstest::term_text(v) + (imp ? "!" : "") + "]");
     };
-    h->start_font_face = [](css::DocHandler *h) { add(h, "FF{"); };
-    h->end_font_face = [](css::DocHandler *h) { add(h, "}FF"); };
-    h->start_media = [](css::DocHandler *h, const css::String *m) { add(h, "M[" + str(m) + "]{"); };
-    h->end_media = [](css::DocHandler *h) { add(h, "}M"); };
-    h->start_page = [](css::DocHandler *h, const css::String *ps) {
+    handler->start_font_face = [](css::DocHandler *h) { add(h, "FF{"); };
+    handler->end_font_face = [](css::DocHandler *h) { add(h, "}FF"); };
+    handler->start_media = [](css::DocHandler *h, const css::String *m) { add(h, "M[" + str(m) + "]{"); };
+    handler->end_media = [](css::DocHandler *h) { add(h, "}M"); };
+    handler->start_page = [](css::DocHandler *h, const css::String *ps) {
         add(h, "PG[" + str(ps) + "]{");
     };
-    h->end_page = [](css::DocHandler *h) { add(h, "}PG"); };
-    EXPECT_EQ(css::parser_set_sac_handler(p, h), css::Status::Ok);
+    handler->end_page = [](css::DocHandler *h) { add(h, "}PG"); };
+    EXPECT_EQ(css::parser_set_sac_handler(p, handler), css::Status::Ok);
     css::Status s = css::parser_parse(p);
     if (status) *status = s;
     css::parser_destroy(p);
@@ -211,9 +211,9 @@ TEST(CssSheetEvents, ImportHandlerParsesNestedSheet) {
     const std::string outer = "@import 'inner'; b{y:2}";
     css::Parser *p = css::parser_new_from_buf(reinterpret_cast<const unsigned char *>(outer.data()),
                                               outer.size(), css::Encoding::Utf8, false);
-    css::DocHandler *h = css::doc_handler_new();
-    h->app_data = &ctx;
-    h->import_style = [](css::DocHandler *h, const css::String *, const css::String *uri) {
+    css::DocHandler *handler = css::doc_handler_new();
+    handler->app_data = &ctx;
+    handler->import_style = [](css::DocHandler *h, const css::String *, const css::String *uri) {
         auto *c = static_cast<Ctx *>(h->app_data);
         c->order += std::string("import ") + css::string_peek_raw_str(uri) + ";";
         EXPECT_EQ(csstest::build_sheet("a{x:1}", &c->sheet), css::Status::Ok);
@@ -221,10 +221,10 @@ TEST(CssSheetEvents, ImportHandlerParsesNestedSheet) {
                         css::statement_ruleset_get_decls(css::stylesheet_statements(c->sheet)))) +
                     ";";
     };
-    h->start_selector = [](css::DocHandler *h, css::Selector *s) {
+    handler->start_selector = [](css::DocHandler *h, css::Selector *s) {
         static_cast<Ctx *>(h->app_data)->order += "outer rule;";
     };
-    css::parser_set_sac_handler(p, h);
+    css::parser_set_sac_handler(p, handler);
     EXPECT_EQ(css::parser_parse(p), css::Status::Ok);
     css::parser_destroy(p);
     EXPECT_EQ(ctx.order, "import inner;1;outer rule;");

@@ -1,8 +1,16 @@
 // Feeds arbitrary bytes to the CSS bridge: the part before the first NUL as a style sheet,
 // the rest as a style attribute, then selects for every element of a fixed document.
-#include "svgdoc/css_bridge.h"
+#include "css_bridge/css_bridge.h"
+#include "document/document_record.h"
 #include "svgdoc/svgdoc.h"
+
+#include "base/array.h"
+#include "base/ascii.h"
+#include "base/number.h"
+#include "css_bridge/css_bridge.h"
+#include "elements/structure.h"
 #include "svgdoc/xml_tree.h"
+#include "xml/attr.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (raster_engine_parse_buffer(engine, reinterpret_cast<const char *>(data), size) == 0) {
         cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);
         cairo_t *cr = cairo_create(surface);
-        raster_engine_render(engine, cr);
+        (void)raster_engine_render(engine, cr);
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
     }

@@ -2,6 +2,13 @@
 #include "svgdoc/render_ops.h"
 #include "svgdoc/svgdoc.h"
 
+#include "base/array.h"
+#include "base/ascii.h"
+#include "base/number.h"
+#include "css_bridge/css_bridge.h"
+#include "elements/structure.h"
+#include "xml/attr.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -24,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             s = svgdoc_parse_chunk(doc, reinterpret_cast<const char *>(data + offset), piece);
             offset += piece;
         }
-        if (s == SVGDOC_STATUS_SUCCESS) svgdoc_parse_end(doc);
+        if (s == SVGDOC_STATUS_SUCCESS) (void)svgdoc_parse_end(doc);
     }
     svgdoc_render_ops_t none{};
-    svgdoc_render(doc, &none, nullptr);
+    (void)svgdoc_render(doc, &none, nullptr);
     svgdoc_length_t w, h;
     svgdoc_get_size(doc, &w, &h);
     (void)svgdoc_status_text(svgdoc_get_status(doc));

@@ -3,6 +3,13 @@
 #include "svgdoc/render_ops.h"
 #include "svgdoc/svgdoc.h"
 
+#include "base/array.h"
+#include "base/ascii.h"
+#include "base/number.h"
+#include "css_bridge/css_bridge.h"
+#include "elements/structure.h"
+#include "xml/attr.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -38,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (svgdoc_parse_buffer(doc, reinterpret_cast<const char *>(data), size) ==
         SVGDOC_STATUS_SUCCESS) {
         static const svgdoc_render_ops_t ops = text_engine();
-        svgdoc_render(doc, &ops, nullptr);
+        (void)svgdoc_render(doc, &ops, nullptr);
     }
     svgdoc_destroy(doc);
     return 0;

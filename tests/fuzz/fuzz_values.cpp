@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/number.h"
 #include "svgdoc/elemref.h"
 #include "svgdoc/length.h"
-#include "svgdoc/number.h"
 #include "svgdoc/transform.h"
 #include "svgdoc/uri.h"
 #include "svgdoc/view_box.h"

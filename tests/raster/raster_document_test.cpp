@@ -23,7 +23,7 @@ const uint32_t blue = argb(255, 0, 0, 255);
 using RasterDocument = Canvas;
 
 TEST_F(RasterDocument, PatternTileAsThePatternFillDrawsIt) {
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     docfix::Doc doc = docfix::parse_body(pattern_only, &s);
     ASSERT_EQ(s, 0);
     svgdoc_element_t *pattern = svgdoc_lookup_id(doc.get(), "p");
@@ -53,7 +53,7 @@ TEST_F(RasterDocument, PatternTileAsThePatternFillDrawsIt) {
 }
 
 TEST_F(RasterDocument, PatternPaintRepeatsItsTile) {
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     docfix::Doc doc = docfix::parse_body(striped, &s);
     ASSERT_EQ(s, 0);
     ASSERT_EQ(raster_engine_render_document(engine, doc.get(), cr), 0);

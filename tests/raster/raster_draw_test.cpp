@@ -1,6 +1,7 @@
 #include "raster_fixture.h"
 
 #include <cmath>
+#include <numbers>
 
 using namespace rfix;
 
@@ -172,7 +173,7 @@ TEST_F(RasterDraw, FullCircleFromTwoArcsStaysOnTheRadius) {
     ASSERT_EQ(ops->render_path(closure, p.head()), 0);
     end();
     for (int deg = 0; deg < 360; deg += 15) {
-        const double a = deg * M_PI / 180;
+        const double a = deg * std::numbers::pi / 180;
         const int x = static_cast<int>(std::floor(50 + 40 * std::cos(a)));
         const int y = static_cast<int>(std::floor(50 + 40 * std::sin(a)));
         EXPECT_GT(alpha_of(pixel(x, y)), 100u) << deg;

@@ -168,15 +168,15 @@ TEST_F(RasterGradient, PatternTileThatCannotDrawLeavesThePathForTheStroke) {
     svgdoc_paint_t fill{};
     fill.kind = SVGDOC_PAINT_PATTERN;
     fill.pattern = &pattern;
-    for (double size : {10.0, 0.0}) {
-        pattern.width.value = pattern.height.value = size;
+    for (double side : {10.0, 0.0}) {
+        pattern.width.value = pattern.height.value = side;
         begin(fill, color_paint(0xff0000));
         ASSERT_EQ(stroke_width(4), 0);
         ASSERT_EQ(rect(20, 20, 60, 60), 0);
         end();
-        EXPECT_EQ(pixel(50, 50), 0u) << size;
-        EXPECT_EQ(pixel(20, 50), argb(255, 255, 0, 0)) << size;
-        EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS) << size;
-        EXPECT_EQ(static_cast<raster_engine_t *>(closure)->cr, cr) << size;
+        EXPECT_EQ(pixel(50, 50), 0u) << side;
+        EXPECT_EQ(pixel(20, 50), argb(255, 255, 0, 0)) << side;
+        EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS) << side;
+        EXPECT_EQ(static_cast<raster_engine_t *>(closure)->cr, cr) << side;
     }
 }

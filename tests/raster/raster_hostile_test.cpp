@@ -16,18 +16,18 @@ const double infinite = std::numeric_limits<double>::infinity();
 } // namespace
 
 TEST_F(RasterHostile, ExtremeViewportsForOpacityGroups) {
-    for (double size : {not_a_number, infinite, -infinite, -5.0, 0.0, 1e300}) {
-        svgdoc_length_t zero = px(0), w = px(size, SVGDOC_ORIENTATION_HORIZONTAL),
-                        h = px(size, SVGDOC_ORIENTATION_VERTICAL);
+    for (double value : {not_a_number, infinite, -infinite, -5.0, 0.0, 1e300}) {
+        svgdoc_length_t zero = px(0), w = px(value, SVGDOC_ORIENTATION_HORIZONTAL),
+                        h = px(value, SVGDOC_ORIENTATION_VERTICAL);
         ASSERT_EQ(ops->begin_element(closure, nullptr, nullptr), 0);
         ASSERT_EQ(ops->set_viewport(closure, &zero, &zero, &w, &h), 0);
-        ASSERT_EQ(ops->begin_group(closure, 0.5, nullptr, nullptr), 0) << size;
+        ASSERT_EQ(ops->begin_group(closure, 0.5, nullptr, nullptr), 0) << value;
         begin(color_paint(0x0000ff));
-        EXPECT_EQ(rect(0, 0, 10, 10), 0) << size;
+        EXPECT_EQ(rect(0, 0, 10, 10), 0) << value;
         end();
-        ASSERT_EQ(ops->end_group(closure, 0.5), 0) << size;
+        ASSERT_EQ(ops->end_group(closure, 0.5), 0) << value;
         end();
-        EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS) << size;
+        EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS) << value;
     }
     // The two unbounded viewports still compose what lies on the target, each at half alpha;
     // the empty ones compose nothing.
@@ -60,13 +60,13 @@ TEST_F(RasterHostile, BrokenPlacesAndSizes) {
     begin(color_paint(0x0000ff), color_paint(0xff0000));
     EXPECT_EQ(ops->render_circle(closure, &bad, &ten, &ten), 0);
     EXPECT_EQ(ops->render_ellipse(closure, &ten, &ten, &tiny, &huge), 0);
-    for (double size : {0.0, -4.0, not_a_number, infinite}) {
-        ASSERT_EQ(ops->set_font_size(closure, size), 0);
+    for (double value : {0.0, -4.0, not_a_number, infinite}) {
+        ASSERT_EQ(ops->set_font_size(closure, value), 0);
         double advance = -1;
-        EXPECT_EQ(ops->set_text_advance_x(closure, "abc", &advance), 0) << size;
-        EXPECT_EQ(advance, 0) << size;
+        EXPECT_EQ(ops->set_text_advance_x(closure, "abc", &advance), 0) << value;
+        EXPECT_EQ(advance, 0) << value;
         EXPECT_EQ(ops->set_text_position_x(closure, &ten), 0);
-        EXPECT_EQ(ops->render_text(closure, "abc"), 0) << size;
+        EXPECT_EQ(ops->render_text(closure, "abc"), 0) << value;
     }
     ASSERT_EQ(ops->begin_element(closure, nullptr, nullptr), 0);
     EXPECT_EQ(ops->set_viewport(closure, &bad, &zero, &ten, &ten), 0);

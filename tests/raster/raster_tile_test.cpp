@@ -32,7 +32,7 @@ struct Content {
 
 Content content_of(const char *body) {
     Content c;
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     c.doc = docfix::parse_body(body, &s);
     EXPECT_EQ(s, 0);
     if (s != 0) return c;
@@ -170,7 +170,9 @@ TEST_F(RasterTile, NestedTilesOfHostileSizes) {
         end();
         EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS) << k.w;
         EXPECT_EQ(svgdoc_get_status(c.doc.get()), 0) << k.w;
-        if (k.shows != unchecked) EXPECT_EQ(pixel(50, 50), k.shows == drawn ? blue : 0u) << k.w;
+        if (k.shows != unchecked) {
+            EXPECT_EQ(pixel(50, 50), k.shows == drawn ? blue : 0u) << k.w;
+        }
     }
 }
 
@@ -178,7 +180,7 @@ TEST_F(RasterTile, NestedTilesShareOneBudget) {
     // Three tiles of the largest side nested in one another: the two outer ones use the whole
     // budget, so the innermost is left out; two nested ones are drawn.
 #define SIDE "width='4096' height='4096'"
-    svgdoc_status_t s = 0;
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
     docfix::Doc doc = docfix::parse_body(
         "<defs><pattern id='c' patternUnits='userSpaceOnUse' " SIDE ">"
         "<rect " SIDE " fill='#0000ff'/></pattern>"

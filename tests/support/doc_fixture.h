@@ -2,7 +2,7 @@
 
 // Documents parsed from text for the element and style tests, rendered into a value log.
 
-#include "value_recorder.h"
+#include "recorder.h"
 
 #include "svgdoc/document.h"
 #include "svgdoc/element.h"
@@ -47,7 +47,7 @@ inline svgdoc_element_t *find(svgdoc_element_t *e, const char *id) {
     return nullptr;
 }
 
-inline int count_calls(const valrec::Log &log, const std::string &prefix) {
+inline int count_calls(const rec::Recorder &log, const std::string &prefix) {
     int n = 0;
     for (const std::string &c : log.calls)
         if (c.rfind(prefix, 0) == 0) ++n;

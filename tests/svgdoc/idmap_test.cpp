@@ -1,6 +1,6 @@
 #include "support.h"
 
-#include "svgdoc/siphash.h"
+#include "base/siphash.h"
 
 #include <gtest/gtest.h>
 

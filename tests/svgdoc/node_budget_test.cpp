@@ -1,5 +1,6 @@
 #include "support.h"
 
+#include "document/document_record.h"
 #include "process.h"
 #include "svgdoc/load.h"
 

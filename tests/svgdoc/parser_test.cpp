@@ -1,3 +1,4 @@
+#include "document/document_record.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -428,7 +429,7 @@ TEST(Chunks, LongTokensInSmallPieces) {
         for (size_t step : {512, 4096, 100000}) {
             doc_ptr d = new_document();
             ASSERT_EQ(svgdoc_parse_begin(d.get()), 0);
-            svgdoc_status_t fed = 0;
+            svgdoc_status_t fed = SVGDOC_STATUS_SUCCESS;
             for (size_t i = 0; i < c.text.size() && fed == 0; i += step)
                 fed = svgdoc_parse_chunk(d.get(), c.text.data() + i,
                                          std::min(step, c.text.size() - i));
@@ -455,8 +456,16 @@ TEST(ExpatMapping, Table) {
     const struct {
         int code;
         svgdoc_status_t status;
-    } cases[] = {{0, 0},  {1, 1},  {2, 18}, {3, 14},  {4, 21},
-                 {5, 18}, {7, 19}, {9, 18}, {27, 20}, {99, 18}};
+    } cases[] = {{0, SVGDOC_STATUS_SUCCESS},
+                 {1, SVGDOC_STATUS_NO_MEMORY},
+                 {2, SVGDOC_STATUS_XML_PARSE_ERROR},
+                 {3, SVGDOC_STATUS_EMPTY_DOCUMENT},
+                 {4, SVGDOC_STATUS_XML_INVALID_TOKEN},
+                 {5, SVGDOC_STATUS_XML_PARSE_ERROR},
+                 {7, SVGDOC_STATUS_XML_TAG_MISMATCH},
+                 {9, SVGDOC_STATUS_XML_PARSE_ERROR},
+                 {27, SVGDOC_STATUS_XML_UNBOUND_PREFIX},
+                 {99, SVGDOC_STATUS_XML_PARSE_ERROR}};
     for (const auto &c : cases)
         EXPECT_EQ(svgdoc_parser_status_from_expat(c.code), c.status) << c.code;
 }
@@ -492,11 +501,12 @@ TEST(PseudoElement, ReadsPseudoAttributesOrRefuses) {
         const char *type;
         const char *href;
     } cases[] = {
-        {"type='text/css' href='a.css'", 0, "text/css", "a.css"},
-        {"href=\"b.css\"", 0, nullptr, "b.css"},
-        {"", 0, nullptr, nullptr},
+        {"type='text/css' href='a.css'", SVGDOC_STATUS_SUCCESS, "text/css", "a.css"},
+        {"href=\"b.css\"", SVGDOC_STATUS_SUCCESS, nullptr, "b.css"},
+        {"", SVGDOC_STATUS_SUCCESS, nullptr, nullptr},
         {"type='text/css", SVGDOC_STATUS_PARSE_ERROR, nullptr, nullptr},
-        {"a:b='1'", 0, nullptr, nullptr}, // no namespaces in this parser: just a name
+        {"a:b='1'", SVGDOC_STATUS_SUCCESS, nullptr,
+         nullptr}, // no namespaces in this parser: just a name
     };
     for (const auto &c : cases) {
         svgdoc_xml_tree_t tree;

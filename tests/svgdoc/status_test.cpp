@@ -1,3 +1,4 @@
+#include "document/document_record.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,8 @@ TEST(StatusText, EveryPublicValueAndOutsiders) {
         {1005, "unexpected error"},
     };
     for (const auto &c : cases)
-        EXPECT_STREQ(svgdoc_status_text(c.status), c.text) << c.status;
+        EXPECT_STREQ(svgdoc_status_text(static_cast<svgdoc_status_t>(c.status)), c.text)
+            << c.status;
 }
 
 svgdoc_xml_qname_t *qname(const char *local) {
@@ -64,19 +66,20 @@ TEST(FirstFailure, EachFieldKeepsItsFirstWriter) {
 
     // First failure: property, status and a line, but no element or attribute.
     svgdoc_set_error_property(d.get(), "fill");
-    svgdoc_set_status(d.get(), 17);
+    svgdoc_set_status(d.get(), SVGDOC_STATUS_PARSE_ERROR);
     svgdoc_set_error_line(d.get(), 4);
     // Second failure: everything; only the fields still empty take its values.
     svgdoc_xml_qname_t *rect = qname("rect");
     svgdoc_set_error_property(d.get(), "stroke");
     svgdoc_set_error_attribute(d.get(), "style");
-    svgdoc_set_status(d.get(), 10);
+    svgdoc_set_status(d.get(), SVGDOC_STATUS_UNKNOWN_REFERENCE);
     svgdoc_set_error_line(d.get(), 9);
     svgdoc_set_error_element(d.get(), rect);
     svgdoc_xml_qname_free(rect);
-    EXPECT_EQ(svgdoc_fail(d.get(), 5), 5); // returns its argument, records nothing new
-    svgdoc_set_external_status(d.get(), 17);
-    svgdoc_set_external_status(d.get(), 2);
+    EXPECT_EQ(svgdoc_fail(d.get(), SVGDOC_STATUS_INVALID_VALUE),
+              5); // returns its argument, records nothing new
+    svgdoc_set_external_status(d.get(), SVGDOC_STATUS_PARSE_ERROR);
+    svgdoc_set_external_status(d.get(), SVGDOC_STATUS_IO_ERROR);
 
     EXPECT_EQ(svgdoc_get_status(d.get()), 17);
     EXPECT_EQ(svgdoc_get_error_line(d.get()), 4);
@@ -88,9 +91,9 @@ TEST(FirstFailure, EachFieldKeepsItsFirstWriter) {
 
 TEST(FirstFailure, ZeroAndNegativeValuesAreNotRecorded) {
     doc_ptr d = new_document();
-    svgdoc_set_status(d.get(), 0);
+    svgdoc_set_status(d.get(), SVGDOC_STATUS_SUCCESS);
     svgdoc_set_error_line(d.get(), -5);
-    svgdoc_set_external_status(d.get(), 0);
+    svgdoc_set_external_status(d.get(), SVGDOC_STATUS_SUCCESS);
     EXPECT_EQ(svgdoc_get_status(d.get()), 0);
     EXPECT_EQ(svgdoc_get_error_line(d.get()), -1);
     EXPECT_EQ(svgdoc_get_external_status(d.get()), 0);
@@ -210,8 +213,8 @@ TEST(References, SameDocumentReferenceWithoutDocumentUri) {
         bool url;
         svgdoc_status_t status;
     } cases[] = {
-        {"#r", false, 0},
-        {"url(#r)", true, 0},
+        {"#r", false, SVGDOC_STATUS_SUCCESS},
+        {"url(#r)", true, SVGDOC_STATUS_SUCCESS},
         {"#nothing", false, SVGDOC_STATUS_UNKNOWN_REFERENCE},
         {"#r", true, SVGDOC_STATUS_INVALID_CALL}, // url form requires "url("
     };

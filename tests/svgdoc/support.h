@@ -1,6 +1,14 @@
 #pragma once
 
+#include "document/document_record.h"
 #include "svgdoc/svgdoc.h"
+
+#include "base/array.h"
+#include "base/ascii.h"
+#include "base/number.h"
+#include "css_bridge/css_bridge.h"
+#include "elements/structure.h"
+#include "xml/attr.h"
 
 #include <memory>
 #include <string>

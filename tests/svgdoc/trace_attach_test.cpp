@@ -1,6 +1,7 @@
+#include "document/document_record.h"
 #include "support.h"
 
-#include "svgdoc/trace.h"
+#include "trace/trace.h"
 
 #include <gtest/gtest.h>
 

@@ -19,20 +19,20 @@ TEST(Length, WholeTextParse) {
         double value;
         svgdoc_length_unit_t unit;
     } cases[] = {
-        {"12", 0, 12, SVGDOC_LENGTH_UNIT_PX},
-        {"12px", 0, 12, SVGDOC_LENGTH_UNIT_PX},
-        {"12foo", 0, 12, SVGDOC_LENGTH_UNIT_PX},
-        {"12 cm", 0, 12, SVGDOC_LENGTH_UNIT_PX},
-        {"12PX", 0, 12, SVGDOC_LENGTH_UNIT_PX},
-        {"12cmx", 0, 12, SVGDOC_LENGTH_UNIT_PX},
-        {"50%", 0, 50, SVGDOC_LENGTH_UNIT_PERCENT},
-        {"-1.5e1pt", 0, -15, SVGDOC_LENGTH_UNIT_PT},
-        {"3in", 0, 3, SVGDOC_LENGTH_UNIT_IN},
-        {"3cm", 0, 3, SVGDOC_LENGTH_UNIT_CM},
-        {"3mm", 0, 3, SVGDOC_LENGTH_UNIT_MM},
-        {"3pc", 0, 3, SVGDOC_LENGTH_UNIT_PC},
-        {"3em", 0, 3, SVGDOC_LENGTH_UNIT_EM},
-        {".5ex", 0, 0.5, SVGDOC_LENGTH_UNIT_EX},
+        {"12", SVGDOC_STATUS_SUCCESS, 12, SVGDOC_LENGTH_UNIT_PX},
+        {"12px", SVGDOC_STATUS_SUCCESS, 12, SVGDOC_LENGTH_UNIT_PX},
+        {"12foo", SVGDOC_STATUS_SUCCESS, 12, SVGDOC_LENGTH_UNIT_PX},
+        {"12 cm", SVGDOC_STATUS_SUCCESS, 12, SVGDOC_LENGTH_UNIT_PX},
+        {"12PX", SVGDOC_STATUS_SUCCESS, 12, SVGDOC_LENGTH_UNIT_PX},
+        {"12cmx", SVGDOC_STATUS_SUCCESS, 12, SVGDOC_LENGTH_UNIT_PX},
+        {"50%", SVGDOC_STATUS_SUCCESS, 50, SVGDOC_LENGTH_UNIT_PERCENT},
+        {"-1.5e1pt", SVGDOC_STATUS_SUCCESS, -15, SVGDOC_LENGTH_UNIT_PT},
+        {"3in", SVGDOC_STATUS_SUCCESS, 3, SVGDOC_LENGTH_UNIT_IN},
+        {"3cm", SVGDOC_STATUS_SUCCESS, 3, SVGDOC_LENGTH_UNIT_CM},
+        {"3mm", SVGDOC_STATUS_SUCCESS, 3, SVGDOC_LENGTH_UNIT_MM},
+        {"3pc", SVGDOC_STATUS_SUCCESS, 3, SVGDOC_LENGTH_UNIT_PC},
+        {"3em", SVGDOC_STATUS_SUCCESS, 3, SVGDOC_LENGTH_UNIT_EM},
+        {".5ex", SVGDOC_STATUS_SUCCESS, 0.5, SVGDOC_LENGTH_UNIT_EX},
         {"cm", SVGDOC_STATUS_PARSE_ERROR, 7, SVGDOC_LENGTH_UNIT_MM},
         {"", SVGDOC_STATUS_PARSE_ERROR, 7, SVGDOC_LENGTH_UNIT_MM},
         {"1e999", SVGDOC_STATUS_PARSE_ERROR, 7, SVGDOC_LENGTH_UNIT_MM},
@@ -57,11 +57,11 @@ TEST(Length, PrefixParse) {
         svgdoc_length_unit_t unit;
         size_t end;
     } cases[] = {
-        {"3pxsolid", 0, 3, SVGDOC_LENGTH_UNIT_PX, 3},
-        {"3 px", 0, 3, SVGDOC_LENGTH_UNIT_PX, 1},
-        {"4%,", 0, 4, SVGDOC_LENGTH_UNIT_PERCENT, 2},
-        {"2emx", 0, 2, SVGDOC_LENGTH_UNIT_EM, 3},
-        {"5e", 0, 5, SVGDOC_LENGTH_UNIT_PX, 1},
+        {"3pxsolid", SVGDOC_STATUS_SUCCESS, 3, SVGDOC_LENGTH_UNIT_PX, 3},
+        {"3 px", SVGDOC_STATUS_SUCCESS, 3, SVGDOC_LENGTH_UNIT_PX, 1},
+        {"4%,", SVGDOC_STATUS_SUCCESS, 4, SVGDOC_LENGTH_UNIT_PERCENT, 2},
+        {"2emx", SVGDOC_STATUS_SUCCESS, 2, SVGDOC_LENGTH_UNIT_EM, 3},
+        {"5e", SVGDOC_STATUS_SUCCESS, 5, SVGDOC_LENGTH_UNIT_PX, 1},
         {"auto", SVGDOC_STATUS_PARSE_ERROR, 0, SVGDOC_LENGTH_UNIT_PX, 0},
     };
     for (const auto &c : cases) {
@@ -85,6 +85,35 @@ TEST(Length, InitHelpersAndClearKeepOrientation) {
     EXPECT_EQ(l.value, 0);
     EXPECT_EQ(l.unit, SVGDOC_LENGTH_UNIT_PX);
     EXPECT_EQ(l.orientation, SVGDOC_ORIENTATION_HORIZONTAL);
+}
+
+// Both engines resolve through this one table: every unit against its own base.
+TEST(Length, ResolveEveryUnitAgainstItsBase) {
+    const svgdoc_length_bases_t bases{90.0, 2.0, 10.0, 300.0, 400.0};
+    struct Case {
+        double value;
+        svgdoc_length_unit_t unit;
+        svgdoc_length_orientation_t orientation;
+        double expected;
+    } cases[] = {
+        {3, SVGDOC_LENGTH_UNIT_PX, SVGDOC_ORIENTATION_OTHER, 6},
+        {1, SVGDOC_LENGTH_UNIT_IN, SVGDOC_ORIENTATION_OTHER, 180},
+        {2.54, SVGDOC_LENGTH_UNIT_CM, SVGDOC_ORIENTATION_OTHER, 180},
+        {25.4, SVGDOC_LENGTH_UNIT_MM, SVGDOC_ORIENTATION_OTHER, 180},
+        {72, SVGDOC_LENGTH_UNIT_PT, SVGDOC_ORIENTATION_OTHER, 180},
+        {6, SVGDOC_LENGTH_UNIT_PC, SVGDOC_ORIENTATION_OTHER, 180},
+        // Font-relative units take the font size as it is, unscaled.
+        {1.5, SVGDOC_LENGTH_UNIT_EM, SVGDOC_ORIENTATION_OTHER, 15},
+        {1.5, SVGDOC_LENGTH_UNIT_EX, SVGDOC_ORIENTATION_OTHER, 7.5},
+        {50, SVGDOC_LENGTH_UNIT_PERCENT, SVGDOC_ORIENTATION_HORIZONTAL, 150},
+        {50, SVGDOC_LENGTH_UNIT_PERCENT, SVGDOC_ORIENTATION_VERTICAL, 200},
+        {50, SVGDOC_LENGTH_UNIT_PERCENT, SVGDOC_ORIENTATION_OTHER, 0.5 * 500 / std::sqrt(2.0)},
+    };
+    for (const Case &c : cases) {
+        const svgdoc_length_t l{c.value, c.unit, c.orientation};
+        EXPECT_NEAR(svgdoc_length_resolve(&l, &bases), c.expected, 1e-9)
+            << c.value << " unit " << c.unit << " orientation " << c.orientation;
+    }
 }
 
 TEST(Number, AsciiStrtod) {
@@ -193,11 +222,11 @@ TEST(Scan, NumbersWithSeparators) {
         svgdoc_status_t status;
         size_t end;
     } cases[] = {
-        {"0,0 100 , 50", 4, 0, 12},
+        {"0,0 100 , 50", 4, SVGDOC_STATUS_SUCCESS, 12},
         {"1 2", 4, SVGDOC_STATUS_END_OF_NUMBERS, 3},
-        {",,1,,2 ,", 2, 0, 6},
+        {",,1,,2 ,", 2, SVGDOC_STATUS_SUCCESS, 6},
         {"1 x 2", 2, SVGDOC_STATUS_END_OF_NUMBERS, 2},
-        {"5", 0, 0, 0},
+        {"5", 0, SVGDOC_STATUS_SUCCESS, 0},
     };
     for (const auto &c : cases) {
         double n[4] = {};
@@ -240,10 +269,10 @@ TEST(Scan, Angles) {
         svgdoc_status_t status;
         double degrees;
     } cases[] = {
-        {"90", 0, 90},
-        {"90deg", 0, 90},
-        {"100grad", 0, 90},
-        {"3.141592653589793rad", 0, 180},
+        {"90", SVGDOC_STATUS_SUCCESS, 90},
+        {"90deg", SVGDOC_STATUS_SUCCESS, 90},
+        {"100grad", SVGDOC_STATUS_SUCCESS, 90},
+        {"3.141592653589793rad", SVGDOC_STATUS_SUCCESS, 180},
         {"90 deg", SVGDOC_STATUS_INVALID_VALUE, -1},
         {"90DEG", SVGDOC_STATUS_INVALID_VALUE, -1},
         {"deg", SVGDOC_STATUS_PARSE_ERROR, -1},

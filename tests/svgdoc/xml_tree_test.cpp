@@ -40,7 +40,7 @@ struct tree_fixture : ::testing::Test {
             0);
         return node;
     }
-    static std::string normalised(const svgdoc_xml_node_t *node, svgdoc_status_t expect = 0) {
+    static std::string normalised(const svgdoc_xml_node_t *node, svgdoc_status_t expect = SVGDOC_STATUS_SUCCESS) {
         char *buf = nullptr;
         int len = -1;
         EXPECT_EQ(svgdoc_xml_node_text(node, &buf, &len), expect);

@@ -135,7 +135,7 @@ TEST_F(CubicApproximation, NonFiniteControlPointDrawsOneLineWithAWarning) {
     s->move_pen_to(0, 0);
     s->draw_cubic_to(NAN, 0, 5, 5, 10, 0);
     ASSERT_EQ(s->records().size(), 2u);
-    EXPECT_EQ(s->records()[1].kind, swf::Shape::Record::line);
+    EXPECT_EQ(s->records()[1].kind, swf::Shape::Record::straight_edge);
     EXPECT_EQ(warnings.size(), 1u);
     swf::destroy(s);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace swftest {
 namespace {
@@ -163,8 +164,13 @@ TEST(ShapeRange, EdgesToFarPointsStayBoundedAndInTheirFields) {
         const auto records = s->records();
         EXPECT_LE(records.size(), c.most_records) << c.name;
         for (const auto &r : records) {
-            if (r.kind == swf::Shape::Record::change) continue;
-            for (std::int32_t v : {r.a, r.b, r.c, r.d})
+            if (r.kind == swf::Shape::Record::style_change) continue;
+            const auto deltas =
+                r.kind == swf::Shape::Record::straight_edge
+                    ? std::vector<std::int32_t>{r.straight.dx, r.straight.dy}
+                    : std::vector<std::int32_t>{r.curved.control_dx, r.curved.control_dy,
+                                                r.curved.anchor_dx, r.curved.anchor_dy};
+            for (std::int32_t v : deltas)
                 ASSERT_LE(std::abs(v), 65535) << c.name;
         }
         swf::destroy(s);
@@ -249,6 +255,19 @@ void draw_every_kind(swf::Shape &s, swf::FillStyle *a, swf::FillStyle *b, int fr
 }
 constexpr int every_kind_steps = 18;
 
+// The fields a record of its kind holds, in file order.
+std::vector<std::int32_t> record_fields(const swf::Shape::Record &r) {
+    switch (r.kind) {
+    case swf::Shape::Record::style_change:
+        return {r.change.move_x, r.change.move_y, r.change.fill, r.change.line};
+    case swf::Shape::Record::straight_edge:
+        return {r.straight.dx, r.straight.dy};
+    case swf::Shape::Record::curved_edge:
+        return {r.curved.control_dx, r.curved.control_dy, r.curved.anchor_dx, r.curved.anchor_dy};
+    }
+    return {};
+}
+
 TEST_F(ShapeRoundTrip, PlacedShapesKeepTheirRecords) {
     swf::FillStyle *a = swf::FillStyle::create_solid({255, 0, 0, 255});
     swf::FillStyle *b = swf::FillStyle::create_solid({0, 255, 0, 255});
@@ -266,10 +285,7 @@ TEST_F(ShapeRoundTrip, PlacedShapesKeepTheirRecords) {
         EXPECT_EQ(got[i].has_move, want[i].has_move);
         EXPECT_EQ(got[i].has_fill, want[i].has_fill);
         EXPECT_EQ(got[i].has_line, want[i].has_line);
-        EXPECT_EQ(got[i].a, want[i].a);
-        EXPECT_EQ(got[i].b, want[i].b);
-        EXPECT_EQ(got[i].c, want[i].c);
-        EXPECT_EQ(got[i].d, want[i].d);
+        EXPECT_EQ(record_fields(got[i]), record_fields(want[i]));
     }
     swf::destroy(m);
     for (swf::Object *o : {static_cast<swf::Object *>(kept), static_cast<swf::Object *>(placed),
@@ -295,7 +311,9 @@ TEST_F(ShapeRoundTrip, DrawingAfterPlacingIsWritten) {
         m->add(clip);
         Bytes bytes = movie_bytes(*m);
         (split == every_kind_steps ? want : got) = bytes;
-        if (split != every_kind_steps) EXPECT_EQ(got, want);
+        if (split != every_kind_steps) {
+            EXPECT_EQ(got, want);
+        }
         swf::destroy(m);
         swf::destroy(clip);
         swf::destroy(s);

@@ -329,16 +329,16 @@ TEST_F(TextTest, SharedDumperAgrees) {
     Dump d = dump_movie(*m, "text.swf");
     swf::destroy(bf);
     ASSERT_TRUE(d.ok);
-    int font = d.tag_index(48), text = d.tag_index(33), field = d.tag_index(37);
-    ASSERT_GE(font, 0);
-    ASSERT_GT(text, font);
+    int font_tag = d.tag_index(48), text_tag = d.tag_index(33), field = d.tag_index(37);
+    ASSERT_GE(font_tag, 0);
+    ASSERT_GT(text_tag, font_tag);
     ASSERT_GE(field, 0);
     std::string all;
     for (const auto &[k, v] : d.fields)
         if (k.rfind("warnings", 0) == 0 && k != "warnings.size") all += k + "=" + v + "\n";
     EXPECT_EQ(all, "");
     for (const auto &[k, v] : d.fields)
-        if (k.rfind("tags." + std::to_string(text) + ".", 0) == 0 && v == "Dump me") return;
+        if (k.rfind("tags." + std::to_string(text_tag) + ".", 0) == 0 && v == "Dump me") return;
     ADD_FAILURE() << "the dumper did not decode the text";
 }
 

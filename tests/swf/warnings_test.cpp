@@ -133,11 +133,11 @@ TEST_F(Messages, ScaleAppliesWhenACallIsMade) {
     swf::set_scale(20); // later changes do not move what is drawn
     s->draw_line_to(3, 4);
     ASSERT_EQ(s->records().size(), 3u);
-    EXPECT_EQ(s->records()[0].a, 10);
-    EXPECT_EQ(s->records()[0].b, 20);
-    EXPECT_EQ(s->records()[1].a, 20);
-    EXPECT_EQ(s->records()[2].a, 30);
-    EXPECT_EQ(s->records()[2].b, 40);
+    EXPECT_EQ(s->records()[0].change.move_x, 10);
+    EXPECT_EQ(s->records()[0].change.move_y, 20);
+    EXPECT_EQ(s->records()[1].straight.dx, 20);
+    EXPECT_EQ(s->records()[2].straight.dx, 30);
+    EXPECT_EQ(s->records()[2].straight.dy, 40);
     EXPECT_FLOAT_EQ(s->width(), 2.5f); // edges over x 10..60 twips, at the current scale
     swf::destroy(s);
 }

@@ -51,93 +51,97 @@ double resolve(const svgdoc_length_t *l, double font_size, double percent_base) 
 using L = const svgdoc_length_t *;
 
 svgdoc_status_t ok0(void *) {
-    return 0;
+    return SVGDOC_STATUS_SUCCESS;
 }
 svgdoc_status_t ok_d(void *, double) {
-    return 0;
+    return SVGDOC_STATUS_SUCCESS;
 }
 svgdoc_status_t ok_i(void *, int) {
-    return 0;
+    return SVGDOC_STATUS_SUCCESS;
 }
 svgdoc_status_t ok_s(void *, const char *) {
-    return 0;
+    return SVGDOC_STATUS_SUCCESS;
 }
 svgdoc_status_t ok_l(void *, L) {
-    return 0;
+    return SVGDOC_STATUS_SUCCESS;
 }
 svgdoc_status_t ok_ll(void *, L, L) {
-    return 0;
+    return SVGDOC_STATUS_SUCCESS;
 }
 svgdoc_status_t ok_lll(void *, L, L, L) {
-    return 0;
+    return SVGDOC_STATUS_SUCCESS;
 }
 svgdoc_status_t ok_llll(void *, L, L, L, L) {
-    return 0;
+    return SVGDOC_STATUS_SUCCESS;
 }
 
 const svgdoc_render_ops_t neutral_ops = {
-    [](void *, double, const char *, const char *) { return 0; },
-    [](void *, const char *, const char *) { return 0; },
-    ok0,
-    ok_d,
-    ok_llll,
-    [](void *, const svgdoc_view_box_t *, L, L) { return 0; },
-    ok_llll,
-    [](void *, const svgdoc_matrix_t *) { return 0; },
-    ok0,
-    [](void *, const svgdoc_clip_path_ref_t *) { return 0; },
-    ok_i,
-    [](void *, const svgdoc_color_t *) { return 0; },
-    ok_d,
-    [](void *, const svgdoc_paint_t *) { return 0; },
-    ok_i,
-    ok_s,
-    ok_d,
-    ok_i,
-    ok_i,
-    [](void *, const svgdoc_marker_ref_t *) { return 0; },
-    [](void *, const svgdoc_marker_ref_t *) { return 0; },
-    [](void *, const svgdoc_marker_ref_t *) { return 0; },
-    [](void *, const svgdoc_mask_ref_t *) { return 0; },
-    ok_d,
-    [](void *, const double *, int) { return 0; },
-    ok_l,
-    ok_i,
-    ok_i,
-    ok_d,
-    ok_d,
-    [](void *, const svgdoc_paint_t *) { return 0; },
-    ok_l,
-    ok_i,
-    ok_i,
-    ok0,
-    [](void *, const char *text, double *advance) {
-        int characters = 0;
-        for (const char *p = text ? text : ""; *p; ++p)
-            if ((static_cast<unsigned char>(*p) & 0xc0) != 0x80) ++characters;
-        *advance = characters * kAdvance;
-        return 0;
-    },
-    ok_l,
-    ok_l,
-    ok_ll,
-    ok_d,
-    ok_llll,
-    [](void *, const svgdoc_path_op_t *) { return 0; },
-    ok_lll,
-    ok_llll,
-    [](void *, L, L, L, L, L, L) { return 0; },
-    ok_s,
-    [](void *, const char *, int, const svgdoc_view_box_t *, L, L, L, L) { return 0; },
-    [](void *, L x, L y, double *ox, double *oy) {
-        *ox = resolve(x, kFontSize, kViewport);
-        *oy = resolve(y, kFontSize, kViewport);
-        return 0;
-    },
-    [](void *, const char *, double parent, L size, double *out) {
-        *out = resolve(size, parent, parent);
-        return 0;
-    },
+    .begin_group = [](void *, double, const char *, const char *) { return SVGDOC_STATUS_SUCCESS; },
+    .begin_element = [](void *, const char *, const char *) { return SVGDOC_STATUS_SUCCESS; },
+    .end_element = ok0,
+    .end_group = ok_d,
+    .set_viewport = ok_llll,
+    .apply_view_box = [](void *, const svgdoc_view_box_t *, L, L) { return SVGDOC_STATUS_SUCCESS; },
+    .viewport_clipping_path = ok_llll,
+    .transform = [](void *, const svgdoc_matrix_t *) { return SVGDOC_STATUS_SUCCESS; },
+    .begin_style = ok0,
+    .set_clip_path = [](void *, const svgdoc_clip_path_ref_t *) { return SVGDOC_STATUS_SUCCESS; },
+    .set_clip_rule = ok_i,
+    .set_color = [](void *, const svgdoc_color_t *) { return SVGDOC_STATUS_SUCCESS; },
+    .set_fill_opacity = ok_d,
+    .set_fill_paint = [](void *, const svgdoc_paint_t *) { return SVGDOC_STATUS_SUCCESS; },
+    .set_fill_rule = ok_i,
+    .set_font_family = ok_s,
+    .set_font_size = ok_d,
+    .set_font_style = ok_i,
+    .set_font_weight = ok_i,
+    .set_marker_end = [](void *, const svgdoc_marker_ref_t *) { return SVGDOC_STATUS_SUCCESS; },
+    .set_marker_mid = [](void *, const svgdoc_marker_ref_t *) { return SVGDOC_STATUS_SUCCESS; },
+    .set_marker_start = [](void *, const svgdoc_marker_ref_t *) { return SVGDOC_STATUS_SUCCESS; },
+    .set_mask = [](void *, const svgdoc_mask_ref_t *) { return SVGDOC_STATUS_SUCCESS; },
+    .set_opacity = ok_d,
+    .set_stroke_dash_array = [](void *, const double *, int) { return SVGDOC_STATUS_SUCCESS; },
+    .set_stroke_dash_offset = ok_l,
+    .set_stroke_line_cap = ok_i,
+    .set_stroke_line_join = ok_i,
+    .set_stroke_miter_limit = ok_d,
+    .set_stroke_opacity = ok_d,
+    .set_stroke_paint = [](void *, const svgdoc_paint_t *) { return SVGDOC_STATUS_SUCCESS; },
+    .set_stroke_width = ok_l,
+    .set_text_anchor = ok_i,
+    .set_visibility = ok_i,
+    .end_style = ok0,
+    .set_text_advance_x =
+        [](void *, const char *text, double *advance) {
+            int characters = 0;
+            for (const char *p = text ? text : ""; *p; ++p)
+                if ((static_cast<unsigned char>(*p) & 0xc0) != 0x80) ++characters;
+            *advance = characters * kAdvance;
+            return SVGDOC_STATUS_SUCCESS;
+        },
+    .set_text_position_x = ok_l,
+    .set_text_position_y = ok_l,
+    .adjust_text_position = ok_ll,
+    .set_text_chunk_width = ok_d,
+    .render_line = ok_llll,
+    .render_path = [](void *, const svgdoc_path_op_t *) { return SVGDOC_STATUS_SUCCESS; },
+    .render_circle = ok_lll,
+    .render_ellipse = ok_llll,
+    .render_rect = [](void *, L, L, L, L, L, L) { return SVGDOC_STATUS_SUCCESS; },
+    .render_text = ok_s,
+    .render_image = [](void *, const char *, int, const svgdoc_view_box_t *, L, L, L,
+                       L) { return SVGDOC_STATUS_SUCCESS; },
+    .measure_position =
+        [](void *, L x, L y, double *ox, double *oy) {
+            *ox = resolve(x, kFontSize, kViewport);
+            *oy = resolve(y, kFontSize, kViewport);
+            return SVGDOC_STATUS_SUCCESS;
+        },
+    .measure_font_size =
+        [](void *, const char *, double parent, L size, double *out) {
+            *out = resolve(size, parent, parent);
+            return SVGDOC_STATUS_SUCCESS;
+        },
 };
 
 int fail(svgdoc_t *doc, const char *what, svgdoc_status_t status) {

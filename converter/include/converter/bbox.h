@@ -1,5 +1,4 @@
-#ifndef PEL_BBOX_H
-#define PEL_BBOX_H
+#pragma once
 
 #include <algorithm>
 
@@ -17,7 +16,7 @@ void pel_bbox_copy(pel_bbox_t *dst, const pel_bbox_t *src);
 inline int pel_bbox_is_valid(const pel_bbox_t *box) {
     return box->min_x <= box->max_x && box->min_y <= box->max_y;
 }
-int pel_bbox_is_nonempty(const pel_bbox_t *box);
+bool pel_bbox_is_nonempty(const pel_bbox_t *box);
 inline void pel_bbox_add_point(pel_bbox_t *box, double x, double y) {
     if (!pel_bbox_is_valid(box)) {
         *box = {x, y, x, y};
@@ -33,5 +32,3 @@ void pel_bbox_intersect(pel_bbox_t *out, const pel_bbox_t *first, const pel_bbox
 double pel_bbox_width(const pel_bbox_t *box);
 double pel_bbox_height(const pel_bbox_t *box);
 void pel_bbox_print(const pel_bbox_t *box);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef PEL_CLIP_PATH_H
-#define PEL_CLIP_PATH_H
+#pragma once
 
 // Clip layers: each clip is a pair of movie clips, the clip shape and the content it
 // clips, placed together when the state that pushed the node ends.
@@ -42,5 +41,3 @@ void pel_bbox_union_in_space(pel_bbox_t *bounds, const pel_matrix_t *space,
                              const pel_matrix_t *matrix, const pel_bbox_t *box);
 // The matrix for bounding-box contents drawn in units of 1000 of the box.
 void pel_bbox_unit_matrix(const pel_matrix_t *matrix, const pel_bbox_t *box, pel_matrix_t *out);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef PEL_CONTAINERS_H
-#define PEL_CONTAINERS_H
+#pragma once
 
 // The four container stacks into which drawn items are diverted: clip paths, masks,
 // markers and opacity groups. Their nodes belong to the state that pushed them.
@@ -39,12 +38,12 @@ struct pel_vertex_t {
 };
 
 // Who decides where an item goes.
-int pel_marker_is_drawing_for(const pel_movie_t *movie, const pel_gstate_t *state);
-int pel_mask_is_drawing_for(const pel_movie_t *movie, const pel_gstate_t *state);
-int pel_clip_is_drawing_for(const pel_movie_t *movie, const pel_gstate_t *state);
-int pel_mask_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state);
-int pel_clip_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state);
-int pel_opacity_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state);
+bool pel_marker_is_drawing_for(const pel_movie_t *movie, const pel_gstate_t *state);
+bool pel_mask_is_drawing_for(const pel_movie_t *movie, const pel_gstate_t *state);
+bool pel_clip_is_drawing_for(const pel_movie_t *movie, const pel_gstate_t *state);
+bool pel_mask_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state);
+bool pel_clip_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state);
+bool pel_opacity_is_owned_by(const pel_movie_t *movie, const pel_gstate_t *state);
 
 swf::DisplayItem *pel_marker_add_item(pel_movie_t *movie, swf::Character *character);
 swf::DisplayItem *pel_mask_add_item(pel_movie_t *movie, swf::Character *character);
@@ -73,8 +72,8 @@ svgdoc_status_t pel_clip_push_rect(pel_movie_t *movie, pel_gstate_t *state,
 // path lies outside it; 25 unless both belong to the state.
 svgdoc_status_t pel_clip_swap_top(pel_movie_t *movie, pel_gstate_t *state);
 
-// 1 while any clip path is being drawn: shapes are then filled opaque black without a line.
-int pel_clip_any_drawing(const pel_movie_t *movie);
+// True while any clip path is being drawn: shapes are then filled opaque black without a line.
+bool pel_clip_any_drawing(const pel_movie_t *movie);
 
 // Marker placement at the end of render_line and render_path.
 svgdoc_status_t pel_render_line_markers(pel_engine_t *engine, pel_gstate_t *state,
@@ -85,5 +84,3 @@ svgdoc_status_t pel_render_path_markers(pel_engine_t *engine, pel_gstate_t *stat
 // The tiled bitmap fill of a pattern paint, or none.
 swf::FillStyle *pel_paint_pattern_fill(pel_engine_t *engine, pel_gstate_t *state,
                                        const svgdoc_pattern_ref_t *pattern, const pel_bbox_t *box);
-
-#endif

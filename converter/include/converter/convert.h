@@ -1,5 +1,4 @@
-#ifndef PEL_CONVERT_H
-#define PEL_CONVERT_H
+#pragma once
 
 // One conversion run: parse, render into a movie record, size it and, for the writing
 // variants, write it. Each returns 1 on success and 0 after printing its messages.
@@ -19,5 +18,3 @@ int pel_convert_uri_to_file(pel_engine_t *engine, const char *name, const char *
 
 // Writes the finished movie; a short write or a stream error is a failure.
 int pel_convert_write_movie(pel_movie_t *movie, std::FILE *output);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef PEL_ENGINE_H
-#define PEL_ENGINE_H
+#pragma once
 
 #include "converter/fonts.h"
 #include "converter/gstate.h"
@@ -103,5 +102,3 @@ swf::DisplayItem *pel_engine_add_movie_item(pel_engine_t *engine, swf::Character
 // The movie's width and height in user units, after the render.
 void pel_engine_document_size(pel_engine_t *engine, svgdoc_t *document, double *width,
                               double *height);
-
-#endif

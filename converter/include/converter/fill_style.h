@@ -1,5 +1,4 @@
-#ifndef PEL_FILL_STYLE_H
-#define PEL_FILL_STYLE_H
+#pragma once
 
 // Fill styles of the shapes the engine draws: solid colours with their alpha and gradient
 // fills mapped onto the shape box, chosen from the current graphic state.
@@ -46,5 +45,3 @@ swf::FillStyle *pel_paint_gradient_fill(pel_engine_t *engine, pel_gstate_t *stat
 // The colour of a static text or text field from the state's fill; 0 when the paint sets
 // no colour.
 int pel_paint_text_rgba(pel_engine_t *engine, const pel_gstate_t *state, swf::Rgba *out);
-
-#endif

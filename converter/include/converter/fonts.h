@@ -1,5 +1,4 @@
-#ifndef PEL_FONTS_H
-#define PEL_FONTS_H
+#pragma once
 
 // The font registry: fonts named on the command line, loaded at their first use.
 
@@ -59,7 +58,7 @@ swf::Font *pel_font_cache_load(pel_engine_t *engine, const char *path);
 // Reads the next family name of a font-family list into buffer (at most limit chars plus
 // the terminator) and moves the cursor past its comma; 0 and a null cursor for no name.
 int pel_font_family_next(const char **cursor, char *buffer, int limit);
-int pel_font_is_space(char c);
+bool pel_font_is_space(char c);
 const char *pel_font_skip_space(const char *text);
 
 // A registered file name made absolute against the current directory, whole: a name the
@@ -70,9 +69,7 @@ char *pel_font_absolute_path(const char *name);
 // Family name and style flags of a font-definition or TrueType file; 1 on success with a
 // newly allocated family, 0 with nothing allocated.
 int pel_font_info_read(const char *path, char **family, int *bold, int *italic, int *oblique);
-int pel_font_file_exists(const char *path);
+bool pel_font_file_exists(const char *path);
 int pel_font_info_read_fdb(const char *path, char **family, int *bold, int *italic, int *oblique);
 int pel_font_info_read_freetype(const char *path, char **family, int *bold, int *italic,
                                 int *oblique);
-
-#endif

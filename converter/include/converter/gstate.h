@@ -1,5 +1,4 @@
-#ifndef PEL_GSTATE_H
-#define PEL_GSTATE_H
+#pragma once
 
 #include "converter/matrix.h"
 #include "svgdoc/color.h"
@@ -71,7 +70,7 @@ void pel_gstate_free_all(pel_engine_t *engine);
 int pel_gstate_push_unclipped(pel_engine_t *engine, pel_gstate_t **out);
 int pel_gstate_push_scaled(pel_engine_t *engine, double factor, pel_gstate_t **out);
 void pel_gstate_pop_scaled(pel_engine_t *engine);
-int pel_engine_in_root_state(const pel_engine_t *engine);
+bool pel_engine_in_root_state(const pel_engine_t *engine);
 
 void pel_gstate_copy(pel_gstate_t *state, const pel_gstate_t *parent);
 void pel_gstate_clear(pel_gstate_t *state);
@@ -86,5 +85,3 @@ double pel_length_resolve_parent(const pel_gstate_t *state, const svgdoc_length_
 // The matrix with its translation multiplied by the state's scale.
 void pel_gstate_scale_matrix(const pel_gstate_t *state, const pel_matrix_t *matrix,
                              pel_matrix_t *out);
-
-#endif

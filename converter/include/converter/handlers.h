@@ -1,5 +1,4 @@
-#ifndef PEL_HANDLERS_H
-#define PEL_HANDLERS_H
+#pragma once
 
 // The engine's handlers for groups, elements, viewports, transforms, style setters and the
 // measuring calls. The closure is always the pel_engine_t.
@@ -61,5 +60,3 @@ svgdoc_status_t pel_measure_font_size(void *engine, const char *family, double p
 
 // Places the device-font text field pending for the ending text element.
 svgdoc_status_t pel_flush_text_field(pel_engine_t *engine);
-
-#endif

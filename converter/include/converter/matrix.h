@@ -1,5 +1,4 @@
-#ifndef PEL_MATRIX_H
-#define PEL_MATRIX_H
+#pragma once
 
 #include "converter/bbox.h"
 
@@ -16,7 +15,7 @@ struct pel_matrix_t {
 };
 
 pel_matrix_t *pel_matrix_identity(pel_matrix_t *m);
-int pel_matrix_equal(const pel_matrix_t *first, const pel_matrix_t *second);
+bool pel_matrix_equal(const pel_matrix_t *first, const pel_matrix_t *second);
 void pel_matrix_multiply(pel_matrix_t *out, const pel_matrix_t *first, const pel_matrix_t *second);
 void pel_matrix_invert(pel_matrix_t *m);
 void pel_matrix_translate(pel_matrix_t *m, double tx, double ty);
@@ -30,5 +29,3 @@ void pel_matrix_transform_point(const pel_matrix_t *m, double x, double y, doubl
                                 double *out_y);
 void pel_matrix_transform_bbox(const pel_matrix_t *m, const pel_bbox_t *box, pel_bbox_t *out);
 void pel_matrix_print(const pel_matrix_t *m);
-
-#endif

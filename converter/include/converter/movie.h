@@ -1,11 +1,13 @@
-#ifndef PEL_MOVIE_H
-#define PEL_MOVIE_H
+#pragma once
 
 #include "converter/bbox.h"
 #include "converter/matrix.h"
+#include "swf/movie.h"
+#include "swf/object.h"
+
+#include <vector>
 
 namespace swf {
-class Movie;
 class DisplayItem;
 class Character;
 class MovieClip;
@@ -33,20 +35,10 @@ enum pel_object_type_t : int {
     PEL_OBJECT_INPUT = 10,
 };
 
-// Newest first; the first node lives inside the movie record.
-struct pel_cleanup_node_t {
-    pel_cleanup_node_t *next;
+// A writer object the movie owns until it goes.
+struct pel_registered_t {
     pel_object_type_t type;
-    void *object;
-};
-
-// Cleanup nodes are taken from blocks like this one, so that a registration allocates
-// only once per block; the blocks go when the movie does.
-struct pel_cleanup_block_t {
-    static constexpr int capacity = 256;
-    pel_cleanup_block_t *next;
-    int used;
-    pel_cleanup_node_t nodes[capacity];
+    swf::Owner<swf::Object> object;
 };
 
 // The writer gradient made last and what it was made from; a fill whose gradient comes out
@@ -63,7 +55,7 @@ struct pel_gradient_memo_t {
 
 // The output side of one conversion: the one-frame movie and what it needs.
 struct pel_movie_t {
-    swf::Movie *swf;
+    swf::Owner<swf::Movie> swf;
     float scale;
     double max_extent; // drawings larger than this are scaled down
     double min_extent; // drawings smaller than this are scaled up
@@ -71,16 +63,23 @@ struct pel_movie_t {
     pel_clip_node_t *clips;
     pel_marker_node_t *markers;
     pel_opacity_node_t *opacity_groups;
-    pel_bbox_t bounds; // everything counted at the top level, movie user units
-    pel_cleanup_node_t cleanup;
-    pel_cleanup_block_t *cleanup_blocks; // newest first; new nodes come from the first
+    pel_bbox_t bounds;                     // everything counted at the top level, movie user units
+    std::vector<pel_registered_t> objects; // in registration order; released newest first
     pel_gradient_memo_t gradient_memo;
 };
 
 pel_movie_t *pel_movie_create();
 void pel_movie_destroy(pel_movie_t **movie);
 swf::Movie *pel_movie_swf(pel_movie_t *movie);
-int pel_movie_register(pel_movie_t *movie, void *object, pel_object_type_t type);
+// The movie takes the object over; 0 when it cannot be recorded (the caller keeps it then).
+int pel_movie_register(pel_movie_t *movie, swf::Object *object, pel_object_type_t type);
+// Hands what a maker returned to the movie: the object, or null (with the object released)
+// when the maker or the record failed.
+template <class T> T *pel_movie_keep(pel_movie_t *movie, T *made, pel_object_type_t type) {
+    swf::Owner<T> object(made);
+    if (!object || !pel_movie_register(movie, object.get(), type)) return nullptr;
+    return object.release();
+}
 swf::MovieClip *pel_movie_new_clip(pel_movie_t *movie);
 void pel_movie_set_cubic_threshold(int value);
 void pel_movie_set_scale(pel_movie_t *movie, float scale);
@@ -97,5 +96,3 @@ void pel_movie_draw_bbox(pel_movie_t *movie, const pel_bbox_t *box);
 // The writer's error and warning callbacks: an error ends the program with status 1.
 [[noreturn]] void pel_ming_error(const char *format, ...);
 void pel_ming_warning(const char *format, ...);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef PEL_OUTLINE_H
-#define PEL_OUTLINE_H
+#pragma once
 
 // Elliptical arcs, ellipses and circles as quadratic segments of at most 45 degrees.
 
@@ -46,5 +45,3 @@ void pel_arc_curve_bounds(const pel_arc_curve_t *curve, pel_bbox_t *box);
 // A whole ellipse on a fresh shape, from angle 0 towards growing angles.
 void pel_arc_draw_ellipse(swf::Shape *shape, double cx, double cy, double rx, double ry);
 void pel_arc_draw_circle(swf::Shape *shape, double cx, double cy, double r);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef PEL_PATTERN_FILL_H
-#define PEL_PATTERN_FILL_H
+#pragma once
 
 #include "svgdoc/length.h"
 
@@ -20,5 +19,3 @@ svgdoc_length_t *pel_length_init(svgdoc_length_t *length, double value, svgdoc_l
 
 // Rewrites width x height native 32-bit pixels 0xAARRGGBB, in place, as the bytes A, R, G, B.
 void pel_pixels_to_argb_bytes(unsigned char *pixels, int width, int height);
-
-#endif

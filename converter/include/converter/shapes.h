@@ -1,5 +1,4 @@
-#ifndef PEL_SHAPES_H
-#define PEL_SHAPES_H
+#pragma once
 
 // The drawing operations that make shapes (lines, paths, circles, ellipses, rectangles) and
 // their helpers: extent factors that keep coordinates inside the SWF limits, path bounds,
@@ -70,8 +69,8 @@ double pel_path_extent_factor_centers(const pel_movie_t *movie, const svgdoc_pat
 void pel_path_segment_scaled(const svgdoc_path_op_t *node, double factor, svgdoc_path_op_t *out);
 // Box of the scaled path's points, control points and arc segments included.
 void pel_path_bounds(const svgdoc_path_op_t *path, double factor, pel_bbox_t *box);
-// 1 when the first subpath ends with a close-path (or the list is empty).
-int pel_path_is_closed(const svgdoc_path_op_t *path);
+// Whether the first subpath ends with a close-path (true for an empty list).
+bool pel_path_is_closed(const svgdoc_path_op_t *path);
 // The transparent edge that closes an open subpath of a filled path at (x, y).
 void pel_close_subpath_invisibly(pel_engine_t *engine, pel_gstate_t *state, swf::Shape *shape,
                                  const pel_bbox_t *box, double x, double y);
@@ -86,5 +85,3 @@ svgdoc_status_t pel_shape_place(pel_engine_t *engine, pel_gstate_t *state, swf::
 inline void pel_shape_box_add(pel_bbox_t *box, double x, double y) {
     if (std::isfinite(x) && std::isfinite(y)) pel_bbox_add_point(box, x, y);
 }
-
-#endif

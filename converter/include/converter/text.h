@@ -1,5 +1,4 @@
-#ifndef PEL_TEXT_H
-#define PEL_TEXT_H
+#pragma once
 
 // Text runs: static text in file fonts, one text field per text group in device fonts.
 
@@ -30,5 +29,3 @@ double pel_text_field_height(double size);
 // baseline at text y.
 void pel_text_field_origin(int anchor, double text_x, double text_y, double size, double width,
                            double *x, double *y);
-
-#endif

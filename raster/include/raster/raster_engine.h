@@ -63,37 +63,39 @@ constexpr double RASTER_TILE_PIXEL_BUDGET = 2.0 * RASTER_MAX_TILE_SIDE * RASTER_
 
 extern const svgdoc_render_ops_t raster_render_ops;
 
-svgdoc_status_t raster_engine_create(raster_engine_t **engine);
+[[nodiscard]] svgdoc_status_t raster_engine_create(raster_engine_t **engine);
 svgdoc_status_t raster_engine_destroy(raster_engine_t *engine);
 void raster_engine_get_render_ops(raster_engine_t *engine, const svgdoc_render_ops_t **ops,
                                   void **closure);
-svgdoc_status_t raster_engine_set_cairo_context(raster_engine_t *engine, cairo_t *cr);
+[[nodiscard]] svgdoc_status_t raster_engine_set_cairo_context(raster_engine_t *engine, cairo_t *cr);
 
 // Render functions: a null document draws with the engine's own. The given context stays set.
-svgdoc_status_t raster_engine_render_element_list(raster_engine_t *engine, svgdoc_t *document,
-                                                  const svgdoc_element_handle_t *handle,
-                                                  cairo_t *cr);
-svgdoc_status_t raster_engine_render_element(raster_engine_t *engine, svgdoc_t *document,
-                                             svgdoc_element_t *element, cairo_t *cr);
-svgdoc_status_t raster_engine_render_document(raster_engine_t *engine, svgdoc_t *document,
-                                              cairo_t *cr);
-svgdoc_status_t raster_engine_render(raster_engine_t *engine, cairo_t *cr);
+[[nodiscard]] svgdoc_status_t
+raster_engine_render_element_list(raster_engine_t *engine, svgdoc_t *document,
+                                  const svgdoc_element_handle_t *handle, cairo_t *cr);
+[[nodiscard]] svgdoc_status_t raster_engine_render_element(raster_engine_t *engine,
+                                                           svgdoc_t *document,
+                                                           svgdoc_element_t *element, cairo_t *cr);
+[[nodiscard]] svgdoc_status_t raster_engine_render_document(raster_engine_t *engine,
+                                                            svgdoc_t *document, cairo_t *cr);
+[[nodiscard]] svgdoc_status_t raster_engine_render(raster_engine_t *engine, cairo_t *cr);
 
 // Feeding the engine's own document.
-svgdoc_status_t raster_engine_parse_file(raster_engine_t *engine, const char *name);
-svgdoc_status_t raster_engine_parse_stream(raster_engine_t *engine, FILE *stream);
-svgdoc_status_t raster_engine_parse_buffer(raster_engine_t *engine, const char *bytes,
-                                           size_t length);
-svgdoc_status_t raster_engine_parse_chunk_begin(raster_engine_t *engine);
-svgdoc_status_t raster_engine_parse_chunk(raster_engine_t *engine, const char *bytes,
-                                          size_t length);
-svgdoc_status_t raster_engine_parse_chunk_end(raster_engine_t *engine);
-svgdoc_status_t raster_engine_set_base_directory(raster_engine_t *engine, const char *directory);
-svgdoc_status_t raster_engine_set_base_uri(raster_engine_t *engine, const char *uri);
+[[nodiscard]] svgdoc_status_t raster_engine_parse_file(raster_engine_t *engine, const char *name);
+[[nodiscard]] svgdoc_status_t raster_engine_parse_stream(raster_engine_t *engine, FILE *stream);
+[[nodiscard]] svgdoc_status_t raster_engine_parse_buffer(raster_engine_t *engine, const char *bytes,
+                                                         size_t length);
+[[nodiscard]] svgdoc_status_t raster_engine_parse_chunk_begin(raster_engine_t *engine);
+[[nodiscard]] svgdoc_status_t raster_engine_parse_chunk(raster_engine_t *engine, const char *bytes,
+                                                        size_t length);
+[[nodiscard]] svgdoc_status_t raster_engine_parse_chunk_end(raster_engine_t *engine);
+[[nodiscard]] svgdoc_status_t raster_engine_set_base_directory(raster_engine_t *engine,
+                                                               const char *directory);
+[[nodiscard]] svgdoc_status_t raster_engine_set_base_uri(raster_engine_t *engine, const char *uri);
 
 // Only a root state made afterwards takes the size; a created engine already has its root.
-svgdoc_status_t raster_engine_set_viewport_size(raster_engine_t *engine, unsigned width,
-                                                unsigned height);
+[[nodiscard]] svgdoc_status_t raster_engine_set_viewport_size(raster_engine_t *engine,
+                                                              unsigned width, unsigned height);
 // The size of the document in place, in user units rounded to whole numbers.
 void raster_engine_get_size(raster_engine_t *engine, int *width, int *height);
 

@@ -66,10 +66,10 @@ svgdoc_status_t svgdoc_ellipse_apply(svgdoc_element_t *element, svgdoc_xml_attr_
 svgdoc_status_t svgdoc_line_apply(svgdoc_element_t *element, svgdoc_xml_attr_list_t *attributes);
 svgdoc_status_t svgdoc_rect_apply(svgdoc_element_t *element, svgdoc_xml_attr_list_t *attributes);
 
-int svgdoc_circle_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
-int svgdoc_ellipse_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
-int svgdoc_line_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
-int svgdoc_rect_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
+bool svgdoc_circle_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
+bool svgdoc_ellipse_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
+bool svgdoc_line_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
+bool svgdoc_rect_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
 
 svgdoc_status_t svgdoc_circle_render(svgdoc_element_t *element, const svgdoc_render_ops_t *ops,
                                      void *closure);

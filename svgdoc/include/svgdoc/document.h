@@ -1,9 +1,7 @@
 #pragma once
 
 #include "svgdoc/element.h"
-#include "svgdoc/idmap.h"
 #include "svgdoc/length.h"
-#include "svgdoc/parser.h"
 #include "svgdoc/status.h"
 
 #include <cstddef>
@@ -12,42 +10,12 @@
 // references, the style sheet and every external document loaded for a reference.
 
 struct svgdoc_uri_t;
+struct svgdoc_xml_qname_t;
 struct svgdoc_trace_t;
 struct svgdoc_render_ops_t;
 
-struct svgdoc_t {
-    double dpi;
-    svgdoc_uri_t *base_uri; // owned, always absolute
-    int base_uri_explicit;
-    svgdoc_uri_t *document_uri; // owned; none for streams and buffers
-    svgdoc_element_t *root;     // owned
-    svgdoc_idmap_t *ids;        // owned
-    char **interned;            // owned texts
-    int interned_count;
-    void *interned_lookup; // owned: text to index, private to the interning code
-    svgdoc_parser_t parser;
-    svgdoc_trace_t *trace;
-    int owns_trace;
-    char *error_element;
-    char *error_attribute;
-    char *error_property;
-    long error_line;
-    svgdoc_status_t status;
-    svgdoc_status_t external_status;
-    svgdoc_t *parent;
-    svgdoc_t *first_external; // owned chain, newest first
-    svgdoc_t *next_external;
-    int definition_depth;    // definition renders under way, one inside the other
-    long definition_renders; // definition renders made so far
-    // The last "#id" document part resolved: against fragment_key (a copy of the referring
-    // node's document URI), giving fragment_resolved or the error fragment_status.
-    svgdoc_uri_t *fragment_key;      // owned
-    svgdoc_uri_t *fragment_resolved; // owned
-    svgdoc_status_t fragment_status;
-    // Nodes made for the whole tree of documents (XML nodes and use clones of every
-    // document), counted on the top document only.
-    long node_count;
-};
+// Opaque to other libraries: they reach the document only through the functions below.
+struct svgdoc_t;
 
 // Most nodes one document may make, its external documents and use clones included.
 constexpr long SVGDOC_MAX_NODES = 5000000;
@@ -55,17 +23,20 @@ constexpr long SVGDOC_MAX_NODES = 5000000;
 svgdoc_status_t svgdoc_count_nodes(svgdoc_t *document, long count);
 
 // Lifecycle and tracing.
-svgdoc_status_t svgdoc_create(svgdoc_t **document);
+[[nodiscard]] svgdoc_status_t svgdoc_create(svgdoc_t **document);
 svgdoc_status_t svgdoc_destroy(svgdoc_t *document);
-svgdoc_status_t svgdoc_enable_trace(svgdoc_t *document);
+[[nodiscard]] svgdoc_status_t svgdoc_enable_trace(svgdoc_t *document);
 svgdoc_status_t svgdoc_attach_trace(svgdoc_t *document, svgdoc_trace_t *trace, int owned);
-svgdoc_status_t svgdoc_render(svgdoc_t *document, const svgdoc_render_ops_t *ops, void *closure);
+[[nodiscard]] svgdoc_status_t svgdoc_render(svgdoc_t *document, const svgdoc_render_ops_t *ops,
+                                            void *closure);
 
 // Parsing from memory, whole or piece by piece.
-svgdoc_status_t svgdoc_parse_begin(svgdoc_t *document);
-svgdoc_status_t svgdoc_parse_chunk(svgdoc_t *document, const char *bytes, size_t length);
-svgdoc_status_t svgdoc_parse_end(svgdoc_t *document);
-svgdoc_status_t svgdoc_parse_buffer(svgdoc_t *document, const char *bytes, size_t length);
+[[nodiscard]] svgdoc_status_t svgdoc_parse_begin(svgdoc_t *document);
+[[nodiscard]] svgdoc_status_t svgdoc_parse_chunk(svgdoc_t *document, const char *bytes,
+                                                 size_t length);
+[[nodiscard]] svgdoc_status_t svgdoc_parse_end(svgdoc_t *document);
+[[nodiscard]] svgdoc_status_t svgdoc_parse_buffer(svgdoc_t *document, const char *bytes,
+                                                  size_t length);
 
 // Accessors.
 double svgdoc_get_dpi(const svgdoc_t *document);

@@ -120,7 +120,7 @@ struct svgdoc_element_t {
     svgdoc_element_data_t data;
 };
 
-int svgdoc_element_kind_is_container(svgdoc_element_kind_t kind);
+bool svgdoc_element_kind_is_container(svgdoc_element_kind_t kind);
 // The children list of a container element, or null for other kinds.
 svgdoc_element_list_t *svgdoc_element_children(svgdoc_element_t *element);
 
@@ -142,10 +142,10 @@ svgdoc_status_t svgdoc_element_create_text_run(svgdoc_element_t **element,
 svgdoc_status_t svgdoc_element_apply_attributes(svgdoc_element_t *element);
 svgdoc_status_t svgdoc_element_fail_attribute(svgdoc_element_t *element, const char *name,
                                               svgdoc_status_t status);
-// 1 when the element would draw anything with this engine table.
-int svgdoc_element_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
-svgdoc_status_t svgdoc_element_render(svgdoc_element_t *element, const svgdoc_render_ops_t *ops,
-                                      void *closure);
+// True when the element would draw anything with this engine table.
+bool svgdoc_element_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
+[[nodiscard]] svgdoc_status_t svgdoc_element_render(svgdoc_element_t *element,
+                                                    const svgdoc_render_ops_t *ops, void *closure);
 // The frame of a drawing element: begin_element, transform, style, draw(), end_element.
 svgdoc_status_t svgdoc_element_render_drawing(
     svgdoc_element_t *element, const svgdoc_render_ops_t *ops, void *closure,
@@ -162,8 +162,9 @@ constexpr int SVGDOC_DEFINITION_MAX_DEPTH = 32;
 constexpr long SVGDOC_DEFINITION_MAX_RENDERS = 1000000;
 // Draws a pattern, clip path, mask or marker on an engine's request, with its whole style.
 // 16 after a document failure; 25 past the bounds above.
-svgdoc_status_t svgdoc_render_definition(const svgdoc_element_handle_t *handle,
-                                         const svgdoc_render_ops_t *ops, void *closure);
+[[nodiscard]] svgdoc_status_t svgdoc_render_definition(const svgdoc_element_handle_t *handle,
+                                                       const svgdoc_render_ops_t *ops,
+                                                       void *closure);
 
 svgdoc_status_t svgdoc_element_list_init(svgdoc_element_list_t *list);
 svgdoc_status_t svgdoc_element_list_push(svgdoc_element_list_t *list, svgdoc_element_t *element);
@@ -171,8 +172,8 @@ svgdoc_status_t svgdoc_element_list_reserve(svgdoc_element_list_t *list, int mor
 svgdoc_status_t svgdoc_element_list_destroy(svgdoc_element_list_t *list);
 svgdoc_status_t svgdoc_element_list_copy(svgdoc_element_list_t *destination,
                                          const svgdoc_element_list_t *source);
-int svgdoc_element_list_any_renderable(const svgdoc_element_list_t *list,
-                                       const svgdoc_render_ops_t *ops);
+bool svgdoc_element_list_any_renderable(const svgdoc_element_list_t *list,
+                                        const svgdoc_render_ops_t *ops);
 svgdoc_status_t svgdoc_element_list_render(svgdoc_element_list_t *list,
                                            const svgdoc_render_ops_t *ops, void *closure);
 
@@ -180,7 +181,7 @@ svgdoc_status_t svgdoc_element_list_render(svgdoc_element_list_t *list,
 svgdoc_status_t svgdoc_tspan_append_text(svgdoc_element_t *tspan, const char *bytes, int length);
 
 // Text: drawn when the engine has render_text and a run has characters.
-int svgdoc_text_is_renderable(const svgdoc_element_t *text, const svgdoc_render_ops_t *ops);
-int svgdoc_tspan_is_renderable(const svgdoc_element_t *tspan, const svgdoc_render_ops_t *ops);
+bool svgdoc_text_is_renderable(const svgdoc_element_t *text, const svgdoc_render_ops_t *ops);
+bool svgdoc_tspan_is_renderable(const svgdoc_element_t *tspan, const svgdoc_render_ops_t *ops);
 svgdoc_status_t svgdoc_text_render(svgdoc_element_t *text, const svgdoc_render_ops_t *ops,
                                    void *closure);

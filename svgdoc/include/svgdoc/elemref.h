@@ -17,6 +17,6 @@ svgdoc_status_t svgdoc_elemref_parse(const char *text, const svgdoc_uri_t *base,
 // As svgdoc_elemref_parse for a text beginning with "url(" (else 16).
 svgdoc_status_t svgdoc_elemref_parse_url(const char *text, const svgdoc_uri_t *base,
                                          const svgdoc_uri_t *document_uri, svgdoc_elemref_t **out);
-int svgdoc_elemref_is_url(const char *text);
+bool svgdoc_elemref_is_url(const char *text);
 void svgdoc_elemref_free(svgdoc_elemref_t *ref);
 void svgdoc_elemref_print(const svgdoc_elemref_t *ref);

@@ -25,7 +25,7 @@ svgdoc_status_t svgdoc_image_init(svgdoc_element_t *element);
 // 15 for an absent width, height or href, 5 for a negative size, the parsers' statuses
 // otherwise; recorded on the attribute.
 svgdoc_status_t svgdoc_image_apply(svgdoc_element_t *element, svgdoc_xml_attr_list_t *attributes);
-int svgdoc_image_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
+bool svgdoc_image_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops);
 svgdoc_status_t svgdoc_image_render(svgdoc_element_t *element, const svgdoc_render_ops_t *ops,
                                     void *closure);
 

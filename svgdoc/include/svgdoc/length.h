@@ -2,7 +2,8 @@
 
 #include "svgdoc/status.h"
 
-// A length as written in the document; engines resolve it to user units.
+// A length as written in the document; engines resolve it to user units with
+// svgdoc_length_resolve, against bases of their own.
 
 enum svgdoc_length_unit_t : int {
     SVGDOC_LENGTH_UNIT_CM = 0,
@@ -39,3 +40,15 @@ svgdoc_status_t svgdoc_length_parse(svgdoc_length_t *length, const char *text);
 // Parses a length at the start of text; *end is set after its unit.
 svgdoc_status_t svgdoc_length_parse_prefix(svgdoc_length_t *length, const char *text,
                                            const char **end);
+
+// What a length resolves against, as each engine knows it.
+struct svgdoc_length_bases_t {
+    double dpi;       // px per inch
+    double scale;     // applied to px and the absolute units
+    double font_size; // em; ex is half of it
+    double width;     // horizontal percentages
+    double height;    // vertical percentages; others take the normalised diagonal
+};
+
+// The length in user units. One unit table for every engine.
+double svgdoc_length_resolve(const svgdoc_length_t *length, const svgdoc_length_bases_t *bases);

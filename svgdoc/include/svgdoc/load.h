@@ -12,20 +12,20 @@ struct svgdoc_t;
 struct svgdoc_element_t;
 
 // Reads an open stream, plain or gzip-compressed; the stream stays open.
-svgdoc_status_t svgdoc_parse_file(svgdoc_t *document, FILE *stream);
+[[nodiscard]] svgdoc_status_t svgdoc_parse_file(svgdoc_t *document, FILE *stream);
 // A drive-letter name is a Windows file name, a name starting with a scheme of two or
 // more letters and ':' a URI reference, anything else a POSIX file name.
-svgdoc_status_t svgdoc_parse_uri(svgdoc_t *document, const char *name);
+[[nodiscard]] svgdoc_status_t svgdoc_parse_uri(svgdoc_t *document, const char *name);
 
 // Null, "" or "." means the current directory. Makes the base explicit.
-svgdoc_status_t svgdoc_set_base_directory(svgdoc_t *document, const char *directory);
+[[nodiscard]] svgdoc_status_t svgdoc_set_base_directory(svgdoc_t *document, const char *directory);
 // 6 for null or "", 9 for a relative reference. Makes the base explicit.
-svgdoc_status_t svgdoc_set_base_uri(svgdoc_t *document, const char *text);
+[[nodiscard]] svgdoc_status_t svgdoc_set_base_uri(svgdoc_t *document, const char *text);
 // Takes uri over on success; 9 (caller keeps uri) when it is relative.
 svgdoc_status_t svgdoc_replace_base_uri(svgdoc_t *document, svgdoc_uri_t *uri, int explicit_base);
 // Loads the resource named by uri (relative: against the base) into the document.
 // Not recorded; the callers record.
-svgdoc_status_t svgdoc_load_uri(svgdoc_t *document, const svgdoc_uri_t *uri);
+[[nodiscard]] svgdoc_status_t svgdoc_load_uri(svgdoc_t *document, const svgdoc_uri_t *uri);
 
 // Finds the element a reference names, searching the tree of documents that requester
 // belongs to and loading an external document when no document of it has that URI.

@@ -37,7 +37,7 @@ svgdoc_status_t svgdoc_marker_copy(svgdoc_element_data_t *destination,
 svgdoc_status_t svgdoc_marker_deinit(svgdoc_element_data_t *data);
 // markerUnits, refX, refY, markerWidth, markerHeight, orient, viewBox, preserveAspectRatio.
 svgdoc_status_t svgdoc_marker_apply(svgdoc_element_t *element, svgdoc_xml_attr_list_t *attributes);
-int svgdoc_marker_is_renderable(const svgdoc_element_data_t *data, const svgdoc_render_ops_t *ops);
+bool svgdoc_marker_is_renderable(const svgdoc_element_data_t *data, const svgdoc_render_ops_t *ops);
 // One instance; nothing unless drawn on request.
 svgdoc_status_t svgdoc_marker_render(svgdoc_element_t *element, const svgdoc_render_ops_t *ops,
                                      void *closure);

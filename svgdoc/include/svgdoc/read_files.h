@@ -14,8 +14,8 @@ struct svgdoc_read_file_t {
 
 size_t svgdoc_read_file_count();
 svgdoc_read_file_t svgdoc_read_file_at(size_t index);
-// 1 when the file at path (after symbolic links) is one of them, else 0.
-int svgdoc_read_files_include(const char *path);
+// True when the file at path (after symbolic links) is one of them.
+bool svgdoc_read_files_include(const char *path);
 void svgdoc_read_files_clear();
 // Records a local file about to be read; the fetch layer calls it.
 void svgdoc_read_files_record(const char *path);

@@ -37,7 +37,7 @@ svgdoc_status_t svgdoc_fetch_status_from_curl(int code);
 // used, *produced bytes were written at its front. 5 for misplaced base64 padding.
 svgdoc_status_t svgdoc_fetch_decode_data_slice(int base64, char *slice, size_t *consumed,
                                                size_t *produced);
-int svgdoc_base64_is_alphabet(int c);
+bool svgdoc_base64_is_alphabet(int c);
 // Skips to the next alphabet character, stores it and returns the position after it;
 // null (and 'A' stored) when the text ends first.
 const char *svgdoc_base64_next_char(const char *text, char *out);

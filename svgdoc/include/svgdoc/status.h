@@ -1,10 +1,9 @@
 #pragma once
 
-// Status codes returned by every operation of the library and of the render engines.
+// Status codes returned by every operation of the library and of the render engines: one
+// type, 0 for success. Plain integers do not convert to it; name the status you return.
 
-using svgdoc_status_t = int;
-
-enum : svgdoc_status_t {
+enum svgdoc_status_t : int {
     SVGDOC_STATUS_SUCCESS = 0,
     SVGDOC_STATUS_NO_MEMORY = 1,
     SVGDOC_STATUS_IO_ERROR = 2,

@@ -119,7 +119,7 @@ svgdoc_status_t svgdoc_style_compute(svgdoc_xml_node_t *node, svgdoc_t *document
 svgdoc_status_t svgdoc_style_apply_css(svgdoc_xml_node_t *node, svgdoc_t *document, int important);
 svgdoc_status_t svgdoc_style_resolve_current_color(svgdoc_xml_node_t *node);
 void svgdoc_style_force_display(svgdoc_style_t *style);
-int svgdoc_style_is_displayed(const svgdoc_style_t *style);
+bool svgdoc_style_is_displayed(const svgdoc_style_t *style);
 double svgdoc_style_opacity(const svgdoc_style_t *style);
 svgdoc_status_t svgdoc_style_set_error(svgdoc_t *document, const char *property,
                                        svgdoc_status_t status);

@@ -43,14 +43,14 @@ svgdoc_status_t svgdoc_uri_resolve(const svgdoc_uri_t *base, const svgdoc_uri_t 
 // 16 as for resolve; 23 when no relative form exists.
 svgdoc_status_t svgdoc_uri_make_relative(const svgdoc_uri_t *base, const svgdoc_uri_t *uri,
                                          svgdoc_uri_t **out);
-int svgdoc_uri_equal(const svgdoc_uri_t *a, const svgdoc_uri_t *b);
-int svgdoc_uri_is_data(const svgdoc_uri_t *uri);
-int svgdoc_uri_is_relative(const svgdoc_uri_t *uri);
-int svgdoc_uri_has_no_path(const svgdoc_uri_t *uri);
+bool svgdoc_uri_equal(const svgdoc_uri_t *a, const svgdoc_uri_t *b);
+bool svgdoc_uri_is_data(const svgdoc_uri_t *uri);
+bool svgdoc_uri_is_relative(const svgdoc_uri_t *uri);
+bool svgdoc_uri_has_no_path(const svgdoc_uri_t *uri);
 // Scheme "file" in any case (exact, not a prefix).
-int svgdoc_uri_is_file_scheme(const svgdoc_uri_t *uri);
+bool svgdoc_uri_is_file_scheme(const svgdoc_uri_t *uri);
 // Scheme "http" or "https" in any case.
-int svgdoc_uri_is_network_scheme(const svgdoc_uri_t *uri);
+bool svgdoc_uri_is_network_scheme(const svgdoc_uri_t *uri);
 // Caller frees *out with free().
 svgdoc_status_t svgdoc_uri_to_string(const svgdoc_uri_t *uri, char **out);
 // The local file name of a file or relative URI (25 for any other, 5 when the conversion
@@ -63,8 +63,8 @@ const char *svgdoc_uri_data_media_type(const svgdoc_uri_t *uri);
 // The undecoded payload (inside uri->text) and the base64 flag; null and 0 for non-data.
 void svgdoc_uri_data_payload(const svgdoc_uri_t *uri, const char **payload, int *base64);
 
-int svgdoc_uri_text_is_data(const char *text);
-int svgdoc_has_drive_letter(const char *text);
+bool svgdoc_uri_text_is_data(const char *text);
+bool svgdoc_has_drive_letter(const char *text);
 // Percent-decodes text in place; always 0. *length gets the result's length.
 svgdoc_status_t svgdoc_uri_unescape_in_place(char *text, size_t *length);
 // Decodes a data: text; caller frees *media_type (may be null) and *bytes with free().

@@ -36,7 +36,7 @@ struct svgdoc_view_box_t {
 };
 
 svgdoc_status_t svgdoc_view_box_init(svgdoc_view_box_t *box);
-int svgdoc_view_box_is_unset(const svgdoc_view_box_t *box);
+bool svgdoc_view_box_is_unset(const svgdoc_view_box_t *box);
 // The viewBox attribute: 17 for a missing number, 5 for a negative size.
 svgdoc_status_t svgdoc_view_box_parse(const char *text, svgdoc_view_box_t *box);
 // The preserveAspectRatio attribute: 17 for an unknown keyword.

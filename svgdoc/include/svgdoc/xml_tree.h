@@ -141,7 +141,7 @@ svgdoc_xml_node_t *svgdoc_xml_node_parent(const svgdoc_xml_node_t *node);
 svgdoc_xml_node_t *svgdoc_xml_node_first_child(const svgdoc_xml_node_t *node);
 svgdoc_xml_node_t *svgdoc_xml_node_next_sibling(const svgdoc_xml_node_t *node);
 svgdoc_xml_node_t *svgdoc_xml_node_previous_sibling(const svgdoc_xml_node_t *node);
-int svgdoc_xml_node_is_element(const svgdoc_xml_node_t *node);
+bool svgdoc_xml_node_is_element(const svgdoc_xml_node_t *node);
 const char *svgdoc_xml_node_local_name(const svgdoc_xml_node_t *node);
 const char *svgdoc_xml_node_attribute(const svgdoc_xml_node_t *node, const char *local);
 // Whitespace-normalised text of a text node in a new buffer (free()), or none.

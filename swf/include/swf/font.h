@@ -27,7 +27,8 @@ struct Glyph {
 
 namespace detail {
 class GlyphSource;
-}
+struct FontParts;
+} // namespace detail
 
 // An embeddable font: a TrueType file read through FreeType, or a
 // font-definition file (.fdb). Movies write a subset holding only the code
@@ -61,18 +62,10 @@ class Font : public Object {
     // duplicates, each one present in the font); returns its id or -1.
     int define_subset(detail::Output &out, const std::vector<std::uint32_t> &codes) const;
 
-    // Makers of the loaders.
-    struct Parts {
-        std::string name;
-        bool bold = false, italic = false;
-        int ascent = 0, descent = 0, leading = 0;
-        std::map<std::uint32_t, Glyph> glyphs;       // loaded in full
-        std::unique_ptr<detail::GlyphSource> source; // or glyphs on demand
-    };
-    static Font *from_parts(Parts parts) noexcept;
-
   private:
     Font() = default;
+    // What a loader read.
+    static Font *from_parts(detail::FontParts parts) noexcept;
     std::string name_;
     bool bold_ = false, italic_ = false;
     int ascent_ = 0, descent_ = 0, leading_ = 0;

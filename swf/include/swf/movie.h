@@ -43,7 +43,7 @@ class Movie : public Object {
         std::size_t index; // into actions_ or the list's items
     };
     DisplayList list_;
-    std::vector<std::unique_ptr<Action>> actions_;
+    std::vector<Owner<Action>> actions_;
     // Per frame, in call order.
     std::vector<std::vector<Entry>> frames_{1};
     int declared_frames_ = 1;

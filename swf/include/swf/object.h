@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace swf {
 
@@ -25,6 +26,12 @@ class Object {
 };
 
 void destroy(Object *object) noexcept;
+
+// The library's deleter, so that a std::unique_ptr owns what a maker returns.
+struct Deleter {
+    void operator()(Object *object) const noexcept { destroy(object); }
+};
+template <class T> using Owner = std::unique_ptr<T, Deleter>;
 
 // Anything that can be placed: shape, bitmap, movie clip, text, text field.
 class Character : public Object {

@@ -2,53 +2,12 @@
 
 #include "swf/object.h"
 
-#include <algorithm>
-#include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <span>
-#include <vector>
 
 namespace swf {
 
 class FillStyle;
-
-namespace detail {
-
-struct PackBlock;
-
-// A list whose first N elements live inline, so the usual one or two styles of a shape
-// need no allocation of their own. For trivially copyable T; push_back either appends
-// or throws std::bad_alloc and leaves the list as it was.
-template <class T, std::size_t N> class SmallList {
-  public:
-    std::size_t size() const noexcept { return size_; }
-    bool empty() const noexcept { return size_ == 0; }
-    const T *data() const noexcept { return heap_ ? heap_.get() : inline_; }
-    const T *begin() const noexcept { return data(); }
-    const T *end() const noexcept { return data() + size_; }
-    const T &operator[](std::size_t i) const noexcept { return data()[i]; }
-    void push_back(const T &v) {
-        if (!heap_ && size_ < N) {
-            inline_[size_++] = v;
-            return;
-        }
-        if (!heap_ || size_ == room_) {
-            const std::size_t room = 2 * (size_ > N ? size_ : N);
-            std::unique_ptr<T[]> bigger(new T[room]);
-            std::copy(data(), data() + size_, bigger.get());
-            heap_ = std::move(bigger);
-            room_ = room;
-        }
-        heap_[size_++] = v;
-    }
-
-  private:
-    std::unique_ptr<T[]> heap_; // all elements once there are more than N
-    std::size_t size_ = 0, room_ = 0;
-    T inline_[N];
-};
-
-} // namespace detail
 
 // A vector shape. Coordinates and widths are user units (times the scale);
 // fill styles are borrowed. Style selections and pen moves wait for the next
@@ -64,14 +23,28 @@ class Shape : public Character {
         const FillStyle *fill = nullptr;
         bool line2 = false;
     };
-    // One shape record. Change: a, b move target (when has_move), c fill
-    // index, d line index. Line: a, b deltas. Curve: a, b control delta,
-    // c, d anchor delta. All twips.
+    // One shape record with its fields unpacked; the kind tells which member holds them.
+    // Coordinates and deltas in twips.
     struct Record {
-        enum Kind : std::uint8_t { change, line, curve };
-        Kind kind;
-        std::uint8_t has_move = 0, has_fill = 0, has_line = 0;
-        std::int32_t a = 0, b = 0, c = 0, d = 0;
+        enum Kind : std::uint8_t { style_change, straight_edge, curved_edge };
+        struct StyleChange {
+            std::int32_t move_x, move_y; // the pen's new place, when has_move
+            std::int32_t fill, line;     // style numbers from 1 (0: none), when has_fill / has_line
+        };
+        struct StraightEdge {
+            std::int32_t dx, dy;
+        };
+        struct CurvedEdge {
+            std::int32_t control_dx, control_dy; // from the pen to the control point
+            std::int32_t anchor_dx, anchor_dy;   // from the control point to the end
+        };
+        Kind kind = style_change;
+        std::uint8_t has_move = 0, has_fill = 0, has_line = 0; // style changes only
+        union {
+            StyleChange change{};
+            StraightEdge straight;
+            CurvedEdge curved;
+        };
     };
     struct Box {
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -91,7 +64,6 @@ class Shape : public Character {
     };
 
     static Shape *create() noexcept;
-    ~Shape() override;
     // 4 forces DefineShape4; lower values keep the automatic choice.
     void use_version(int version) noexcept;
 
@@ -115,79 +87,25 @@ class Shape : public Character {
     void cubic_to_twips(double x1, double y1, double x2, double y2, double x, double y) noexcept;
     void add_fill_style(const FillStyle *style) noexcept;
 
-    std::span<const FillStyle *const> fill_styles() const noexcept {
-        return {fills_.data(), fills_.size()};
-    }
-    std::span<const LineStyle> line_styles() const noexcept {
-        return {lines_.data(), lines_.size()};
-    }
+    std::span<const FillStyle *const> fill_styles() const noexcept;
+    std::span<const LineStyle> line_styles() const noexcept;
     // Unpacks the records of a placed shape again (see placed()); empty if that fails.
     std::span<const Record> records() const noexcept;
     // Points the caller gave, unrounded twips: gradients are mapped onto it.
-    const Box &reference_box() const noexcept { return ref_; }
+    const Box &reference_box() const noexcept;
     // Every edge, control points included, in rounded twips.
-    const Box &edge_box() const noexcept { return edges_; }
+    const Box &edge_box() const noexcept;
     bool needs_version4() const noexcept;
-    bool has_failed() const noexcept { return failed_; }
+    bool has_failed() const noexcept;
 
-    bool visit(detail::Output &out) const override;
-    int define(detail::Output &out) const override;
     // Writes this shape's definition under the given key (its own id).
     int define_keyed(detail::Output &out, const void *key) const;
-    // Packs the records into their file form, which is what a shape mostly keeps once placed;
-    // drawing on or adding styles to it afterwards unpacks them again.
-    void placed() noexcept override;
+    // Once placed, a shape keeps its records packed in their file form; drawing on or adding
+    // styles to it afterwards unpacks them again.
 
   protected:
-    double width_twips() const noexcept override;
-    double height_twips() const noexcept override;
-
-  private:
+    // Only the library's own shape type derives from this door.
     Shape() = default;
-    void select_line(const LineStyle &style) noexcept;
-    // Starts a style-change record when one is due; most edges just follow the last.
-    void begin_edge() {
-        if (record_count_ == 0 || pending_move_ || pending_fill_ >= 0 || pending_line_ >= 0)
-            start_record();
-    }
-    void start_record();
-    // Appends with only a bounds check inline.
-    void append(const Record &r) {
-        if (record_count_ >= record_room_) [[unlikely]]
-            grow_records();
-        records_[record_count_++] = r;
-    }
-    void grow_records();
-    // Back to records before the style lists change; throws std::bad_alloc.
-    void unpack();
-    void reopen() {
-        if (packed_) unpack();
-    }
-    void push_line(double x, double y);
-    void push_curve(double cx, double cy, double x, double y, int depth);
-    // An edge too long for its deltas: halves, or a line once halving is deep enough.
-    void split_curve(double cx, double cy, double x, double y, int depth);
-    static bool take_point(double &x, double &y, double ux, double uy, double s) noexcept;
-
-    // What the destructor reads comes first, so that freeing a shape touches few lines.
-    // Records while drawing, in a buffer that goes back to a per-thread pool once they are
-    // packed; record_count_ counts them in either form.
-    Record *records_ = nullptr;
-    std::size_t record_count_ = 0, record_room_ = 0;
-    // The SHAPERECORDs, from the bit widths byte to the end record, once placed; they live in
-    // a block shared with other shapes' records.
-    const std::uint8_t *packed_ = nullptr;
-    detail::PackBlock *pack_block_ = nullptr;
-    std::size_t packed_size_ = 0;
-    detail::SmallList<const FillStyle *, 2> fills_;
-    detail::SmallList<LineStyle, 1> lines_;
-    Box ref_, edges_;
-    double pen_x_ = 0, pen_y_ = 0;     // unrounded twips
-    std::int32_t at_x_ = 0, at_y_ = 0; // rounded pen after the last record
-    int pending_fill_ = -1, pending_line_ = -1;
-    bool pending_move_ = false;
-    bool force4_ = false;
-    bool failed_ = false;
 };
 
 } // namespace swf

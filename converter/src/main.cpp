@@ -1,5 +1,0 @@
-#include "converter/cli.h"
-
-int main(int argc, char **argv) {
-    return pel_cli_main(argc, argv);
-}

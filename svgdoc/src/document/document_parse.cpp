@@ -1,0 +1,30 @@
+#include "document/document_record.h"
+#include "svgdoc/document.h"
+
+#include <new>
+
+// Public entry points that feed the parser; a failed document refuses them unrecorded.
+
+svgdoc_status_t svgdoc_parse_begin(svgdoc_t *doc) {
+    if (doc->status != SVGDOC_STATUS_SUCCESS) return SVGDOC_STATUS_INVALID_CALL;
+    return svgdoc_fail(doc, svgdoc_parser_begin(&doc->parser));
+}
+
+svgdoc_status_t svgdoc_parse_chunk(svgdoc_t *doc, const char *bytes, size_t length) {
+    if (doc->status != SVGDOC_STATUS_SUCCESS) return SVGDOC_STATUS_INVALID_CALL;
+    return svgdoc_fail(doc, svgdoc_parser_feed(&doc->parser, bytes, length));
+}
+
+svgdoc_status_t svgdoc_parse_end(svgdoc_t *doc) {
+    if (doc->status != SVGDOC_STATUS_SUCCESS) return SVGDOC_STATUS_INVALID_CALL;
+    svgdoc_status_t s = svgdoc_parser_end(&doc->parser);
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_parser_build(&doc->parser);
+    return svgdoc_fail(doc, s);
+}
+
+svgdoc_status_t svgdoc_parse_buffer(svgdoc_t *doc, const char *bytes, size_t length) {
+    svgdoc_status_t s = svgdoc_parse_begin(doc);
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_parse_chunk(doc, bytes, length);
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_parse_end(doc);
+    return s;
+}

@@ -1,0 +1,593 @@
+#include "svgdoc/element.h"
+
+#include "document/document_record.h"
+#include "elements/definition_elements.h"
+#include "elements/gradient_element.h"
+#include "elements/path_element.h"
+#include "elements/structure.h"
+#include "elements/text.h"
+#include "svgdoc/basic_shapes.h"
+#include "svgdoc/document.h"
+#include "svgdoc/marker_element.h"
+#include "svgdoc/render_ops.h"
+#include "svgdoc/style.h"
+#include "svgdoc/xml_tree.h"
+#include "trace/trace.h"
+#include "xml/attr.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "io/fetch_origin.h"
+
+namespace {
+
+char *copy_text(const char *text) {
+    size_t n = std::strlen(text) + 1;
+    char *c = static_cast<char *>(std::malloc(n));
+    if (c) std::memcpy(c, text, n);
+    return c;
+}
+
+bool is_definition(svgdoc_element_kind_t kind) {
+    return kind == SVGDOC_ELEMENT_PATTERN || kind == SVGDOC_ELEMENT_CLIP_PATH ||
+           kind == SVGDOC_ELEMENT_MASK || kind == SVGDOC_ELEMENT_MARKER;
+}
+
+svgdoc_status_t kind_init(svgdoc_element_t *element) {
+    svgdoc_element_data_t *d = &element->data;
+    switch (element->kind) {
+    case SVGDOC_ELEMENT_SVG:
+        return svgdoc_svg_init(d);
+    case SVGDOC_ELEMENT_GROUP:
+    case SVGDOC_ELEMENT_DEFS:
+        return svgdoc_group_init(d);
+    case SVGDOC_ELEMENT_USE:
+        return svgdoc_use_init(d);
+    case SVGDOC_ELEMENT_SYMBOL:
+        return svgdoc_symbol_init(d);
+    case SVGDOC_ELEMENT_PATH:
+        return svgdoc_path_init(&d->path);
+    case SVGDOC_ELEMENT_CIRCLE:
+        return svgdoc_circle_init(&d->shape.circle);
+    case SVGDOC_ELEMENT_ELLIPSE:
+        return svgdoc_ellipse_init(&d->shape.ellipse);
+    case SVGDOC_ELEMENT_LINE:
+        return svgdoc_line_init(&d->shape.line);
+    case SVGDOC_ELEMENT_RECT:
+        return svgdoc_rect_init(&d->shape.rect);
+    case SVGDOC_ELEMENT_GRADIENT:
+        return svgdoc_gradient_init(d);
+    case SVGDOC_ELEMENT_STOP:
+        return svgdoc_stop_init(d);
+    case SVGDOC_ELEMENT_TEXT:
+        return svgdoc_text_init(d);
+    case SVGDOC_ELEMENT_TSPAN:
+        return svgdoc_tspan_init(d);
+    case SVGDOC_ELEMENT_IMAGE:
+        return svgdoc_image_init(element);
+    case SVGDOC_ELEMENT_MARKER:
+        return svgdoc_marker_init(d, element);
+    case SVGDOC_ELEMENT_PATTERN:
+        return svgdoc_pattern_init(d, element);
+    case SVGDOC_ELEMENT_CLIP_PATH:
+        return svgdoc_clip_path_init(d, element);
+    case SVGDOC_ELEMENT_MASK:
+        return svgdoc_mask_init(d, element);
+    default:
+        svgdoc_element_list_init(&d->children);
+        if (is_definition(element->kind)) return svgdoc_element_handle_create(&d->handle, element);
+        return SVGDOC_STATUS_SUCCESS;
+    }
+}
+
+svgdoc_status_t kind_copy(svgdoc_element_t *destination, const svgdoc_element_t *source) {
+    svgdoc_element_data_t *d = &destination->data;
+    const svgdoc_element_data_t *from = &source->data;
+    switch (source->kind) {
+    case SVGDOC_ELEMENT_SVG:
+        return svgdoc_svg_copy(d, from);
+    case SVGDOC_ELEMENT_GROUP:
+    case SVGDOC_ELEMENT_DEFS:
+        return svgdoc_group_copy(d, from);
+    case SVGDOC_ELEMENT_USE:
+        return svgdoc_use_copy(d, from);
+    case SVGDOC_ELEMENT_SYMBOL:
+        return svgdoc_symbol_copy(d, from);
+    case SVGDOC_ELEMENT_PATH:
+        d->subkind = from->subkind;
+        return svgdoc_path_copy(&d->path, &from->path);
+    case SVGDOC_ELEMENT_CIRCLE:
+    case SVGDOC_ELEMENT_ELLIPSE:
+    case SVGDOC_ELEMENT_LINE:
+    case SVGDOC_ELEMENT_RECT:
+        d->shape = from->shape;
+        return SVGDOC_STATUS_SUCCESS;
+    case SVGDOC_ELEMENT_STOP:
+        return svgdoc_stop_copy(d, from);
+    case SVGDOC_ELEMENT_GRADIENT: {
+        svgdoc_status_t copied = svgdoc_gradient_copy(d, from);
+        if (copied != SVGDOC_STATUS_SUCCESS) return copied;
+        break;
+    }
+    case SVGDOC_ELEMENT_TEXT:
+        return svgdoc_text_copy(d, from);
+    case SVGDOC_ELEMENT_TSPAN:
+        return svgdoc_tspan_copy(d, from);
+    case SVGDOC_ELEMENT_IMAGE:
+        d->image = from->image;
+        d->image_index = from->image_index;
+        return SVGDOC_STATUS_SUCCESS;
+    case SVGDOC_ELEMENT_MARKER:
+        return svgdoc_marker_copy(d, destination, from);
+    case SVGDOC_ELEMENT_PATTERN:
+        return svgdoc_pattern_copy(d, destination, from);
+    case SVGDOC_ELEMENT_CLIP_PATH:
+        return svgdoc_clip_path_copy(d, destination, from);
+    case SVGDOC_ELEMENT_MASK:
+        return svgdoc_mask_copy(d, destination, from);
+    default:
+        break;
+    }
+    d->subkind = from->subkind;
+    if (from->text_size > 0) {
+        d->text = static_cast<char *>(std::malloc(static_cast<size_t>(from->text_size) + 1));
+        if (!d->text) return SVGDOC_STATUS_NO_MEMORY;
+        std::memcpy(d->text, from->text, static_cast<size_t>(from->text_size) + 1);
+        d->text_size = from->text_size;
+    }
+    // A copy gets a handle of its own, naming the copy.
+    if (is_definition(source->kind)) {
+        svgdoc_status_t s = svgdoc_element_handle_create(&d->handle, destination);
+        if (s != SVGDOC_STATUS_SUCCESS) return s;
+    }
+    if (svgdoc_element_kind_is_container(source->kind))
+        return svgdoc_element_list_copy(&d->children, &from->children);
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+void kind_deinit(svgdoc_element_t *element) {
+    svgdoc_element_data_t *d = &element->data;
+    if (element->kind == SVGDOC_ELEMENT_MARKER) svgdoc_marker_deinit(d);
+    if (element->kind == SVGDOC_ELEMENT_PATTERN) svgdoc_pattern_deinit(d);
+    if (element->kind == SVGDOC_ELEMENT_CLIP_PATH) svgdoc_clip_path_deinit(d);
+    if (element->kind == SVGDOC_ELEMENT_MASK) svgdoc_mask_deinit(d);
+    svgdoc_element_list_destroy(&d->children);
+    std::free(d->text);
+    d->text = nullptr;
+    d->text_size = 0;
+    if (d->run_node) {
+        svgdoc_xml_node_free(d->run_node);
+        d->run_node = nullptr;
+    }
+    svgdoc_element_handle_free(d->handle);
+    d->handle = nullptr;
+    if (element->kind == SVGDOC_ELEMENT_PATH) svgdoc_path_deinit(&d->path);
+    if (d->gradient) svgdoc_gradient_deinit(d);
+    if (d->stop) svgdoc_stop_deinit(d);
+}
+
+svgdoc_status_t kind_apply(svgdoc_element_t *element) {
+    switch (element->kind) {
+    case SVGDOC_ELEMENT_SVG:
+        return svgdoc_svg_apply(element);
+    case SVGDOC_ELEMENT_GROUP:
+        return svgdoc_group_apply(element);
+    case SVGDOC_ELEMENT_USE:
+        return svgdoc_use_apply(element);
+    case SVGDOC_ELEMENT_SYMBOL:
+        return svgdoc_symbol_apply(element);
+    case SVGDOC_ELEMENT_PATH:
+        return svgdoc_path_apply(element, element->node->attributes);
+    case SVGDOC_ELEMENT_CIRCLE:
+        return svgdoc_circle_apply(element, element->node->attributes);
+    case SVGDOC_ELEMENT_ELLIPSE:
+        return svgdoc_ellipse_apply(element, element->node->attributes);
+    case SVGDOC_ELEMENT_LINE:
+        return svgdoc_line_apply(element, element->node->attributes);
+    case SVGDOC_ELEMENT_RECT:
+        return svgdoc_rect_apply(element, element->node->attributes);
+    case SVGDOC_ELEMENT_GRADIENT:
+        return svgdoc_gradient_apply(element, element->node->attributes);
+    case SVGDOC_ELEMENT_STOP:
+        return svgdoc_stop_apply(element, element->node->attributes);
+    case SVGDOC_ELEMENT_TEXT:
+        return svgdoc_text_apply(element);
+    case SVGDOC_ELEMENT_TSPAN:
+        return svgdoc_tspan_apply(element);
+    case SVGDOC_ELEMENT_IMAGE:
+        return svgdoc_image_apply(element, element->node->attributes);
+    case SVGDOC_ELEMENT_MARKER:
+        return svgdoc_marker_apply(element, element->node->attributes);
+    case SVGDOC_ELEMENT_PATTERN:
+        return svgdoc_pattern_apply(element, element->node->attributes);
+    case SVGDOC_ELEMENT_CLIP_PATH:
+        return svgdoc_clip_path_apply(element, element->node->attributes);
+    case SVGDOC_ELEMENT_MASK:
+        return svgdoc_mask_apply(element, element->node->attributes);
+    default:
+        return SVGDOC_STATUS_SUCCESS;
+    }
+}
+
+svgdoc_status_t kind_render(svgdoc_element_t *element, const svgdoc_render_ops_t *ops,
+                            void *closure) {
+    switch (element->kind) {
+    case SVGDOC_ELEMENT_SVG:
+        return svgdoc_svg_render(element, ops, closure);
+    case SVGDOC_ELEMENT_GROUP:
+        return svgdoc_group_render(element, ops, closure);
+    case SVGDOC_ELEMENT_USE:
+        return svgdoc_use_render(element, ops, closure);
+    case SVGDOC_ELEMENT_RECT:
+        return svgdoc_rect_render(element, ops, closure);
+    case SVGDOC_ELEMENT_LINE:
+        return svgdoc_line_render(element, ops, closure);
+    case SVGDOC_ELEMENT_PATH:
+        return svgdoc_path_render(element, ops, closure);
+    case SVGDOC_ELEMENT_CIRCLE:
+        return svgdoc_circle_render(element, ops, closure);
+    case SVGDOC_ELEMENT_ELLIPSE:
+        return svgdoc_ellipse_render(element, ops, closure);
+    case SVGDOC_ELEMENT_TEXT:
+        return svgdoc_text_render(element, ops, closure);
+    case SVGDOC_ELEMENT_IMAGE:
+        return svgdoc_image_render(element, ops, closure);
+    case SVGDOC_ELEMENT_MARKER:
+        return svgdoc_marker_render(element, ops, closure);
+    case SVGDOC_ELEMENT_PATTERN:
+        return svgdoc_pattern_render(element, ops, closure);
+    case SVGDOC_ELEMENT_CLIP_PATH:
+        return svgdoc_clip_path_render(element, ops, closure);
+    case SVGDOC_ELEMENT_MASK:
+        return svgdoc_mask_render(element, ops, closure);
+    default:
+        // Definitions draw their content only while drawn on request; the other kinds draw
+        // nothing yet.
+        return SVGDOC_STATUS_SUCCESS;
+    }
+}
+
+} // namespace
+
+bool svgdoc_element_kind_is_container(svgdoc_element_kind_t kind) {
+    switch (kind) {
+    case SVGDOC_ELEMENT_SVG:
+    case SVGDOC_ELEMENT_GROUP:
+    case SVGDOC_ELEMENT_DEFS:
+    case SVGDOC_ELEMENT_USE:
+    case SVGDOC_ELEMENT_SYMBOL:
+    case SVGDOC_ELEMENT_TEXT:
+    case SVGDOC_ELEMENT_GRADIENT:
+    case SVGDOC_ELEMENT_PATTERN:
+    case SVGDOC_ELEMENT_CLIP_PATH:
+    case SVGDOC_ELEMENT_MASK:
+    case SVGDOC_ELEMENT_MARKER:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+svgdoc_element_list_t *svgdoc_element_children(svgdoc_element_t *element) {
+    if (!element || !svgdoc_element_kind_is_container(element->kind)) return nullptr;
+    return &element->data.children;
+}
+
+svgdoc_status_t svgdoc_element_init(svgdoc_element_t *element, svgdoc_element_kind_t kind,
+                                    svgdoc_xml_node_t *node, svgdoc_element_t *parent,
+                                    svgdoc_t *document) {
+    std::memset(element, 0, sizeof *element);
+    element->kind = kind;
+    element->node = node;
+    element->parent = parent;
+    element->document = document;
+    svgdoc_matrix_init_identity(&element->transform);
+    return kind_init(element);
+}
+
+svgdoc_status_t svgdoc_element_create(svgdoc_element_t **element, svgdoc_element_kind_t kind,
+                                      svgdoc_xml_node_t *node, svgdoc_element_t *parent,
+                                      svgdoc_t *document) {
+    *element = static_cast<svgdoc_element_t *>(std::malloc(sizeof(svgdoc_element_t)));
+    if (!*element) return SVGDOC_STATUS_NO_MEMORY;
+    svgdoc_status_t s = svgdoc_element_init(*element, kind, node, parent, document);
+    if (s != SVGDOC_STATUS_SUCCESS) {
+        svgdoc_element_free(*element);
+        *element = nullptr;
+    }
+    return s;
+}
+
+svgdoc_status_t svgdoc_element_copy_into(svgdoc_element_t *destination,
+                                         const svgdoc_element_t *source) {
+    std::memset(destination, 0, sizeof *destination);
+    destination->parent = source->parent;
+    destination->kind = source->kind;
+    destination->document = source->document;
+    destination->node = source->node;
+    destination->transform = source->transform;
+    if (source->id && !(destination->id = copy_text(source->id))) return SVGDOC_STATUS_NO_MEMORY;
+    if (source->class_name && !(destination->class_name = copy_text(source->class_name)))
+        return SVGDOC_STATUS_NO_MEMORY;
+    return kind_copy(destination, source);
+}
+
+svgdoc_status_t svgdoc_element_clone(svgdoc_element_t **element, const svgdoc_element_t *source) {
+    *element = static_cast<svgdoc_element_t *>(std::malloc(sizeof(svgdoc_element_t)));
+    if (!*element) return SVGDOC_STATUS_NO_MEMORY;
+    svgdoc_status_t s = svgdoc_element_copy_into(*element, source);
+    if (s != SVGDOC_STATUS_SUCCESS) {
+        svgdoc_element_free(*element);
+        *element = nullptr;
+    }
+    return s;
+}
+
+svgdoc_status_t svgdoc_element_deinit(svgdoc_element_t *element) {
+    svgdoc_matrix_init_identity(&element->transform);
+    std::free(element->id);
+    std::free(element->class_name);
+    element->id = element->class_name = nullptr;
+    kind_deinit(element);
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_element_free(svgdoc_element_t *element) {
+    if (!element) return SVGDOC_STATUS_SUCCESS;
+    svgdoc_element_deinit(element);
+    std::free(element);
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_element_create_text_run(svgdoc_element_t **element,
+                                               svgdoc_element_kind_t kind, svgdoc_xml_node_t *owner,
+                                               svgdoc_element_t *parent, svgdoc_t *document) {
+    *element = nullptr;
+    svgdoc_xml_node_t *node = nullptr;
+    if (svgdoc_xml_node_new(&node, SVGDOC_XML_ELEMENT) != SVGDOC_STATUS_SUCCESS)
+        return SVGDOC_STATUS_NO_MEMORY;
+    // Linked to its owner upwards only: the XML tree never sees the run's node.
+    node->parent = owner;
+    svgdoc_status_t s = svgdoc_style_inherit(&node->style, &owner->style);
+    if (s == SVGDOC_STATUS_SUCCESS)
+        s = svgdoc_element_create(element, kind, node, parent, document);
+    if (s != SVGDOC_STATUS_SUCCESS) {
+        svgdoc_xml_node_free(node);
+        *element = nullptr;
+        return s;
+    }
+    (*element)->data.run_node = node;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_element_apply_attributes(svgdoc_element_t *element) {
+    svgdoc_xml_attr_list_t *attrs = element->node->attributes;
+    svgdoc_matrix_init_identity(&element->transform);
+    svgdoc_status_t s = svgdoc_transform_apply_attribute(element, &element->transform, attrs);
+    if (s != SVGDOC_STATUS_SUCCESS) return s;
+    const char *id = nullptr;
+    if (svgdoc_attr_get_string(attrs, "id", &id, nullptr) != SVGDOC_STATUS_SUCCESS)
+        svgdoc_attr_get_ns_string(attrs, SVGDOC_NS_XML, "id", &id, nullptr);
+    const char *class_name = nullptr;
+    svgdoc_attr_get_string(attrs, "class", &class_name, nullptr);
+    std::free(element->id);
+    std::free(element->class_name);
+    element->id = element->class_name = nullptr;
+    if (id && !(element->id = copy_text(id))) return SVGDOC_STATUS_NO_MEMORY;
+    if (class_name && !(element->class_name = copy_text(class_name)))
+        return SVGDOC_STATUS_NO_MEMORY;
+    s = kind_apply(element);
+    if (s == SVGDOC_STATUS_UNKNOWN_REFERENCE) {
+        // A retry starts again from the same state.
+        std::free(element->id);
+        std::free(element->class_name);
+        element->id = element->class_name = nullptr;
+    }
+    return s;
+}
+
+svgdoc_status_t svgdoc_element_fail_attribute(svgdoc_element_t *element, const char *name,
+                                              svgdoc_status_t status) {
+    svgdoc_set_error_property(element->document, name);
+    svgdoc_set_status(element->document, status);
+    return status;
+}
+
+bool svgdoc_element_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
+    switch (element->kind) {
+    case SVGDOC_ELEMENT_SVG:
+        return svgdoc_svg_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_GROUP:
+        return svgdoc_group_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_USE:
+        return svgdoc_use_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_RECT:
+        return svgdoc_rect_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_LINE:
+        return svgdoc_line_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_CIRCLE:
+        return svgdoc_circle_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_ELLIPSE:
+        return svgdoc_ellipse_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_PATH:
+        return svgdoc_path_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_TEXT:
+        return svgdoc_text_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_TSPAN:
+        return svgdoc_tspan_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_IMAGE:
+        return svgdoc_image_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_PATTERN:
+        return svgdoc_pattern_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_CLIP_PATH:
+        return svgdoc_clip_path_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_MASK:
+        return svgdoc_mask_is_renderable(element, ops);
+    case SVGDOC_ELEMENT_MARKER:
+        return svgdoc_marker_is_renderable(&element->data, ops);
+    default:
+        // defs, symbol, gradients and stops never draw.
+        return 0;
+    }
+}
+
+svgdoc_status_t svgdoc_element_render(svgdoc_element_t *element, const svgdoc_render_ops_t *ops,
+                                      void *closure) {
+    svgdoc_t *doc = element->document;
+    if (doc->status != SVGDOC_STATUS_SUCCESS) return SVGDOC_STATUS_INVALID_CALL;
+    if (!svgdoc_element_is_renderable(element, ops)) return SVGDOC_STATUS_SUCCESS;
+    svgdoc_xml_node_t *node = element->node;
+    // A clone of a remote document's element keeps to the network when it is drawn.
+    svgdoc_remote_origin_scope origin(node->document_uri &&
+                                      svgdoc_uri_is_network_scheme(node->document_uri));
+    svgdoc_trace_t *trace = doc->trace;
+    if (trace) {
+        svgdoc_status_t pushed = svgdoc_trace_push_frame(trace, node->document_uri, ops, closure);
+        if (pushed != SVGDOC_STATUS_SUCCESS) return pushed;
+        svgdoc_trace_get_ops(trace, &ops, &closure);
+        svgdoc_trace_set_element(trace, svgdoc_xml_node_local_name(node), node->line);
+    }
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
+    if (svgdoc_style_is_displayed(&node->style)) s = kind_render(element, ops, closure);
+    if (s != SVGDOC_STATUS_SUCCESS) {
+        svgdoc_set_status(doc, s);
+        svgdoc_set_error_line(doc, node->line);
+        svgdoc_set_error_element(doc, node->name);
+    }
+    if (trace) svgdoc_trace_pop_frame(trace);
+    return s;
+}
+
+svgdoc_status_t svgdoc_element_render_drawing(
+    svgdoc_element_t *element, const svgdoc_render_ops_t *ops, void *closure,
+    svgdoc_status_t (*draw)(svgdoc_element_t *, const svgdoc_render_ops_t *, void *)) {
+    svgdoc_status_t s = svgdoc_ops_begin_element(ops, closure, element->id, element->class_name);
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_emit_transform(&element->transform, ops, closure);
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_ops_begin_style(ops, closure);
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_emit(element->node, ops, closure);
+    if (s == SVGDOC_STATUS_SUCCESS && draw) s = draw(element, ops, closure);
+    if (s != SVGDOC_STATUS_SUCCESS) return s;
+    return svgdoc_ops_end_element(ops, closure);
+}
+
+svgdoc_status_t svgdoc_element_handle_create(svgdoc_element_handle_t **handle,
+                                             svgdoc_element_t *element) {
+    *handle = static_cast<svgdoc_element_handle_t *>(std::malloc(sizeof(svgdoc_element_handle_t)));
+    if (!*handle) return SVGDOC_STATUS_NO_MEMORY;
+    (*handle)->element = element;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+void svgdoc_element_handle_free(svgdoc_element_handle_t *handle) {
+    std::free(handle);
+}
+
+svgdoc_status_t svgdoc_element_handle_copy(svgdoc_element_handle_t **handle,
+                                           const svgdoc_element_handle_t *source) {
+    return svgdoc_element_handle_create(handle, source->element);
+}
+
+svgdoc_status_t svgdoc_render_definition(const svgdoc_element_handle_t *handle,
+                                         const svgdoc_render_ops_t *ops, void *closure) {
+    if (!handle || !handle->element) return SVGDOC_STATUS_INVALID_CALL;
+    svgdoc_element_t *element = handle->element;
+    svgdoc_t *doc = element->document;
+    if (doc->status != SVGDOC_STATUS_SUCCESS) return SVGDOC_STATUS_INVALID_CALL;
+    svgdoc_xml_node_t *node = element->node;
+    // A definition that draws itself, directly or through others, would nest without end.
+    if (doc->definition_depth >= SVGDOC_DEFINITION_MAX_DEPTH ||
+        doc->definition_renders >= SVGDOC_DEFINITION_MAX_RENDERS) {
+        svgdoc_set_status(doc, SVGDOC_STATUS_INTERNAL_ERROR);
+        svgdoc_set_error_line(doc, node->line);
+        svgdoc_set_error_element(doc, node->name);
+        return SVGDOC_STATUS_INTERNAL_ERROR;
+    }
+    svgdoc_remote_origin_scope origin(svgdoc_document_is_remote(doc));
+    svgdoc_trace_t *trace = doc->trace;
+    if (trace) {
+        svgdoc_status_t pushed = svgdoc_trace_push_frame(trace, node->document_uri, ops, closure);
+        if (pushed != SVGDOC_STATUS_SUCCESS) return pushed;
+        svgdoc_trace_get_ops(trace, &ops, &closure);
+    }
+    ++doc->definition_depth;
+    ++doc->definition_renders;
+    int was_rendering = element->data.rendering;
+    element->data.rendering = 1;
+    uint64_t saved = node->style.flags;
+    node->style.flags = ~uint64_t{0};
+    svgdoc_status_t s = svgdoc_element_render(element, ops, closure);
+    node->style.flags = saved;
+    element->data.rendering = was_rendering;
+    --doc->definition_depth;
+    if (trace) svgdoc_trace_pop_frame(trace);
+    return s;
+}
+
+svgdoc_status_t svgdoc_element_list_init(svgdoc_element_list_t *list) {
+    list->items = nullptr;
+    list->count = 0;
+    list->capacity = 0;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_element_list_reserve(svgdoc_element_list_t *list, int more) {
+    if (more < 0 || list->count > 0x3fffffff - more) return SVGDOC_STATUS_NO_MEMORY;
+    int wanted = list->count + more;
+    if (wanted <= list->capacity) return SVGDOC_STATUS_SUCCESS;
+    void *grown =
+        std::realloc(list->items, sizeof(svgdoc_element_t *) * static_cast<size_t>(wanted));
+    if (!grown) return SVGDOC_STATUS_NO_MEMORY;
+    list->items = static_cast<svgdoc_element_t **>(grown);
+    list->capacity = wanted;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_element_list_push(svgdoc_element_list_t *list, svgdoc_element_t *element) {
+    if (list->count == list->capacity) {
+        int more = list->capacity == 0 ? 4 : list->capacity;
+        svgdoc_status_t s = svgdoc_element_list_reserve(list, more);
+        if (s != SVGDOC_STATUS_SUCCESS) return s;
+    }
+    list->items[list->count++] = element;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_element_list_copy(svgdoc_element_list_t *destination,
+                                         const svgdoc_element_list_t *source) {
+    svgdoc_element_list_init(destination);
+    for (int i = 0; i < source->count; ++i) {
+        svgdoc_element_t *copy = nullptr;
+        svgdoc_status_t s = svgdoc_element_clone(&copy, source->items[i]);
+        if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_element_list_push(destination, copy);
+        if (s != SVGDOC_STATUS_SUCCESS) {
+            svgdoc_element_free(copy);
+            return s;
+        }
+    }
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+bool svgdoc_element_list_any_renderable(const svgdoc_element_list_t *list,
+                                        const svgdoc_render_ops_t *ops) {
+    for (int i = 0; i < list->count; ++i)
+        if (svgdoc_element_is_renderable(list->items[i], ops)) return 1;
+    return 0;
+}
+
+svgdoc_status_t svgdoc_element_list_destroy(svgdoc_element_list_t *list) {
+    for (int i = 0; i < list->count; ++i)
+        svgdoc_element_free(list->items[i]);
+    std::free(list->items);
+    return svgdoc_element_list_init(list);
+}
+
+svgdoc_status_t svgdoc_element_list_render(svgdoc_element_list_t *list,
+                                           const svgdoc_render_ops_t *ops, void *closure) {
+    for (int i = 0; i < list->count; ++i) {
+        svgdoc_status_t s = svgdoc_element_render(list->items[i], ops, closure);
+        if (s != SVGDOC_STATUS_SUCCESS) return s;
+    }
+    return SVGDOC_STATUS_SUCCESS;
+}

@@ -1,0 +1,198 @@
+#include "base/ascii.h"
+#include "base/number.h"
+#include "svgdoc/path_data.h"
+
+#include "elements/path_data_internal.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+using data_t = svgdoc_path_data_t;
+
+svgdoc_status_t arc(data_t *d, const double *a) {
+    return svgdoc_path_arc_to(d, a[0], a[1], a[2], a[3] != 0, a[4] != 0, a[5], a[6]);
+}
+svgdoc_status_t rel_arc(data_t *d, const double *a) {
+    return svgdoc_path_rel_arc_to(d, a[0], a[1], a[2], a[3] != 0, a[4] != 0, a[5], a[6]);
+}
+
+bool starts_number(char c) {
+    return svgdoc_ascii_isdigit(c) || c == '+' || c == '-' || c == '.';
+}
+
+enum group_result { GROUP_COMPLETE, GROUP_INCOMPLETE, GROUP_BAD_FLAG };
+
+// Reads one group of arguments. Arc flags are the single characters "0" and "1" and need
+// no separator after them ("a5 5 0 015 5"), so they are read here rather than as numbers.
+group_result read_group(const char **cursor, const svgdoc_path_command_t &command, double *args) {
+    const bool is_arc = command.letter == 'A' || command.letter == 'a';
+    const char *p = *cursor;
+    for (int i = 0; i < command.argument_count; ++i) {
+        if (is_arc && (i == 3 || i == 4)) {
+            svgdoc_scan_skip_separators(&p, ',');
+            if (*p == '0' || *p == '1') {
+                args[i] = *p == '1' ? 1.0 : 0.0;
+                ++p;
+                continue;
+            }
+            *cursor = p;
+            return starts_number(*p) ? GROUP_BAD_FLAG : GROUP_INCOMPLETE;
+        }
+        // svgdoc_scan_numbers for one number, its common case read in place.
+        while (svgdoc_ascii_isspace(*p) || *p == ',')
+            ++p;
+        const char *end = p;
+        if (*p && svgdoc_read_short_decimal(p, &args[i], &end)) {
+            errno = 0;
+        } else if (svgdoc_scan_numbers(p, args + i, 1, &end) != SVGDOC_STATUS_SUCCESS) {
+            *cursor = end;
+            return GROUP_INCOMPLETE;
+        }
+        p = end;
+    }
+    *cursor = p;
+    return GROUP_COMPLETE;
+}
+
+} // namespace
+
+const svgdoc_path_command_t svgdoc_path_commands[SVGDOC_PATH_COMMAND_COUNT] = {
+    {'M', 2, [](data_t *d, const double *a) { return svgdoc_path_move_to(d, a[0], a[1]); }},
+    {'m', 2, [](data_t *d, const double *a) { return svgdoc_path_rel_move_to(d, a[0], a[1]); }},
+    {'L', 2, [](data_t *d, const double *a) { return svgdoc_path_line_to(d, a[0], a[1]); }},
+    {'l', 2, [](data_t *d, const double *a) { return svgdoc_path_rel_line_to(d, a[0], a[1]); }},
+    {'H', 1, [](data_t *d, const double *a) { return svgdoc_path_horizontal_line_to(d, a[0]); }},
+    {'h', 1,
+     [](data_t *d, const double *a) { return svgdoc_path_rel_horizontal_line_to(d, a[0]); }},
+    {'V', 1, [](data_t *d, const double *a) { return svgdoc_path_vertical_line_to(d, a[0]); }},
+    {'v', 1, [](data_t *d, const double *a) { return svgdoc_path_rel_vertical_line_to(d, a[0]); }},
+    {'C', 6,
+     [](data_t *d, const double *a) {
+         return svgdoc_path_curve_to(d, a[0], a[1], a[2], a[3], a[4], a[5]);
+     }},
+    {'c', 6,
+     [](data_t *d, const double *a) {
+         return svgdoc_path_rel_curve_to(d, a[0], a[1], a[2], a[3], a[4], a[5]);
+     }},
+    {'S', 4,
+     [](data_t *d, const double *a) {
+         return svgdoc_path_smooth_curve_to(d, a[0], a[1], a[2], a[3]);
+     }},
+    {'s', 4,
+     [](data_t *d, const double *a) {
+         return svgdoc_path_rel_smooth_curve_to(d, a[0], a[1], a[2], a[3]);
+     }},
+    {'Q', 4,
+     [](data_t *d, const double *a) {
+         return svgdoc_path_quadratic_curve_to(d, a[0], a[1], a[2], a[3]);
+     }},
+    {'q', 4,
+     [](data_t *d, const double *a) {
+         return svgdoc_path_rel_quadratic_curve_to(d, a[0], a[1], a[2], a[3]);
+     }},
+    {'T', 2,
+     [](data_t *d, const double *a) {
+         return svgdoc_path_smooth_quadratic_curve_to(d, a[0], a[1]);
+     }},
+    {'t', 2,
+     [](data_t *d, const double *a) {
+         return svgdoc_path_rel_smooth_quadratic_curve_to(d, a[0], a[1]);
+     }},
+    {'A', 7, arc},
+    {'a', 7, rel_arc},
+    {'Z', 0, [](data_t *d, const double *) { return svgdoc_path_close_path(d); }},
+    {'z', 0, [](data_t *d, const double *) { return svgdoc_path_close_path(d); }},
+};
+
+namespace {
+
+// Row of each command letter (the first row when letters repeat), -1 for other characters.
+struct command_index_t {
+    signed char rows[256];
+    command_index_t() {
+        std::memset(rows, -1, sizeof rows);
+        for (int i = SVGDOC_PATH_COMMAND_COUNT - 1; i >= 0; --i)
+            rows[static_cast<unsigned char>(svgdoc_path_commands[i].letter)] =
+                static_cast<signed char>(i);
+    }
+};
+
+} // namespace
+
+svgdoc_status_t svgdoc_path_find_command(char letter, int *row) {
+    static const command_index_t index;
+    int found = index.rows[static_cast<unsigned char>(letter)];
+    if (found < 0) return SVGDOC_STATUS_PARSE_ERROR;
+    *row = found;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+namespace {
+
+svgdoc_status_t parse_data(svgdoc_path_data_t *data, const char *text) {
+    const char *p = text;
+    double args[7];
+    while (*p) {
+        if (svgdoc_ascii_isspace(*p)) {
+            ++p;
+            continue;
+        }
+        int row = 0;
+        if (svgdoc_path_find_command(*p, &row) != SVGDOC_STATUS_SUCCESS)
+            return SVGDOC_STATUS_PARSE_ERROR;
+        ++p;
+        const svgdoc_path_command_t *command = &svgdoc_path_commands[row];
+        if (command->argument_count == 0) {
+            svgdoc_status_t s = command->builder(data, args);
+            if (s != SVGDOC_STATUS_SUCCESS) return s;
+            continue;
+        }
+        for (;;) {
+            group_result r = read_group(&p, *command, args);
+            if (r == GROUP_BAD_FLAG) return SVGDOC_STATUS_PARSE_ERROR;
+            if (r == GROUP_INCOMPLETE) break;
+            svgdoc_status_t s = command->builder(data, args);
+            if (s != SVGDOC_STATUS_SUCCESS) return s;
+            // Further pairs after a move-to are implicit line-tos.
+            if (command->letter == 'M') command = &svgdoc_path_commands[2];
+            if (command->letter == 'm') command = &svgdoc_path_commands[3];
+        }
+    }
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t parse_points(svgdoc_path_data_t *data, const char *text, int close) {
+    const char *p = text ? text : "";
+    bool first = true;
+    while (*p) {
+        double pair[2];
+        const char *end = p;
+        if (svgdoc_scan_numbers(p, pair, 2, &end) != SVGDOC_STATUS_SUCCESS)
+            return SVGDOC_STATUS_PARSE_ERROR;
+        p = end;
+        svgdoc_status_t s = first ? svgdoc_path_move_to(data, pair[0], pair[1])
+                                  : svgdoc_path_line_to(data, pair[0], pair[1]);
+        if (s != SVGDOC_STATUS_SUCCESS) return s;
+        first = false;
+        // A comma after the last pair is left in place, so it fails the next read.
+        svgdoc_scan_skip_spaces(&p);
+    }
+    return close ? svgdoc_path_close_path(data) : SVGDOC_STATUS_SUCCESS;
+}
+
+} // namespace
+
+svgdoc_status_t svgdoc_path_parse_data(svgdoc_path_data_t *data, const char *text) {
+    if (!text) return SVGDOC_STATUS_SUCCESS;
+    svgdoc_status_t s = parse_data(data, text);
+    svgdoc_path_settle(data);
+    return s;
+}
+
+svgdoc_status_t svgdoc_path_parse_points(svgdoc_path_data_t *data, const char *text, int close) {
+    svgdoc_status_t s = parse_points(data, text, close);
+    svgdoc_path_settle(data);
+    return s;
+}

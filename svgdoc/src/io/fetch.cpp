@@ -1,0 +1,132 @@
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "io/fetch_internal.h"
+#include "io/fetch_origin.h"
+#include "io/uri_internal.h"
+#include "svgdoc/platform.h"
+#include "svgdoc/read_files.h"
+#include "svgdoc/resource.h"
+
+// One fetch interface over every kind of URI.
+
+namespace {
+
+struct file_closer {
+    void operator()(FILE *stream) const { std::fclose(stream); }
+};
+
+} // namespace
+
+svgdoc_status_t svgdoc_fetch(const svgdoc_uri_t *uri, void *context,
+                             svgdoc_fetch_chunk_fn callback) {
+    if (!uri || !callback) return SVGDOC_STATUS_INVALID_CALL;
+    svgdoc_status_t allowed = svgdoc_fetch_check_origin(uri);
+    if (allowed != SVGDOC_STATUS_SUCCESS) return allowed;
+    try {
+        if (svgdoc_uri_is_data(uri)) return svgdoc_fetch_data(uri, context, callback);
+        if (svgdoc_uri_is_file_scheme(uri) || svgdoc_uri_is_relative(uri))
+            return svgdoc_fetch_local(uri, context, callback);
+        if (svgdoc_uri_is_network_scheme(uri)) return svgdoc_fetch_curl(uri, context, callback);
+        return SVGDOC_STATUS_RESOURCE_NOT_FOUND;
+    } catch (const std::bad_alloc &) {
+        return SVGDOC_STATUS_NO_MEMORY;
+    }
+}
+
+svgdoc_status_t svgdoc_fetch_local(const svgdoc_uri_t *uri, void *context,
+                                   svgdoc_fetch_chunk_fn callback) {
+    char *name = nullptr;
+    svgdoc_status_t status = svgdoc_uri_to_windows_path(uri, &name);
+    if (status != SVGDOC_STATUS_SUCCESS) return status;
+    svgdoc_cstr_ptr path(name);
+    FILE *opened = nullptr;
+    status = svgdoc_platform_open_regular(path.get(), &opened);
+    if (status != SVGDOC_STATUS_SUCCESS) return status;
+    svgdoc_read_files_record(path.get());
+    std::unique_ptr<FILE, file_closer> stream(opened);
+    char block[4096];
+    for (;;) {
+        size_t count = std::fread(block, 1, sizeof block, stream.get());
+        if (count < sizeof block && !std::feof(stream.get())) return SVGDOC_STATUS_IO_ERROR;
+        status = callback(context, block, count);
+        if (status != SVGDOC_STATUS_SUCCESS) return status;
+        if (count < sizeof block) return SVGDOC_STATUS_SUCCESS;
+    }
+}
+
+svgdoc_status_t svgdoc_fetch_append(void *sink, const char *bytes, size_t length) {
+    svgdoc_fetch_buffer_t *buffer = static_cast<svgdoc_fetch_buffer_t *>(sink);
+    if (length == 0) return SVGDOC_STATUS_SUCCESS;
+    size_t total = buffer->size + length;
+    if (total < buffer->size || total > buffer->limit) return SVGDOC_STATUS_NO_MEMORY;
+    if (total > buffer->capacity) {
+        // Grow geometrically so that a large resource costs linear time.
+        size_t capacity = buffer->capacity ? buffer->capacity : 8192;
+        while (capacity < total)
+            capacity = capacity > SIZE_MAX / 2 ? total : capacity * 2;
+        if (capacity > buffer->limit) capacity = buffer->limit;
+        void *grown = std::realloc(buffer->data, capacity);
+        if (!grown) return SVGDOC_STATUS_NO_MEMORY;
+        buffer->data = static_cast<unsigned char *>(grown);
+        buffer->capacity = capacity;
+    }
+    std::memcpy(buffer->data + buffer->size, bytes, length);
+    buffer->size = total;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_fetch_all(const svgdoc_uri_t *uri, unsigned char **bytes, size_t *size,
+                                 size_t limit) {
+    if (!bytes || !size) return SVGDOC_STATUS_INVALID_CALL;
+    *bytes = nullptr;
+    *size = 0;
+    svgdoc_fetch_buffer_t buffer{nullptr, 0, limit, 0};
+    svgdoc_status_t status = svgdoc_fetch(uri, &buffer, svgdoc_fetch_append);
+    if (status != SVGDOC_STATUS_SUCCESS) {
+        std::free(buffer.data);
+        return status;
+    }
+    *bytes = buffer.data;
+    *size = buffer.size;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_fetch_write_file(void *stream, const char *bytes, size_t length) {
+    if (length == 0) return SVGDOC_STATUS_SUCCESS;
+    if (std::fwrite(bytes, 1, length, static_cast<FILE *>(stream)) != length)
+        return SVGDOC_STATUS_IO_ERROR;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_fetch_to_file(const svgdoc_uri_t *uri, char **path, int *temporary) {
+    if (!uri || !path || !temporary) return SVGDOC_STATUS_INVALID_CALL;
+    *path = nullptr;
+    *temporary = 0;
+    svgdoc_status_t allowed = svgdoc_fetch_check_origin(uri);
+    if (allowed != SVGDOC_STATUS_SUCCESS) return allowed;
+    if (svgdoc_uri_is_file_scheme(uri) || svgdoc_uri_is_relative(uri)) {
+        svgdoc_status_t status = svgdoc_uri_to_windows_path(uri, path);
+        if (status == SVGDOC_STATUS_SUCCESS) svgdoc_read_files_record(*path);
+        return status;
+    }
+    if (!svgdoc_uri_is_data(uri) && !svgdoc_uri_is_network_scheme(uri))
+        return SVGDOC_STATUS_RESOURCE_NOT_FOUND;
+
+    char *name = nullptr;
+    FILE *stream = nullptr;
+    svgdoc_status_t status = svgdoc_fetch_open_temp_file(&name, &stream);
+    if (status != SVGDOC_STATUS_SUCCESS) return status;
+    status = svgdoc_fetch(uri, stream, svgdoc_fetch_write_file);
+    if (std::fclose(stream) != 0 && status == SVGDOC_STATUS_SUCCESS)
+        status = SVGDOC_STATUS_IO_ERROR;
+    if (status != SVGDOC_STATUS_SUCCESS) {
+        svgdoc_fetch_remove_temp_file(name);
+        return status;
+    }
+    *path = name;
+    *temporary = 1;
+    return SVGDOC_STATUS_SUCCESS;
+}

@@ -1,0 +1,284 @@
+#include "svgdoc/style.h"
+
+#include "css_bridge/css_bridge.h"
+#include "svgdoc/document.h"
+#include "svgdoc/xml_tree.h"
+#include "xml/attr.h"
+
+#include "style/style_internal.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+// The computed style record, its inheritance and the computation from presentation
+// attributes and CSS declarations.
+
+namespace {
+
+constexpr uint64_t bit(svgdoc_prop_t p) {
+    return uint64_t{1} << p;
+}
+
+// Property names hashed once, so that an element's attributes find their rows without
+// comparing every attribute with every property name.
+struct property_index_t {
+    static constexpr unsigned size = 128; // a power of two, over four times the rows
+    signed char slots[size];
+
+    static unsigned hash(const char *name) {
+        unsigned h = 2166136261u;
+        for (; *name; ++name)
+            h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
+        return h;
+    }
+
+    property_index_t() {
+        std::memset(slots, -1, sizeof slots);
+        for (int i = 0; i < SVGDOC_STYLE_PROPERTY_COUNT; ++i) {
+            unsigned h = hash(svgdoc_style_properties[i].name) & (size - 1);
+            while (slots[h] >= 0)
+                h = (h + 1) & (size - 1);
+            slots[h] = static_cast<signed char>(i);
+        }
+    }
+
+    int find(const char *name) const {
+        for (unsigned h = hash(name) & (size - 1); slots[h] >= 0; h = (h + 1) & (size - 1))
+            if (std::strcmp(svgdoc_style_properties[slots[h]].name, name) == 0) return slots[h];
+        return -1;
+    }
+};
+
+int property_row(const char *name) {
+    static const property_index_t index;
+    return index.find(name);
+}
+
+const svgdoc_style_property_t *find_property(const char *name) {
+    int row = property_row(name);
+    return row >= 0 ? &svgdoc_style_properties[row] : nullptr;
+}
+
+bool is_black(const svgdoc_color_t &c) {
+    return !c.is_current_color && c.rgb == 0;
+}
+
+svgdoc_status_t apply_list(svgdoc_xml_node_t *node, svgdoc_t *document,
+                           const svgdoc_css_declaration_t *list, int count, int important) {
+    for (int i = 0; i < count; ++i) {
+        const svgdoc_css_declaration_t &d = list[i];
+        if ((d.important != 0) != (important != 0) || !d.name || !d.value) continue;
+        const svgdoc_style_property_t *row = find_property(d.name);
+        if (!row) continue;
+        // An invalid CSS value is dropped; only running out of memory fails.
+        if (row->parse(node, document, d.value) == SVGDOC_STATUS_NO_MEMORY)
+            return SVGDOC_STATUS_NO_MEMORY;
+    }
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+} // namespace
+
+svgdoc_status_t svgdoc_style_init(svgdoc_style_t *style) {
+    std::memset(style, 0, sizeof *style);
+    style->font_size_resolved = -1;
+    svgdoc_length_init(&style->font_size, 0, SVGDOC_LENGTH_UNIT_PX, SVGDOC_ORIENTATION_VERTICAL);
+    svgdoc_length_init(&style->dash_offset, 0, SVGDOC_LENGTH_UNIT_PX, SVGDOC_ORIENTATION_OTHER);
+    svgdoc_length_init(&style->stroke_width, 0, SVGDOC_LENGTH_UNIT_PX, SVGDOC_ORIENTATION_OTHER);
+    svgdoc_length_init(&style->clip[SVGDOC_CLIP_TOP], 0, SVGDOC_LENGTH_UNIT_PX,
+                       SVGDOC_ORIENTATION_VERTICAL);
+    svgdoc_length_init(&style->clip[SVGDOC_CLIP_RIGHT], 0, SVGDOC_LENGTH_UNIT_PX,
+                       SVGDOC_ORIENTATION_HORIZONTAL);
+    svgdoc_length_init(&style->clip[SVGDOC_CLIP_BOTTOM], 0, SVGDOC_LENGTH_UNIT_PX,
+                       SVGDOC_ORIENTATION_VERTICAL);
+    svgdoc_length_init(&style->clip[SVGDOC_CLIP_LEFT], 0, SVGDOC_LENGTH_UNIT_PX,
+                       SVGDOC_ORIENTATION_HORIZONTAL);
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+namespace {
+
+// Sits right before the characters of a family text, in the same allocation.
+struct family_header_t {
+    std::size_t holders;
+    std::size_t padding; // keeps the characters as aligned as malloc's own result
+};
+
+family_header_t *header_of(char *family) {
+    return reinterpret_cast<family_header_t *>(family) - 1;
+}
+
+} // namespace
+
+char *svgdoc_style_family_new(const char *text) {
+    const std::size_t n = std::strlen(text) + 1;
+    auto *h = static_cast<family_header_t *>(std::malloc(sizeof(family_header_t) + n));
+    if (!h) return nullptr;
+    h->holders = 1;
+    char *family = reinterpret_cast<char *>(h + 1);
+    std::memcpy(family, text, n);
+    return family;
+}
+
+char *svgdoc_style_family_share(char *family) {
+    if (family) ++header_of(family)->holders;
+    return family;
+}
+
+void svgdoc_style_family_release(char *family) {
+    if (!family) return;
+    family_header_t *h = header_of(family);
+    if (--h->holders == 0) std::free(h);
+}
+
+svgdoc_status_t svgdoc_style_deinit(svgdoc_style_t *style) {
+    svgdoc_style_family_release(style->font_family);
+    std::free(style->dash_array);
+    style->font_family = nullptr;
+    style->dash_array = nullptr;
+    style->dash_count = 0;
+    style->flags = 0;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_style_inherit(svgdoc_style_t *child, const svgdoc_style_t *parent) {
+    svgdoc_style_family_release(child->font_family);
+    std::free(child->dash_array);
+    *child = *parent;
+    child->flags = 0;
+    child->font_family = svgdoc_style_family_share(parent->font_family);
+    child->dash_array = nullptr;
+    if (parent->dash_array) {
+        size_t n =
+            sizeof(double) * static_cast<size_t>(parent->dash_count ? parent->dash_count : 1);
+        child->dash_array = static_cast<double *>(std::malloc(n));
+        if (!child->dash_array) {
+            child->dash_count = 0;
+            return SVGDOC_STATUS_NO_MEMORY;
+        }
+        std::memcpy(child->dash_array, parent->dash_array, n);
+    }
+    // The properties that are not inherited go back to their initial values; visibility is
+    // inherited, so a child of a hidden element stays hidden unless it says otherwise.
+    if (child->display == 0) {
+        child->display = 1;
+        child->flags |= bit(SVGDOC_PROP_DISPLAY);
+    }
+    if (child->opacity != 1.0) {
+        child->opacity = 1.0;
+        child->flags |= bit(SVGDOC_PROP_OPACITY);
+    }
+    if (child->overflow == 0) {
+        child->overflow = 1;
+        child->flags |= bit(SVGDOC_PROP_OVERFLOW);
+        for (svgdoc_length_t &edge : child->clip)
+            edge.value = 0;
+        child->flags |= bit(SVGDOC_PROP_CLIP);
+    }
+    if (child->stop_opacity != 1.0) {
+        child->stop_opacity = 1.0;
+        child->flags |= bit(SVGDOC_PROP_STOP_OPACITY);
+    }
+    if (!is_black(child->stop_color)) {
+        child->stop_color = svgdoc_color_t{0, 0};
+        child->flags |= bit(SVGDOC_PROP_STOP_COLOR);
+    }
+    if (child->clip_path) {
+        child->clip_path = nullptr;
+        child->flags |= bit(SVGDOC_PROP_CLIP_PATH);
+    }
+    if (child->mask) {
+        child->mask = nullptr;
+        child->flags |= bit(SVGDOC_PROP_MASK);
+    }
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_style_set_defaults(svgdoc_xml_node_t *node, svgdoc_t *document) {
+    svgdoc_style_deinit(&node->style);
+    svgdoc_style_init(&node->style);
+    for (const svgdoc_style_property_t &row : svgdoc_style_properties) {
+        svgdoc_status_t s = row.parse(node, document, row.default_text);
+        if (s != SVGDOC_STATUS_SUCCESS) return s;
+    }
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_style_apply_css(svgdoc_xml_node_t *node, svgdoc_t *document, int important) {
+    svgdoc_status_t s =
+        apply_list(node, document, node->css_props, node->css_prop_count, important);
+    if (s != SVGDOC_STATUS_SUCCESS) return s;
+    return apply_list(node, document, node->style_decls, node->style_decl_count, important);
+}
+
+svgdoc_status_t svgdoc_style_resolve_current_color(svgdoc_xml_node_t *node) {
+    svgdoc_style_t *s = &node->style;
+    if (s->color.is_current_color) {
+        const svgdoc_xml_node_t *parent = node->parent;
+        if (!parent || parent->style.color.is_current_color) return SVGDOC_STATUS_INTERNAL_ERROR;
+        s->color = parent->style.color;
+    }
+    if (s->stop_color.is_current_color) s->stop_color = s->color;
+    if (s->fill.kind == SVGDOC_PAINT_COLOR && s->fill.color.is_current_color)
+        s->fill.color = s->color;
+    if (s->stroke.kind == SVGDOC_PAINT_COLOR && s->stroke.color.is_current_color)
+        s->stroke.color = s->color;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_style_compute(svgdoc_xml_node_t *node, svgdoc_t *document) {
+    svgdoc_status_t s = node->parent ? svgdoc_style_inherit(&node->style, &node->parent->style)
+                                     : svgdoc_style_set_defaults(node, document);
+    if (s != SVGDOC_STATUS_SUCCESS) return s;
+    // The first attribute of each name counts, as with svgdoc_attr_get_string; rows apply in
+    // table order whatever the order of the attributes.
+    static_assert(SVGDOC_STYLE_PROPERTY_COUNT <= 64);
+    svgdoc_xml_attr_t *present[SVGDOC_STYLE_PROPERTY_COUNT];
+    uint64_t rows = 0;
+    if (svgdoc_xml_attr_list_t *list = node->attributes) {
+        for (int i = 0; i < list->count; ++i) {
+            svgdoc_xml_attr_t *a = &list->items[i];
+            if (a->ns != SVGDOC_NS_SVG || !a->local) continue;
+            int row = property_row(a->local);
+            if (row < 0 || (rows >> row & 1) != 0) continue;
+            present[row] = a;
+            rows |= uint64_t{1} << row;
+        }
+    }
+    for (; rows != 0; rows &= rows - 1) {
+        const int i = std::countr_zero(rows);
+        if (!present[i]->value) continue;
+        const svgdoc_style_property_t &row = svgdoc_style_properties[i];
+        s = row.parse(node, document, svgdoc_strip_spaces(present[i]->value));
+        if (s != SVGDOC_STATUS_SUCCESS) return svgdoc_style_set_error(document, row.name, s);
+    }
+    s = svgdoc_style_apply_css(node, document, 0);
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_apply_css(node, document, 1);
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_resolve_current_color(node);
+    if (s != SVGDOC_STATUS_SUCCESS) return s;
+    if (node->use_root) node->style.display = 1;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+void svgdoc_style_force_display(svgdoc_style_t *style) {
+    style->display = 1;
+}
+
+bool svgdoc_style_is_displayed(const svgdoc_style_t *style) {
+    return style->display;
+}
+
+double svgdoc_style_opacity(const svgdoc_style_t *style) {
+    return style->opacity;
+}
+
+svgdoc_status_t svgdoc_style_set_error(svgdoc_t *document, const char *property,
+                                       svgdoc_status_t status) {
+    if (document) {
+        svgdoc_set_error_property(document, property);
+        svgdoc_set_status(document, status);
+    }
+    return status;
+}

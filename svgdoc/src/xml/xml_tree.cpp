@@ -1,0 +1,723 @@
+#include "svgdoc/xml_tree.h"
+
+#include "css_bridge/css_bridge.h"
+#include "svgdoc/uri.h"
+#include "xml/attr.h"
+
+#include "xml/xml_tree_internal.h"
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <vector>
+
+const char *const svgdoc_xml_builtin_namespaces[3] = {
+    SVGDOC_NS_SVG_URI,
+    SVGDOC_NS_XML_URI,
+    SVGDOC_NS_XLINK_URI,
+};
+
+namespace {
+
+char *copy_text(const char *text) {
+    if (!text) return nullptr;
+    size_t n = std::strlen(text) + 1;
+    char *c = static_cast<char *>(std::malloc(n));
+    if (c) std::memcpy(c, text, n);
+    return c;
+}
+
+// Releases one node without looking at its children.
+void free_one(svgdoc_xml_node_t *node) {
+    if (node->owns_name) svgdoc_xml_qname_free(node->name);
+    if (node->owns_attributes) svgdoc_xml_attr_list_free(node->attributes);
+    if (node->owns_base_uri) svgdoc_uri_free(node->base_uri);
+    if (!node->shared) {
+        std::free(node->text);
+        svgdoc_css_declarations_free(node->css_props, node->css_prop_count);
+        svgdoc_css_declarations_free(node->style_decls, node->style_decl_count);
+    }
+    svgdoc_style_deinit(&node->style);
+    std::free(node);
+}
+
+// Gives a packed list items and texts of their own, so that they can change one by one;
+// the header stays where it is and its allocation goes when the list does.
+svgdoc_status_t unpack(svgdoc_xml_attr_list_t *list) {
+    auto *items = static_cast<svgdoc_xml_attr_t *>(
+        std::calloc(list->count ? static_cast<size_t>(list->count) : 1, sizeof(svgdoc_xml_attr_t)));
+    if (!items) return SVGDOC_STATUS_NO_MEMORY;
+    for (int i = 0; i < list->count; ++i) {
+        const svgdoc_xml_attr_t &a = list->items[i];
+        if (svgdoc_xml_attr_init(&items[i], a.ns, a.local, a.value) != SVGDOC_STATUS_SUCCESS) {
+            for (int j = 0; j <= i; ++j) {
+                std::free(items[j].local);
+                std::free(items[j].value);
+            }
+            std::free(items);
+            return SVGDOC_STATUS_NO_MEMORY;
+        }
+    }
+    list->items = items;
+    list->packed = 0;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+// Text buffers grow to powers of two, so the capacity follows from the size.
+size_t text_capacity(size_t size) {
+    return size == 0 ? 0 : std::bit_ceil(size);
+}
+
+svgdoc_status_t add_text(svgdoc_xml_node_t *node, const char *bytes, int length) {
+    if (length <= 0) return SVGDOC_STATUS_SUCCESS;
+    size_t old_size = static_cast<size_t>(node->text_size);
+    size_t new_size = old_size + static_cast<size_t>(length);
+    if (new_size > 0x7fffffffu) return SVGDOC_STATUS_NO_MEMORY;
+    if (!node->text || new_size > text_capacity(old_size)) {
+        char *grown = static_cast<char *>(std::realloc(node->text, text_capacity(new_size)));
+        if (!grown) return SVGDOC_STATUS_NO_MEMORY;
+        node->text = grown;
+    }
+    std::memcpy(node->text + old_size, bytes, static_cast<size_t>(length));
+    node->text_size = static_cast<int>(new_size);
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+// Takes the node (the last child of its parent, or the root) out of the tree again.
+void unlink_pushed(svgdoc_xml_tree_t *tree, svgdoc_xml_node_t *node) {
+    svgdoc_xml_node_t *parent = node->parent;
+    if (!parent) {
+        if (tree->root == node) tree->root = nullptr;
+        return;
+    }
+    if (node->previous)
+        node->previous->next = nullptr;
+    else
+        parent->first_child = nullptr;
+    parent->last_child = node->previous;
+    node->parent = node->previous = nullptr;
+}
+
+svgdoc_status_t apply_xml_base(svgdoc_xml_node_t *node) {
+    const char *text = nullptr;
+    if (svgdoc_attr_get_ns_string(node->attributes, SVGDOC_NS_XML, "base", &text, nullptr) !=
+        SVGDOC_STATUS_SUCCESS)
+        return SVGDOC_STATUS_SUCCESS;
+    svgdoc_uri_t *uri = nullptr;
+    svgdoc_status_t s = svgdoc_uri_parse(text, &uri);
+    if (s != SVGDOC_STATUS_SUCCESS) return s;
+    if (svgdoc_uri_is_relative(uri)) {
+        svgdoc_uri_t *resolved = nullptr;
+        s = node->base_uri ? svgdoc_uri_resolve(node->base_uri, uri, &resolved)
+                           : SVGDOC_STATUS_INVALID_CALL;
+        svgdoc_uri_free(uri);
+        if (s != SVGDOC_STATUS_SUCCESS) return s;
+        uri = resolved;
+    }
+    svgdoc_xml_node_set_base_uri(node, uri, 1);
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+} // namespace
+
+svgdoc_status_t svgdoc_xml_tree_init(svgdoc_xml_tree_t *tree) {
+    std::memset(tree, 0, sizeof *tree);
+    for (const char *ns : svgdoc_xml_builtin_namespaces) {
+        int id = 0;
+        if (svgdoc_xml_tree_namespace_id(tree, ns, &id) != SVGDOC_STATUS_SUCCESS) {
+            svgdoc_xml_tree_deinit(tree);
+            return SVGDOC_STATUS_NO_MEMORY;
+        }
+    }
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+void svgdoc_xml_tree_deinit(svgdoc_xml_tree_t *tree) {
+    svgdoc_xml_node_free(tree->root);
+    for (int i = 0; i < tree->namespace_count; ++i)
+        std::free(tree->namespaces[i].uri);
+    std::free(tree->namespaces);
+    tree->root = nullptr;
+    tree->namespaces = nullptr;
+    tree->namespace_count = 0;
+    tree->current = nullptr;
+}
+
+svgdoc_status_t svgdoc_xml_tree_namespace_id(svgdoc_xml_tree_t *tree, const char *uri, int *id) {
+    if (!uri) {
+        *id = SVGDOC_NS_NONE;
+        return SVGDOC_STATUS_SUCCESS;
+    }
+    for (int i = 0; i < tree->namespace_count; ++i) {
+        if (std::strcmp(tree->namespaces[i].uri, uri) == 0) {
+            *id = tree->namespaces[i].id;
+            return SVGDOC_STATUS_SUCCESS;
+        }
+    }
+    char *copy = copy_text(uri);
+    if (!copy) return SVGDOC_STATUS_NO_MEMORY;
+    auto *grown = static_cast<svgdoc_xml_namespace_t *>(
+        std::realloc(tree->namespaces, sizeof(svgdoc_xml_namespace_t) *
+                                           static_cast<size_t>(tree->namespace_count + 1)));
+    if (!grown) {
+        std::free(copy);
+        return SVGDOC_STATUS_NO_MEMORY;
+    }
+    tree->namespaces = grown;
+    int next = tree->namespace_count ? grown[tree->namespace_count - 1].id + 1 : 1;
+    grown[tree->namespace_count].uri = copy;
+    grown[tree->namespace_count].id = next;
+    ++tree->namespace_count;
+    *id = next;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+namespace {
+
+char shared_locals[][16] = {
+    "a",        "svg",     "g",        "path",  "line",           "rect",
+    "circle",   "ellipse", "defs",     "use",   "symbol",         "polygon",
+    "polyline", "text",    "tspan",    "image", "linearGradient", "radialGradient",
+    "stop",     "pattern", "clipPath", "mask",  "marker",         "style",
+};
+constexpr int shared_count = sizeof shared_locals / sizeof shared_locals[0];
+
+struct shared_names_t {
+    svgdoc_xml_qname_t names[shared_count];
+    constexpr shared_names_t() : names{} {
+        for (int i = 0; i < shared_count; ++i)
+            names[i] = svgdoc_xml_qname_t{SVGDOC_NS_SVG, shared_locals[i]};
+    }
+};
+constinit shared_names_t shared_names;
+
+bool is_shared(const svgdoc_xml_qname_t *name) {
+    const svgdoc_xml_qname_t *first = shared_names.names;
+    return !std::less<const svgdoc_xml_qname_t *>{}(name, first) &&
+           std::less<const svgdoc_xml_qname_t *>{}(name, first + shared_count);
+}
+
+} // namespace
+
+svgdoc_xml_qname_t *svgdoc_xml_qname_shared(int ns, const char *local) {
+    if (ns != SVGDOC_NS_SVG || !local) return nullptr;
+    for (int i = 0; i < shared_count; ++i) {
+        const char *known = shared_locals[i];
+        if (known[0] == local[0] && std::strcmp(known, local) == 0) return &shared_names.names[i];
+    }
+    return nullptr;
+}
+
+svgdoc_status_t svgdoc_xml_qname_new(svgdoc_xml_qname_t **name, int ns, const char *local) {
+    *name = nullptr;
+    // The local name lives right after the record, in the same allocation.
+    if (!local) local = "";
+    size_t n = std::strlen(local) + 1;
+    auto *q = static_cast<svgdoc_xml_qname_t *>(std::malloc(sizeof(svgdoc_xml_qname_t) + n));
+    if (!q) return SVGDOC_STATUS_NO_MEMORY;
+    q->ns = ns;
+    q->local = reinterpret_cast<char *>(q + 1);
+    std::memcpy(q->local, local, n);
+    *name = q;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+void svgdoc_xml_qname_free(svgdoc_xml_qname_t *name) {
+    if (!name || is_shared(name)) return;
+    if (name->local != reinterpret_cast<char *>(name + 1)) std::free(name->local);
+    std::free(name);
+}
+
+int svgdoc_xml_qname_compare(const svgdoc_xml_qname_t *name, int ns, const char *local) {
+    if (!name || !local) return 1;
+    if (name->ns != ns) return 1;
+    return std::strcmp(name->local, local);
+}
+
+int svgdoc_xml_qname_compare_svg(const svgdoc_xml_qname_t *name, const char *local) {
+    return svgdoc_xml_qname_compare(name, SVGDOC_NS_SVG, local);
+}
+
+svgdoc_status_t svgdoc_xml_attr_list_new(svgdoc_xml_attr_list_t **list, int count) {
+    *list = nullptr;
+    if (count < 0) return SVGDOC_STATUS_INVALID_CALL;
+    auto *l = static_cast<svgdoc_xml_attr_list_t *>(std::malloc(sizeof(svgdoc_xml_attr_list_t)));
+    if (!l) return SVGDOC_STATUS_NO_MEMORY;
+    l->count = count;
+    l->packed = 0;
+    l->items = static_cast<svgdoc_xml_attr_t *>(
+        std::calloc(count ? static_cast<size_t>(count) : 1, sizeof(svgdoc_xml_attr_t)));
+    if (!l->items) {
+        std::free(l);
+        return SVGDOC_STATUS_NO_MEMORY;
+    }
+    *list = l;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_xml_attr_init(svgdoc_xml_attr_t *attr, int ns, const char *local,
+                                     const char *value) {
+    char *l = copy_text(local ? local : "");
+    char *v = value ? copy_text(value) : nullptr;
+    if (!l || (value && !v)) {
+        std::free(l);
+        std::free(v);
+        return SVGDOC_STATUS_NO_MEMORY;
+    }
+    std::free(attr->local);
+    std::free(attr->value);
+    attr->ns = ns;
+    attr->local = l;
+    attr->value = v;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+void svgdoc_xml_attr_list_free(svgdoc_xml_attr_list_t *list) {
+    if (!list) return;
+    if (!list->packed) {
+        for (int i = 0; i < list->count; ++i) {
+            std::free(list->items[i].local);
+            std::free(list->items[i].value);
+        }
+        std::free(list->items);
+    }
+    std::free(list);
+}
+
+svgdoc_status_t svgdoc_xml_attr_list_new_packed(svgdoc_xml_attr_list_t **list, int count,
+                                                const int *ns, const char *const *locals,
+                                                const char *const *values) {
+    *list = nullptr;
+    if (count < 0) return SVGDOC_STATUS_INVALID_CALL;
+    static_assert(sizeof(svgdoc_xml_attr_list_t) % alignof(svgdoc_xml_attr_t) == 0);
+    size_t items_size = sizeof(svgdoc_xml_attr_t) * static_cast<size_t>(count ? count : 1);
+    size_t size = sizeof(svgdoc_xml_attr_list_t) + items_size;
+    for (int i = 0; i < count; ++i) {
+        size += std::strlen(locals[i] ? locals[i] : "") + 1;
+        if (values[i]) size += std::strlen(values[i]) + 1;
+    }
+    char *block = static_cast<char *>(std::malloc(size));
+    if (!block) return SVGDOC_STATUS_NO_MEMORY;
+    auto *l = reinterpret_cast<svgdoc_xml_attr_list_t *>(block);
+    l->items = reinterpret_cast<svgdoc_xml_attr_t *>(block + sizeof(svgdoc_xml_attr_list_t));
+    l->count = count;
+    l->packed = 1;
+    char *text = block + sizeof(svgdoc_xml_attr_list_t) + items_size;
+    auto copy = [&text](const char *from) {
+        size_t n = std::strlen(from) + 1;
+        std::memcpy(text, from, n);
+        char *start = text;
+        text += n;
+        return start;
+    };
+    for (int i = 0; i < count; ++i) {
+        svgdoc_xml_attr_t *a = &l->items[i];
+        a->ns = ns[i];
+        a->local = copy(locals[i] ? locals[i] : "");
+        a->value = values[i] ? copy(values[i]) : nullptr;
+    }
+    *list = l;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_xml_node_new(svgdoc_xml_node_t **node, svgdoc_xml_node_kind_t kind) {
+    auto *n = static_cast<svgdoc_xml_node_t *>(std::calloc(1, sizeof(svgdoc_xml_node_t)));
+    *node = n;
+    if (!n) return SVGDOC_STATUS_NO_MEMORY;
+    n->kind = kind;
+    n->line = -1;
+    svgdoc_style_init(&n->style);
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_xml_node_free(svgdoc_xml_node_t *top) {
+    // Iterative, so that no nesting depth can exhaust the stack.
+    svgdoc_xml_node_t *node = top;
+    while (node) {
+        if (node->first_child) {
+            node = node->first_child;
+            continue;
+        }
+        if (node == top) {
+            free_one(node);
+            break;
+        }
+        svgdoc_xml_node_t *parent = node->parent;
+        svgdoc_xml_node_t *next = node->next;
+        free_one(node);
+        parent->first_child = next;
+        if (!next) parent->last_child = nullptr;
+        node = next ? next : parent;
+    }
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_xml_node_append_child(svgdoc_xml_node_t *parent, svgdoc_xml_node_t *child) {
+    child->parent = parent;
+    child->next = nullptr;
+    child->previous = parent->last_child;
+    if (parent->last_child)
+        parent->last_child->next = child;
+    else
+        parent->first_child = child;
+    parent->last_child = child;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_xml_tree_push_node(svgdoc_xml_tree_t *tree, svgdoc_xml_node_t *node) {
+    svgdoc_xml_node_t *parent = tree->current;
+    if (parent) {
+        svgdoc_xml_node_append_child(parent, node);
+        node->base_uri = parent->base_uri;
+        node->document_uri = parent->document_uri;
+        node->preserve_space = parent->preserve_space;
+    } else {
+        if (tree->root) return SVGDOC_STATUS_PARSE_ERROR;
+        tree->root = node;
+        node->base_uri = tree->base_uri;
+        node->document_uri = tree->document_uri;
+    }
+    node->owns_base_uri = 0;
+    node->tree = tree;
+    tree->current = node;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_xml_tree_start_element(svgdoc_xml_tree_t *tree, svgdoc_xml_qname_t *name,
+                                              svgdoc_xml_attr_list_t *attributes,
+                                              svgdoc_xml_node_t **out) {
+    if (out) *out = nullptr;
+    svgdoc_xml_node_t *before = tree->current;
+    if (tree->current && tree->current->kind == SVGDOC_XML_TEXT)
+        tree->current = tree->current->parent;
+    svgdoc_xml_node_t *node = nullptr;
+    if (svgdoc_xml_node_new(&node, SVGDOC_XML_ELEMENT) != SVGDOC_STATUS_SUCCESS) {
+        tree->current = before;
+        return SVGDOC_STATUS_NO_MEMORY;
+    }
+    node->name = name;
+    node->owns_name = 1;
+    node->attributes = attributes;
+    node->owns_attributes = 1;
+    svgdoc_status_t s = svgdoc_xml_tree_push_node(tree, node);
+    if (s == SVGDOC_STATUS_SUCCESS) {
+        const char *space = nullptr;
+        if (svgdoc_attr_get_ns_string(attributes, SVGDOC_NS_XML, "space", &space, nullptr) ==
+            SVGDOC_STATUS_SUCCESS) {
+            if (std::strcmp(space, "preserve") == 0)
+                node->preserve_space = 1;
+            else if (std::strcmp(space, "default") == 0)
+                node->preserve_space = 0;
+        }
+        s = apply_xml_base(node);
+        if (s != SVGDOC_STATUS_SUCCESS) unlink_pushed(tree, node);
+    }
+    if (s != SVGDOC_STATUS_SUCCESS) {
+        tree->current = before;
+        node->name = nullptr;
+        node->attributes = nullptr;
+        free_one(node);
+        return s;
+    }
+    if (out) *out = node;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_xml_tree_end_element(svgdoc_xml_tree_t *tree, svgdoc_xml_qname_t *name) {
+    svgdoc_xml_qname_free(name);
+    if (!tree->current) return SVGDOC_STATUS_PARSE_ERROR;
+    svgdoc_xml_node_t *element = tree->current;
+    if (element->kind == SVGDOC_XML_TEXT) element = element->parent;
+    tree->current = element ? element->parent : nullptr;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_xml_tree_append_text(svgdoc_xml_tree_t *tree, const char *bytes, int length,
+                                            svgdoc_xml_node_t **out) {
+    if (out) *out = nullptr;
+    if (!tree->current) return SVGDOC_STATUS_PARSE_ERROR;
+    if (tree->current->kind == SVGDOC_XML_TEXT) {
+        svgdoc_status_t s = add_text(tree->current, bytes, length);
+        if (s == SVGDOC_STATUS_SUCCESS && out) *out = tree->current;
+        return s;
+    }
+    svgdoc_xml_node_t *node = nullptr;
+    if (svgdoc_xml_node_new(&node, SVGDOC_XML_TEXT) != SVGDOC_STATUS_SUCCESS)
+        return SVGDOC_STATUS_NO_MEMORY;
+    svgdoc_status_t s = add_text(node, bytes, length);
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_xml_tree_push_node(tree, node);
+    if (s != SVGDOC_STATUS_SUCCESS) {
+        free_one(node);
+        return s;
+    }
+    if (out) *out = node;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_xml_node_clone(svgdoc_xml_node_t **out, svgdoc_xml_node_t *parent,
+                                      const svgdoc_xml_node_t *source) {
+    *out = nullptr;
+    auto copy_one = [](const svgdoc_xml_node_t *src) -> svgdoc_xml_node_t * {
+        auto *n = static_cast<svgdoc_xml_node_t *>(std::malloc(sizeof(svgdoc_xml_node_t)));
+        if (!n) return nullptr;
+        *n = *src;
+        n->parent = n->next = n->previous = n->first_child = n->last_child = nullptr;
+        n->shared = 1;
+        n->owns_name = n->owns_attributes = n->owns_base_uri = 0;
+        svgdoc_style_init(&n->style);
+        return n;
+    };
+    svgdoc_xml_node_t *top = copy_one(source);
+    if (!top) return SVGDOC_STATUS_NO_MEMORY;
+    // Iterative, so that no nesting depth can exhaust the stack.
+    try {
+        std::vector<std::pair<const svgdoc_xml_node_t *, svgdoc_xml_node_t *>> pending;
+        if (source->kind == SVGDOC_XML_ELEMENT) pending.emplace_back(source, top);
+        while (!pending.empty()) {
+            auto [src, dst] = pending.back();
+            pending.pop_back();
+            for (const svgdoc_xml_node_t *c = src->first_child; c; c = c->next) {
+                // A copied use makes its own clone when it is built; copying the clone of
+                // the original as well would draw the referenced content twice.
+                if (c->use_root) continue;
+                svgdoc_xml_node_t *n = copy_one(c);
+                if (!n) {
+                    svgdoc_xml_node_free(top);
+                    return SVGDOC_STATUS_NO_MEMORY;
+                }
+                svgdoc_xml_node_append_child(dst, n);
+                if (c->kind == SVGDOC_XML_ELEMENT && c->first_child) pending.emplace_back(c, n);
+            }
+        }
+    } catch (const std::bad_alloc &) {
+        svgdoc_xml_node_free(top);
+        return SVGDOC_STATUS_NO_MEMORY;
+    }
+    if (parent) svgdoc_xml_node_append_child(parent, top);
+    *out = top;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_xml_node_set_name(svgdoc_xml_node_t *node, int ns, const char *local) {
+    svgdoc_xml_qname_t *name = nullptr;
+    svgdoc_status_t s = svgdoc_xml_qname_new(&name, ns, local);
+    if (s != SVGDOC_STATUS_SUCCESS) return s;
+    if (node->owns_name) svgdoc_xml_qname_free(node->name);
+    node->name = name;
+    node->owns_name = 1;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_xml_node_set_attribute(svgdoc_xml_node_t *node, int ns, const char *local,
+                                              const char *value) {
+    if (node->attributes && !node->owns_attributes) {
+        // A clone's list is borrowed: change a copy of it.
+        const svgdoc_xml_attr_list_t *src = node->attributes;
+        svgdoc_xml_attr_list_t *copy = nullptr;
+        if (svgdoc_xml_attr_list_new(&copy, src->count) != SVGDOC_STATUS_SUCCESS)
+            return SVGDOC_STATUS_NO_MEMORY;
+        for (int i = 0; i < src->count; ++i) {
+            if (svgdoc_xml_attr_init(&copy->items[i], src->items[i].ns, src->items[i].local,
+                                     src->items[i].value) != SVGDOC_STATUS_SUCCESS) {
+                svgdoc_xml_attr_list_free(copy);
+                return SVGDOC_STATUS_NO_MEMORY;
+            }
+        }
+        node->attributes = copy;
+        node->owns_attributes = 1;
+    }
+    svgdoc_xml_attr_list_t *list = node->attributes;
+    if (list && list->packed) {
+        svgdoc_status_t s = unpack(list);
+        if (s != SVGDOC_STATUS_SUCCESS) return s;
+    }
+    if (list) {
+        for (int i = 0; i < list->count; ++i) {
+            svgdoc_xml_attr_t *a = &list->items[i];
+            if (a->ns != ns || std::strcmp(a->local, local) != 0) continue;
+            if (value) {
+                char *v = copy_text(value);
+                if (!v) return SVGDOC_STATUS_NO_MEMORY;
+                std::free(a->value);
+                a->value = v;
+                return SVGDOC_STATUS_SUCCESS;
+            }
+            std::free(a->local);
+            std::free(a->value);
+            list->items[i] = list->items[list->count - 1];
+            --list->count;
+            if (list->count == 0) {
+                svgdoc_xml_attr_list_free(list);
+                node->attributes = nullptr;
+            }
+            return SVGDOC_STATUS_SUCCESS;
+        }
+    }
+    if (!value) return SVGDOC_STATUS_SUCCESS;
+    if (!list) {
+        if (svgdoc_xml_attr_list_new(&list, 1) != SVGDOC_STATUS_SUCCESS)
+            return SVGDOC_STATUS_NO_MEMORY;
+        if (svgdoc_xml_attr_init(&list->items[0], ns, local, value) != SVGDOC_STATUS_SUCCESS) {
+            svgdoc_xml_attr_list_free(list);
+            return SVGDOC_STATUS_NO_MEMORY;
+        }
+        node->attributes = list;
+        node->owns_attributes = 1;
+        return SVGDOC_STATUS_SUCCESS;
+    }
+    auto *grown = static_cast<svgdoc_xml_attr_t *>(std::realloc(
+        list->items, sizeof(svgdoc_xml_attr_t) * static_cast<size_t>(list->count + 1)));
+    if (!grown) return SVGDOC_STATUS_NO_MEMORY;
+    list->items = grown;
+    std::memset(&grown[list->count], 0, sizeof(svgdoc_xml_attr_t));
+    if (svgdoc_xml_attr_init(&grown[list->count], ns, local, value) != SVGDOC_STATUS_SUCCESS)
+        return SVGDOC_STATUS_NO_MEMORY;
+    ++list->count;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+void svgdoc_xml_node_set_line(svgdoc_xml_node_t *node, long line) {
+    if (node->line < 0) node->line = line;
+}
+
+void svgdoc_xml_node_set_base_uri(svgdoc_xml_node_t *node, svgdoc_uri_t *uri, int owned) {
+    if (node->owns_base_uri && node->base_uri != uri) svgdoc_uri_free(node->base_uri);
+    node->base_uri = uri;
+    node->owns_base_uri = owned;
+}
+
+void svgdoc_xml_node_set_document_uri(svgdoc_xml_node_t *node, svgdoc_uri_t *uri) {
+    node->document_uri = uri;
+}
+
+svgdoc_xml_node_t *svgdoc_xml_tree_current_element(const svgdoc_xml_tree_t *tree) {
+    svgdoc_xml_node_t *c = tree->current;
+    if (c && c->kind == SVGDOC_XML_TEXT) return c->parent;
+    return c;
+}
+
+svgdoc_xml_node_t *svgdoc_xml_tree_current_text(const svgdoc_xml_tree_t *tree) {
+    svgdoc_xml_node_t *c = tree->current;
+    return c && c->kind == SVGDOC_XML_TEXT ? c : nullptr;
+}
+
+svgdoc_xml_node_t *svgdoc_xml_node_parent(const svgdoc_xml_node_t *node) {
+    return node ? node->parent : nullptr;
+}
+
+svgdoc_xml_node_t *svgdoc_xml_node_first_child(const svgdoc_xml_node_t *node) {
+    return node ? node->first_child : nullptr;
+}
+
+svgdoc_xml_node_t *svgdoc_xml_node_next_sibling(const svgdoc_xml_node_t *node) {
+    return node ? node->next : nullptr;
+}
+
+svgdoc_xml_node_t *svgdoc_xml_node_previous_sibling(const svgdoc_xml_node_t *node) {
+    return node ? node->previous : nullptr;
+}
+
+bool svgdoc_xml_node_is_element(const svgdoc_xml_node_t *node) {
+    return node && node->kind == SVGDOC_XML_ELEMENT;
+}
+
+const char *svgdoc_xml_node_local_name(const svgdoc_xml_node_t *node) {
+    return node && node->name ? node->name->local : nullptr;
+}
+
+const char *svgdoc_xml_node_attribute(const svgdoc_xml_node_t *node, const char *local) {
+    if (!node || !node->attributes || !local) return nullptr;
+    for (int i = 0; i < node->attributes->count; ++i)
+        if (std::strcmp(node->attributes->items[i].local, local) == 0)
+            return node->attributes->items[i].value;
+    return nullptr;
+}
+
+svgdoc_status_t svgdoc_xml_node_text(const svgdoc_xml_node_t *node, char **buffer, int *length) {
+    *buffer = nullptr;
+    *length = 0;
+    if (!node->text || node->text_size <= 0) return SVGDOC_STATUS_SUCCESS;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(node->text);
+    size_t size = static_cast<size_t>(node->text_size);
+    char *out = static_cast<char *>(std::malloc(size));
+    if (!out) return SVGDOC_STATUS_NO_MEMORY;
+    size_t n = 0;
+    bool in_blanks = false;
+    for (size_t i = 0; i < size;) {
+        int len = svgdoc_utf8_sequence_length(bytes + i, size - i);
+        if (len == 0) {
+            std::free(out);
+            return SVGDOC_STATUS_XML_INVALID_TOKEN;
+        }
+        unsigned char c = bytes[i];
+        if (node->preserve_space) {
+            if (len == 1 && (c == '\n' || c == '\r' || c == '\t'))
+                out[n++] = ' ';
+            else
+                for (int k = 0; k < len; ++k)
+                    out[n++] = static_cast<char>(bytes[i + k]);
+        } else if (len == 1 && c == '\n') {
+            // Dropped without ending or starting a run of blanks.
+        } else if (len == 1 && (c == ' ' || c == '\t' || c == '\r')) {
+            if (!in_blanks) out[n++] = ' ';
+            in_blanks = true;
+        } else {
+            for (int k = 0; k < len; ++k)
+                out[n++] = static_cast<char>(bytes[i + k]);
+            in_blanks = false;
+        }
+        i += static_cast<size_t>(len);
+    }
+    size_t start = 0;
+    if (!node->preserve_space) {
+        if (!node->previous && n > 0 && out[0] == ' ') start = 1;
+        if (n > start && !node->next && out[n - 1] == ' ') --n;
+    }
+    if (n <= start) {
+        std::free(out);
+        return SVGDOC_STATUS_SUCCESS;
+    }
+    if (start) std::memmove(out, out + start, n - start);
+    *buffer = out;
+    *length = static_cast<int>(n - start);
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+int svgdoc_utf8_sequence_length(const unsigned char *bytes, size_t available) {
+    if (available == 0) return 0;
+    unsigned char b = bytes[0];
+    int len;
+    if (b < 0x80) return 1;
+    if (b >= 0xC0 && b <= 0xDF)
+        len = 2;
+    else if (b >= 0xE0 && b <= 0xEF)
+        len = 3;
+    else if (b >= 0xF0 && b <= 0xF7)
+        len = 4;
+    else
+        return 0;
+    if (available < static_cast<size_t>(len)) return 0;
+    for (int i = 1; i < len; ++i)
+        if (bytes[i] < 0x80 || bytes[i] > 0xBF) return 0;
+    return len;
+}
+
+unsigned svgdoc_utf8_decode(const unsigned char *bytes, size_t available, int *length) {
+    int len = svgdoc_utf8_sequence_length(bytes, available);
+    if (length) *length = len;
+    switch (len) {
+    case 1:
+        return bytes[0];
+    case 2:
+        return ((bytes[0] & 0x1Fu) << 6) | (bytes[1] & 0x3Fu);
+    case 3:
+        return ((bytes[0] & 0x0Fu) << 12) | ((bytes[1] & 0x3Fu) << 6) | (bytes[2] & 0x3Fu);
+    case 4:
+        return ((bytes[0] & 0x07u) << 18) | ((bytes[1] & 0x3Fu) << 12) | ((bytes[2] & 0x3Fu) << 6) |
+               (bytes[3] & 0x3Fu);
+    default:
+        return 0xD800;
+    }
+}

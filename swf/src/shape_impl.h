@@ -1,0 +1,150 @@
+#pragma once
+
+// The shape behind swf::Shape: records while drawing, their packed form once placed, and
+// the style lists.
+
+#include "swf/shape.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace swf::detail {
+
+struct PackBlock;
+
+// A list whose first N elements live inline, so the usual one or two styles of a shape
+// need no allocation of their own. For trivially copyable T; push_back either appends
+// or throws std::bad_alloc and leaves the list as it was.
+template <class T, std::size_t N> class SmallList {
+  public:
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    const T *data() const noexcept { return heap_ ? heap_.get() : inline_; }
+    const T *begin() const noexcept { return data(); }
+    const T *end() const noexcept { return data() + size_; }
+    const T &operator[](std::size_t i) const noexcept { return data()[i]; }
+    void push_back(const T &v) {
+        if (!heap_ && size_ < N) {
+            inline_[size_++] = v;
+            return;
+        }
+        if (!heap_ || size_ == room_) {
+            const std::size_t room = 2 * (size_ > N ? size_ : N);
+            std::unique_ptr<T[]> bigger(new T[room]);
+            std::copy(data(), data() + size_, bigger.get());
+            heap_ = std::move(bigger);
+            room_ = room;
+        }
+        heap_[size_++] = v;
+    }
+
+  private:
+    std::unique_ptr<T[]> heap_; // all elements once there are more than N
+    std::size_t size_ = 0, room_ = 0;
+    T inline_[N];
+};
+
+class ShapeImpl final : public Shape {
+  public:
+    ShapeImpl() = default;
+    ~ShapeImpl() override;
+
+    void use_version(int version) noexcept;
+    FillStyle *add_solid_fill_style(Rgba color) noexcept;
+    void set_left_fill_style(FillStyle *style) noexcept;
+    void hide_line() noexcept;
+    void set_line(float width, Rgba color) noexcept;
+    void set_line2(float width, Rgba color, std::uint16_t flags, float miter) noexcept;
+    void set_line2_filled(float width, FillStyle *fill, std::uint16_t flags, float miter) noexcept;
+    void move_pen_to(double x, double y) noexcept;
+    void move_pen(double dx, double dy) noexcept;
+    void draw_line_to(double x, double y) noexcept;
+    void draw_curve_to(double cx, double cy, double x, double y) noexcept;
+    void draw_cubic_to(double x1, double y1, double x2, double y2, double x, double y) noexcept;
+    void move_to_twips(double x, double y) noexcept;
+    void line_to_twips(double x, double y) noexcept;
+    void curve_to_twips(double cx, double cy, double x, double y) noexcept;
+    void cubic_to_twips(double x1, double y1, double x2, double y2, double x, double y) noexcept;
+    void add_fill_style(const FillStyle *style) noexcept;
+
+    std::span<const FillStyle *const> fill_styles() const noexcept {
+        return {fills_.data(), fills_.size()};
+    }
+    std::span<const LineStyle> line_styles() const noexcept {
+        return {lines_.data(), lines_.size()};
+    }
+    std::span<const Record> records() const noexcept;
+    const Box &reference_box() const noexcept { return ref_; }
+    const Box &edge_box() const noexcept { return edges_; }
+    bool needs_version4() const noexcept;
+    bool has_failed() const noexcept { return failed_; }
+
+    bool visit(Output &out) const override;
+    int define(Output &out) const override;
+    int define_keyed(Output &out, const void *key) const;
+    // Packs the records into their file form, which is what a shape mostly keeps once placed.
+    void placed() noexcept override;
+
+  protected:
+    double width_twips() const noexcept override;
+    double height_twips() const noexcept override;
+
+  private:
+    void select_line(const LineStyle &style) noexcept;
+    // Starts a style-change record when one is due; most edges just follow the last.
+    void begin_edge() {
+        if (record_count_ == 0 || pending_move_ || pending_fill_ >= 0 || pending_line_ >= 0)
+            start_record();
+    }
+    void start_record();
+    // Appends with only a bounds check inline.
+    void append(const Record &r) {
+        if (record_count_ >= record_room_) [[unlikely]]
+            grow_records();
+        records_[record_count_++] = r;
+    }
+    void grow_records();
+    // Back to records before the style lists change; throws std::bad_alloc.
+    void unpack();
+    void reopen() {
+        if (packed_) unpack();
+    }
+    void push_line(double x, double y);
+    void push_curve(double cx, double cy, double x, double y, int depth);
+    // An edge too long for its deltas: halves, or a line once halving is deep enough.
+    void split_curve(double cx, double cy, double x, double y, int depth);
+    static bool take_point(double &x, double &y, double ux, double uy, double s) noexcept;
+
+    // What the destructor reads comes first, so that freeing a shape touches few lines.
+    // Records while drawing, in a buffer that goes back to a per-thread pool once they are
+    // packed; record_count_ counts them in either form.
+    Record *records_ = nullptr;
+    std::size_t record_count_ = 0, record_room_ = 0;
+    // The SHAPERECORDs, from the bit widths byte to the end record, once placed; they live in
+    // a block shared with other shapes' records.
+    const std::uint8_t *packed_ = nullptr;
+    PackBlock *pack_block_ = nullptr;
+    std::size_t packed_size_ = 0;
+    SmallList<const FillStyle *, 2> fills_;
+    SmallList<LineStyle, 1> lines_;
+    Box ref_, edges_;
+    double pen_x_ = 0, pen_y_ = 0;     // unrounded twips
+    std::int32_t at_x_ = 0, at_y_ = 0; // rounded pen after the last record
+    int pending_fill_ = -1, pending_line_ = -1;
+    bool pending_move_ = false;
+    bool force4_ = false;
+    bool failed_ = false;
+};
+
+// Shapes are only ever made by Shape::create, as this type.
+inline ShapeImpl &impl(Shape &shape) noexcept {
+    return static_cast<ShapeImpl &>(shape);
+}
+inline const ShapeImpl &impl(const Shape &shape) noexcept {
+    return static_cast<const ShapeImpl &>(shape);
+}
+
+} // namespace swf::detail

@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+#include <numbers>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "svgdoc/path_data.h"
+
+namespace {
+
+// The list as text, one operation per token, so a table can state whole results.
+std::string describe(const svgdoc_path_op_t *op) {
+    std::ostringstream out;
+    for (; op; op = op->next) {
+        if (out.tellp() > 0) out << ' ';
+        switch (op->kind) {
+        case SVGDOC_PATH_OP_MOVE_TO:
+            out << "M" << op->x << "," << op->y;
+            break;
+        case SVGDOC_PATH_OP_LINE_TO:
+            out << "L" << op->x << "," << op->y;
+            break;
+        case SVGDOC_PATH_OP_CURVE_TO:
+            out << "C" << op->x1 << "," << op->y1 << "," << op->x2 << "," << op->y2 << "," << op->x
+                << "," << op->y;
+            break;
+        case SVGDOC_PATH_OP_QUADRATIC_CURVE_TO:
+            out << "Q" << op->x1 << "," << op->y1 << "," << op->x << "," << op->y;
+            break;
+        case SVGDOC_PATH_OP_ARC_TO:
+            out << "A" << op->arc.rx << "," << op->arc.ry << "," << op->arc.x_axis_rotation << ","
+                << op->arc.large_arc << "," << op->arc.sweep << "," << op->arc.x << ","
+                << op->arc.y;
+            break;
+        case SVGDOC_PATH_OP_CLOSE_PATH:
+            out << "Z";
+            break;
+        }
+    }
+    return out.str();
+}
+
+struct Path {
+    svgdoc_path_data_t data;
+    Path() { svgdoc_path_init(&data); }
+    ~Path() { svgdoc_path_deinit(&data); }
+    Path(const Path &) = delete;
+    Path &operator=(const Path &) = delete;
+};
+
+struct Case {
+    const char *d;
+    int status;
+    const char *ops; // what the list holds afterwards, the prefix before a failure included
+};
+
+} // namespace
+
+TEST(PathData, ParsesEveryCommandForm) {
+    const Case cases[] = {
+        {"", 0, ""},
+        {"M 10 20 30 40", 0, "M10,20 L30,40"},
+        {"m 10 20 30 40", 0, "M10,20 L40,60"},
+        {"M 0 0 M 10 10 L 20 20", 0, "M10,10 L20,20"},
+        {"M1 1 l 2 3 4 5", 0, "M1,1 L3,4 L7,9"},
+        {"M1 2 H 5 h 2 V 7 v -1", 0, "M1,2 L5,2 L7,2 L7,7 L7,6"},
+        {"M1 1 H 2 3", 0, "M1,1 L2,1 L3,1"},
+        {"M0 0 C 1 2 3 4 5 6", 0, "M0,0 C1,2,3,4,5,6"},
+        {"M1 1 c 1 2 3 4 5 6 1 1 2 2 3 3", 0, "M1,1 C2,3,4,5,6,7 C7,8,8,9,9,10"},
+        // S mirrors the last cubic's second control point, else uses the current point.
+        {"M0 0 C 0 10 10 10 10 0 S 20 -10 20 0", 0, "M0,0 C0,10,10,10,10,0 C10,-10,20,-10,20,0"},
+        {"M5 5 S 10 10 20 5", 0, "M5,5 C5,5,10,10,20,5"},
+        {"M0 0 C 0 10 10 10 10 0 s 10 -10 10 0", 0, "M0,0 C0,10,10,10,10,0 C10,-10,20,-10,20,0"},
+        {"M0 0 Q 10 0 10 10", 0, "M0,0 Q10,0,10,10"},
+        {"M1 1 q 1 1 2 2", 0, "M1,1 Q2,2,3,3"},
+        {"M 0 0 Q 10 0 10 10 T 20 20", 0, "M0,0 Q10,0,10,10 Q10,20,20,20"},
+        {"M 0 0 L 10 0 T 20 0", 0, "M0,0 L10,0 Q10,0,20,0"},
+        {"M 0 0 Q 10 0 10 10 t 10 10", 0, "M0,0 Q10,0,10,10 Q10,20,20,20"},
+        {"A 5 5 0 1 0 10 0", 0, "A5,5,0,1,0,10,0"},
+        {"M2 2 a 5 6 30 0 1 10 0", 0, "M2,2 A5,6,30,0,1,12,2"},
+        {"M0 0 L 10 0 Z", 0, "M0,0 L10,0 Z"},
+        {"M0 0 L 10 0 z m 1 1 l 1 0", 0, "M0,0 L10,0 Z M1,1 L2,1"},
+        {"M0 0 Z", 0, "M0,0"},
+        {"M0 0 L1 1 Z Z", 0, "M0,0 L1,1 Z"},
+        {"Z", 0, ""},
+        {"L 5 5", 0, "L5,5"},
+        // Separators, signs and compact numbers.
+        {"M0,0 L10,10,", 0, "M0,0 L10,10"},
+        {"M10-20L-5-5", 0, "M10,-20 L-5,-5"},
+        {"M.5.5", 0, "M0.5,0.5"},
+        {"M1e1 2E-1", 0, "M10,0.2"},
+        {"M\t1\n2\r\f,3 , 4", 0, "M1,2 L3,4"},
+        // Incomplete groups are dropped.
+        {"M0 0 L 10", 0, "M0,0"},
+        {"M0 0 L 10 L 20 20", 0, "M0,0 L20,20"},
+        {"M0 0 C 1 2 3 4 5 L 6 7", 0, "M0,0 L6,7"},
+        {"M0 0 A 1 1 0 1", 0, "M0,0"},
+        {"M0 0 A 1 1 0 L 3 3", 0, "M0,0 L3,3"},
+        // Failures keep what was drawn before them.
+        {"M0 0 Z 5 5", 17, "M0,0"},
+        {"M0 0 L 1 1 X 2 2", 17, "M0,0 L1,1"},
+        {"x", 17, ""},
+        {"M0 0 L 1 1 \v", 17, "M0,0 L1,1"},
+        {"M0 0 #", 17, "M0,0"},
+    };
+    for (const Case &c : cases) {
+        Path p;
+        EXPECT_EQ(svgdoc_path_parse_data(&p.data, c.d), c.status) << c.d;
+        EXPECT_EQ(describe(p.data.head), c.ops) << c.d;
+    }
+}
+
+TEST(PathData, ArcFlagsAreSingleCharacters) {
+    const Case cases[] = {
+        // Minified: flags need no separator, even before the end point.
+        {"M0 0 a5 5 0 015 5", 0, "M0,0 A5,5,0,0,1,5,5"},
+        {"M0 0 a5 5 0 1 1 5 5", 0, "M0,0 A5,5,0,1,1,5,5"},
+        {"M0 0 A5,5,0,1,0,5,5", 0, "M0,0 A5,5,0,1,0,5,5"},
+        {"M0 0 A5 5 0 11.5 5", 0, "M0,0 A5,5,0,1,1,0.5,5"},
+        {"M0 0 a1 1 0 00 1 1 1 1 0 10 2 2", 0, "M0,0 A1,1,0,0,0,1,1 A1,1,0,1,0,3,3"},
+        // Anything else where a flag belongs fails.
+        {"M0 0 A5 5 0 2 0 5 5", 17, "M0,0"},
+        {"M0 0 A5 5 0 0.9 0 5 5", 17, "M0,0"},
+        {"M0 0 A5 5 0 1 -1 5 5", 17, "M0,0"},
+        {"M0 0 A5 5 0 +1 0 5 5", 17, "M0,0"},
+        {"M0 0 L1 1 A5 5 0 0 .5 5 5", 17, "M0,0 L1,1"},
+    };
+    for (const Case &c : cases) {
+        Path p;
+        EXPECT_EQ(svgdoc_path_parse_data(&p.data, c.d), c.status) << c.d;
+        EXPECT_EQ(describe(p.data.head), c.ops) << c.d;
+    }
+}
+
+TEST(PathData, PointsLists) {
+    struct PointsCase {
+        const char *points;
+        int close;
+        int status;
+        const char *ops;
+    } cases[] = {
+        {"0,0 10,0 10,10", 1, 0, "M0,0 L10,0 L10,10 Z"},
+        {"0,0 10,0 10,10", 0, 0, "M0,0 L10,0 L10,10"},
+        {"0 0,10 0 , 10 10", 0, 0, "M0,0 L10,0 L10,10"},
+        {"5,5", 1, 0, "M5,5"},
+        {"", 1, 0, ""},
+        {"0,0 10", 1, 17, "M0,0"},
+        {"0,0 10,10,", 1, 17, "M0,0 L10,10"},
+        {"0,0 a", 0, 17, "M0,0"},
+    };
+    for (const auto &c : cases) {
+        Path p;
+        EXPECT_EQ(svgdoc_path_parse_points(&p.data, c.points, c.close), c.status) << c.points;
+        EXPECT_EQ(describe(p.data.head), c.ops) << c.points;
+    }
+}
+
+TEST(PathData, CommandTableLookup) {
+    const char letters[] = "MmLlHhVvCcSsQqTtAaZz";
+    const int counts[] = {2, 2, 2, 2, 1, 1, 1, 1, 6, 6, 4, 4, 4, 4, 2, 2, 7, 7, 0, 0};
+    for (int i = 0; i < SVGDOC_PATH_COMMAND_COUNT; ++i) {
+        int row = -1;
+        ASSERT_EQ(svgdoc_path_find_command(letters[i], &row), 0) << letters[i];
+        EXPECT_EQ(row, i);
+        EXPECT_EQ(svgdoc_path_commands[row].argument_count, counts[i]) << letters[i];
+    }
+    int row = -1;
+    for (char c : {'B', 'e', 'E', '0', ',', '\0'})
+        EXPECT_EQ(svgdoc_path_find_command(c, &row), 17) << c;
+}
+
+TEST(PathData, CopyReplaysOperationsAndState) {
+    Path source;
+    ASSERT_EQ(svgdoc_path_parse_data(&source.data, "M1 2 C 3 4 5 6 7 8 Q 9 9 10 10 A 1 2 3 1 0 "
+                                                   "20 20 L 5 5 Z m 1 1"),
+              0);
+    source.data.kind = SVGDOC_PATH_KIND_POLYLINE;
+    Path copy;
+    ASSERT_EQ(svgdoc_path_copy(&copy.data, &source.data), 0);
+    EXPECT_EQ(describe(copy.data.head), describe(source.data.head));
+    EXPECT_EQ(copy.data.kind, SVGDOC_PATH_KIND_POLYLINE);
+    EXPECT_EQ(copy.data.current_x, source.data.current_x);
+    EXPECT_EQ(copy.data.current_y, source.data.current_y);
+    EXPECT_EQ(copy.data.cubic_reflect_x, source.data.cubic_reflect_x);
+    EXPECT_EQ(copy.data.quad_reflect_y, source.data.quad_reflect_y);
+    // The copy is independent: continuing it leaves the source alone.
+    ASSERT_EQ(svgdoc_path_parse_data(&copy.data, "l 1 1"), 0);
+    EXPECT_NE(describe(copy.data.head), describe(source.data.head));
+}
+
+TEST(PathData, AppendingToAnExistingList) {
+    Path p;
+    ASSERT_EQ(svgdoc_path_parse_data(&p.data, "M 0 0 L 10 10"), 0);
+    // A second text continues from the current point and the last operation.
+    ASSERT_EQ(svgdoc_path_parse_data(&p.data, "l 5 0 z"), 0);
+    EXPECT_EQ(describe(p.data.head), "M0,0 L10,10 L15,10 Z");
+    EXPECT_EQ(p.data.tail->kind, SVGDOC_PATH_OP_CLOSE_PATH);
+    EXPECT_EQ(p.data.current_x, 0);
+}
+
+// A built list ends up in one block of its exact size, however many blocks it grew
+// through; the links, the tail and later appends must survive the move, for lists that
+// fit the first block and for lists far beyond the largest one.
+TEST(PathData, LongListsKeepTheirOrderAndTail) {
+    for (int count : {1, 15, 16, 17, 600, 3000}) {
+        std::string d = "M0 0";
+        std::string expected = "M0,0";
+        for (int i = 1; i < count; ++i) {
+            d += " L" + std::to_string(i) + " " + std::to_string(-i);
+            expected += " L" + std::to_string(i) + "," + std::to_string(-i);
+        }
+        Path p;
+        ASSERT_EQ(svgdoc_path_parse_data(&p.data, d.c_str()), 0) << count;
+        EXPECT_EQ(describe(p.data.head), expected) << count;
+        int seen = 0;
+        const svgdoc_path_op_t *last = nullptr;
+        for (const svgdoc_path_op_t *op = p.data.head; op; op = op->next, ++seen)
+            last = op;
+        EXPECT_EQ(seen, count);
+        EXPECT_EQ(p.data.tail, last);
+        // An arc keeps its end point where every kind has it.
+        ASSERT_EQ(svgdoc_path_parse_data(&p.data, "A 5 6 7 1 0 8 9 z"), 0);
+        EXPECT_EQ(p.data.tail->kind, SVGDOC_PATH_OP_CLOSE_PATH);
+        Path copy;
+        ASSERT_EQ(svgdoc_path_copy(&copy.data, &p.data), 0);
+        EXPECT_EQ(describe(copy.data.head), describe(p.data.head)) << count;
+        const svgdoc_path_op_t *arc = copy.data.head;
+        while (arc->kind != SVGDOC_PATH_OP_ARC_TO)
+            arc = arc->next;
+        EXPECT_EQ(arc->x, 8);
+        EXPECT_EQ(arc->y, 9);
+        EXPECT_EQ(arc->arc.large_arc, 1);
+        EXPECT_EQ(arc->arc.sweep, 0);
+        // A failure part-way keeps what came before it, in order.
+        Path failed;
+        std::string bad = d + " X 1 1";
+        EXPECT_EQ(svgdoc_path_parse_data(&failed.data, bad.c_str()), SVGDOC_STATUS_PARSE_ERROR);
+        EXPECT_EQ(describe(failed.data.head), expected) << count;
+    }
+}
+
+TEST(ArcToCenter, ResultsAndCentreForm) {
+    struct ArcCase {
+        double x0, y0;
+        svgdoc_arc_t arc;
+        int result;
+        svgdoc_arc_center_t expected;
+    } cases[] = {
+        {0, 0, {1, 1, 0, 0, 0, 0, 0}, 1, {}},
+        {0, 0, {0, 1, 0, 0, 1, 2, 0}, 2, {}},
+        {0, 0, {1, 0, 0, 0, 1, 2, 0}, 2, {}},
+        {0, 0, {1, 1, 0, 0, 1, 2, 0}, 0, {1, 0, 1, 1, 180, 180}},
+        {0, 0, {0.5, 0.5, 0, 0, 1, 2, 0}, 0, {1, 0, 1, 1, 180, 180}},
+        // Negative radii count as their magnitudes.
+        {0, 0, {-1, -1, 0, 0, 1, 2, 0}, 0, {1, 0, 1, 1, 180, 180}},
+        // Sweep 0 runs the other way round.
+        {0, 0, {1, 1, 0, 0, 0, 2, 0}, 0, {1, 0, 1, 1, 180, -180}},
+        // Quarter circles: the small and the large arc between the same points.
+        {10, 0, {10, 10, 0, 0, 1, 0, 10}, 0, {0, 0, 10, 10, 0, 90}},
+        {10, 0, {10, 10, 0, 1, 1, 0, 10}, 0, {10, 10, 10, 10, -90, 270}},
+        // Any non-zero flag counts as set.
+        {10, 0, {10, 10, 0, 5, 7, 0, 10}, 0, {10, 10, 10, 10, -90, 270}},
+        // Overflowing radii give no arc rather than non-finite angles.
+        {0, 0, {1e300, 1e300, 0, 0, 1, 1e300, 1e300}, 3, {}},
+    };
+    for (const auto &c : cases) {
+        svgdoc_arc_center_t out{9, 9, 9, 9, 9, 9};
+        EXPECT_EQ(svgdoc_arc_to_center(c.x0, c.y0, &c.arc, &out), c.result)
+            << c.arc.rx << " to " << c.arc.x << "," << c.arc.y;
+        EXPECT_NEAR(out.cx, c.expected.cx, 1e-9);
+        EXPECT_NEAR(out.cy, c.expected.cy, 1e-9);
+        EXPECT_NEAR(out.rx, c.expected.rx, 1e-9);
+        EXPECT_NEAR(out.ry, c.expected.ry, 1e-9);
+        EXPECT_NEAR(out.start_angle, c.expected.start_angle, 1e-9);
+        EXPECT_NEAR(out.sweep_angle, c.expected.sweep_angle, 1e-9);
+    }
+}
+
+TEST(ArcToCenter, EndPointLiesOnTheCorrectedEllipse) {
+    // A rotated ellipse whose radii are too small: the end point must still be reached.
+    svgdoc_arc_t arc{2, 1, 30, 1, 0, 17, 9};
+    svgdoc_arc_center_t c{};
+    ASSERT_EQ(svgdoc_arc_to_center(3, 4, &arc, &c), 0);
+    const double pi = std::numbers::pi;
+    const double r = 30 * pi / 180;
+    for (double angle : {c.start_angle, c.start_angle + c.sweep_angle}) {
+        double t = angle * pi / 180;
+        double u = c.rx * std::cos(t), v = c.ry * std::sin(t);
+        double x = c.cx + u * std::cos(r) - v * std::sin(r);
+        double y = c.cy + u * std::sin(r) + v * std::cos(r);
+        if (angle == c.start_angle) {
+            EXPECT_NEAR(x, 3, 1e-9);
+            EXPECT_NEAR(y, 4, 1e-9);
+        } else {
+            EXPECT_NEAR(x, 17, 1e-9);
+            EXPECT_NEAR(y, 9, 1e-9);
+        }
+    }
+    EXPECT_GT(c.rx, 2);
+    EXPECT_NEAR(c.rx / c.ry, 2, 1e-12);
+}
