@@ -57,8 +57,15 @@ svgdoc_status_t pel_apply_view_box(void *closure, const svgdoc_view_box_t *view_
                                    const svgdoc_length_t *width, const svgdoc_length_t *height) {
     pel_engine_t *engine = as_engine(closure);
     pel_gstate_t *s = engine->state;
-    const double a = pel_length_resolve(s, width);
-    const double b = pel_length_resolve(s, height);
+    // A percentage size is the viewport's own: once set_viewport ran, the percentage bases
+    // are that viewport, and resolving again would apply the percentage twice.
+    const bool own = s->viewport_set != 0;
+    const double a = own && width->unit == SVGDOC_LENGTH_UNIT_PERCENT
+                         ? s->viewport_width.scaled
+                         : pel_length_resolve(s, width);
+    const double b = own && height->unit == SVGDOC_LENGTH_UNIT_PERCENT
+                         ? s->viewport_height.scaled
+                         : pel_length_resolve(s, height);
     s->percent_base_width.unscaled = view_box->width;
     s->percent_base_height.unscaled = view_box->height;
 

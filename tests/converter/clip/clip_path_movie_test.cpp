@@ -139,6 +139,30 @@ TEST(ClipPathMovie, NestedSvgHasItsViewportClipOutsideItsClipPath) {
     EXPECT_EQ(inside(c.movie, content[1]).size(), 1u);
 }
 
+TEST(ClipPathMovie, PercentageViewportsWithAViewBoxFillTheirClip) {
+    // 50% of the 400-unit root is 200 units (4000 twips), for the clip and for the content that
+    // the view box maps onto it: the percentage is taken once, by a nested svg and by a symbol.
+    for (const char *body :
+         {"<svg width='50%' height='50%' viewBox='0 0 1 1'><rect width='1' height='1'/></svg>",
+          "<symbol id='s' viewBox='0 0 1 1'><rect width='1' height='1'/></symbol>"
+          "<use xlink:href='#s' width='50%' height='50%'/>"}) {
+        SCOPED_TRACE(body);
+        const auto c = convert(body);
+        ASSERT_EQ(c.result.status, 0) << c.result.err;
+        const auto places = swfread::placements(c.movie.tags);
+        ASSERT_EQ(places.size(), 2u);
+        expect_pair(c.movie, places, 0);
+        const auto viewport = inside(c.movie, places[0]);
+        ASSERT_EQ(viewport.size(), 1u);
+        EXPECT_EQ(placed_extent(*shape_of(c.movie, viewport[0]), *viewport[0]),
+                  (swfread::Rect{0, 4000, 0, 4000}));
+        const auto content = inside(c.movie, places[1]);
+        ASSERT_EQ(content.size(), 1u);
+        EXPECT_EQ(placed_extent(*shape_of(c.movie, content[0]), *content[0]),
+                  (swfread::Rect{0, 4000, 0, 4000}));
+    }
+}
+
 TEST(ClipPathMovie, ContentThatDrawsNothingLeavesAnEmptyPair) {
     for (const char *body : {"<rect width='0' height='0' clip-path='url(#c)'/>",
                              "<g clip-path='url(#c)'><rect width='0' height='10'/></g>"}) {
