@@ -7,6 +7,7 @@
 #include "converter/shapes.h"
 #include "svgdoc/path_data.h"
 #include "swf/movie.h"
+#include "swf/settings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,9 @@
 #include <vector>
 
 namespace {
+
+// Far coordinates are clamped with a warning each; millions of them would only fill the log.
+void quiet(const char *, ...) {}
 
 void check_list(const svgdoc_path_data_t &data) {
     const svgdoc_path_op_t *last = nullptr;
@@ -33,6 +37,7 @@ void draw(const svgdoc_path_data_t &data) {
     pel_engine_t *engine = nullptr;
     if (!pel_engine_create(&engine)) return;
     pel_movie_t *movie = pel_movie_create();
+    swf::set_warning_handler(quiet);
     if (movie) {
         engine->movie = movie;
         pel_gstate_t *state = nullptr;
