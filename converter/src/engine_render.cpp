@@ -71,14 +71,6 @@ swf::DisplayItem *pel_engine_add_element_item(pel_engine_t *engine, swf::Charact
     return pel_engine_add_item(engine, engine->movie, character);
 }
 
-swf::DisplayItem *pel_engine_add_movie_item(pel_engine_t *engine, swf::Character *character) {
-    if (engine->hooks && engine->hooks->add_item)
-        return engine->hooks->add_item(engine->hook_closure, engine, engine->movie, character);
-    // Into the innermost container, so that text stays in document order under clips, masks
-    // and opacity groups instead of escaping them.
-    return pel_engine_add_item(engine, engine->movie, character);
-}
-
 void pel_engine_document_size(pel_engine_t *engine, svgdoc_t *document, double *width,
                               double *height) {
     svgdoc_length_t w, h;

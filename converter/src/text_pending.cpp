@@ -67,7 +67,7 @@ svgdoc_status_t pel_flush_text_field(pel_engine_t *engine) {
     field->set_field_width(static_cast<float>(pel_text_field_width(field->text().c_str(), size)));
     const double w = field->width();
     const double h = field->height();
-    swf::DisplayItem *item = pel_engine_add_movie_item(engine, field);
+    swf::DisplayItem *item = pel_engine_add_element_item(engine, field);
     if (!item) return SVGDOC_STATUS_NO_MEMORY;
     double x = 0, y = 0;
     pel_text_field_origin(state->text_anchor, engine->text_x, engine->text_y, size, w, &x, &y);

@@ -4,6 +4,8 @@
 #include "png_rgb.h"
 #include "process.h"
 
+#include "render_tools.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -115,29 +117,27 @@ bool near(const std::uint8_t *px, Rgb c) {
 }
 
 TEST(Player, ScriptsChangeThePicture) {
-    const std::string tool = std::string(PEL_SHARED_TOOLS) + "/swf-render";
-    if (!std::filesystem::exists(tool)) GTEST_SKIP() << "no swf-render under " PEL_SHARED_TOOLS;
+    PEL_SKIP_WITHOUT_RENDER_TOOLS();
     TempDir dir;
     const std::string in = dir.write("in.svg", kSquareSvg);
     const std::vector<Case> all = cases();
-    {
-        std::ofstream list(dir.file("swf.list"));
-        for (const Case &c : all) {
-            std::vector<std::string> args;
-            if (c.sprites) args.push_back("--sprites");
-            for (std::size_t i = 0; i < c.scripts.size(); ++i) {
-                args.push_back("--asf");
-                args.push_back(dir.write(c.name + std::to_string(i) + ".as", c.scripts[i]));
-            }
-            args.push_back(in);
-            args.push_back(dir.file(c.name + ".swf"));
-            const auto r = run_pel(args);
-            ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
-            list << dir.file(c.name + ".swf") << "\t" << dir.file(c.name + ".png") << "\n";
+    std::vector<std::pair<std::string, std::string>> jobs;
+    for (const Case &c : all) {
+        std::vector<std::string> args;
+        if (c.sprites) args.push_back("--sprites");
+        for (std::size_t i = 0; i < c.scripts.size(); ++i) {
+            args.push_back("--asf");
+            args.push_back(dir.write(c.name + std::to_string(i) + ".as", c.scripts[i]));
         }
+        args.push_back(in);
+        args.push_back(dir.file(c.name + ".swf"));
+        const auto r = run_pel(args);
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+        jobs.emplace_back(dir.file(c.name + ".swf"), dir.file(c.name + ".png"));
     }
-    const auto rendered = run_process({tool, "--batch", dir.file("swf.list")});
-    ASSERT_EQ(rendered.status, 0) << rendered.err;
+    const auto rendered = testsupport::render_batch("swf-render", jobs, dir.path());
+    PEL_SKIP_UNLESS_STARTED(rendered);
+    ASSERT_EQ(rendered.process.status, 0) << rendered.process.err;
     for (const Case &c : all) {
         SCOPED_TRACE(c.name);
         int w = 0, h = 0;

@@ -95,9 +95,10 @@ svgdoc_status_t pel_engine_render_isolated(pel_engine_t *engine,
                                                                      void *closure),
                                            void *closure);
 
-// Placement of drawn items: through the add_item hook when there is one.
+// Placement of drawn items, text fields included: through the add_item hook when there is
+// one, else into the innermost container, so that items stay in document order under clips,
+// masks and opacity groups.
 swf::DisplayItem *pel_engine_add_element_item(pel_engine_t *engine, swf::Character *character);
-swf::DisplayItem *pel_engine_add_movie_item(pel_engine_t *engine, swf::Character *character);
 
 // The movie's width and height in user units, after the render.
 void pel_engine_document_size(pel_engine_t *engine, svgdoc_t *document, double *width,

@@ -178,7 +178,8 @@ TEST(ClipPathMovie, ContentThatDrawsNothingLeavesAnEmptyPair) {
 }
 
 TEST(ClipPathMovie, TextInAClipPathIsBlackAndDeviceTextIsDropped) {
-    if (access(clipfix::sans.c_str(), R_OK) != 0) GTEST_SKIP() << "DejaVu fonts are not installed";
+    // The bootstrap installs fonts-dejavu-core.
+    ASSERT_EQ(access(clipfix::sans.c_str(), R_OK), 0) << "no DejaVu fonts";
     const auto c = convert("<clipPath id='c'><text x='10' y='50' font-family='F' font-size='40' "
                            "fill='red' fill-opacity='0.2'>Clip</text>"
                            "<text x='10' y='90' font-family='serif'>device</text></clipPath>"

@@ -1,3 +1,5 @@
+#include "render_tools.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,47 +122,39 @@ void compare_probes(const std::string &swf_png, const std::string &svg_png,
 
 // One test for all pictures: the player and the browser each start once for the batch.
 TEST(ClipPictures, EachMovieLooksLikeItsSvg) {
-    const std::string tools = PEL_SHARED_TOOLS;
-    if (!fs::exists(tools + "/swf-render"))
-        GTEST_SKIP() << "the render tools are not beside the checkout (" << tools << ")";
+    PEL_SKIP_WITHOUT_RENDER_TOOLS();
     TempDir dir;
     const std::vector<std::string> names = case_names();
     ASSERT_FALSE(names.empty());
     std::map<std::string, std::string> convert_errors;
-    {
-        std::ofstream swf_list(dir.file("swf.list")), svg_list(dir.file("svg.list"));
-        for (const auto &name : names) {
-            const std::string svg = std::string(PEL_TEST_DATA) + "/clip_pictures/" + name + ".svg";
-            const std::string swf = dir.file(name + ".swf");
-            std::vector<std::string> args;
-            if (const auto it = kCases.find(name); it != kCases.end()) args = it->second.options;
-            args.push_back(svg);
-            args.push_back(swf);
-            const auto r = run_pel(args);
-            if (r.status != 0) {
-                convert_errors[name] = r.err;
-                continue;
-            }
-            swf_list << swf << "\t" << dir.file(name + ".swf.png") << "\n";
-            svg_list << svg << "\t" << dir.file(name + ".svg.png") << "\n";
+    std::vector<std::pair<std::string, std::string>> swf_jobs, svg_jobs;
+    for (const auto &name : names) {
+        const std::string svg = std::string(PEL_TEST_DATA) + "/clip_pictures/" + name + ".svg";
+        const std::string swf = dir.file(name + ".swf");
+        std::vector<std::string> args;
+        if (const auto it = kCases.find(name); it != kCases.end()) args = it->second.options;
+        args.push_back(svg);
+        args.push_back(swf);
+        const auto r = run_pel(args);
+        if (r.status != 0) {
+            convert_errors[name] = r.err;
+            continue;
         }
+        swf_jobs.emplace_back(swf, dir.file(name + ".swf.png"));
+        svg_jobs.emplace_back(svg, dir.file(name + ".svg.png"));
     }
-    const auto a = run_process(
-        {tools + "/swf-render", "--batch", dir.file("swf.list"), "--browsers", "2", "--jobs", "4"});
-    const auto b = run_process({tools + "/svg-render", "--batch", dir.file("svg.list")});
-    bool any = false;
-    for (const auto &name : names)
-        any = any || fs::exists(dir.file(name + ".swf.png"));
-    if (a.status == 2 || b.status == 2 || (!any && a.status != 0))
-        GTEST_SKIP() << "the render tools could not start: " << a.err.substr(0, 400)
-                     << b.err.substr(0, 400);
+    // Conversion errors are failures whatever the tools do.
+    for (const auto &[name, err] : convert_errors)
+        ADD_FAILURE() << name << ": pel failed: " << err;
+    const auto a = testsupport::render_batch("swf-render", swf_jobs, dir.path(),
+                                             {"--browsers", "2", "--jobs", "4"});
+    PEL_SKIP_UNLESS_STARTED(a);
+    const auto b = testsupport::render_batch("svg-render", svg_jobs, dir.path());
+    PEL_SKIP_UNLESS_STARTED(b);
 
     for (const auto &name : names) {
         SCOPED_TRACE(name);
-        if (convert_errors.count(name)) {
-            ADD_FAILURE() << "pel failed: " << convert_errors[name];
-            continue;
-        }
+        if (convert_errors.count(name)) continue;
         const auto it = kCases.find(name);
         if (it == kCases.end()) {
             ADD_FAILURE() << name << " has no tolerance in the table";
@@ -170,15 +164,15 @@ TEST(ClipPictures, EachMovieLooksLikeItsSvg) {
         const std::string swf_png = dir.file(name + ".swf.png");
         const std::string svg_png = dir.file(name + ".svg.png");
         if (!fs::exists(swf_png) || !fs::exists(svg_png)) {
-            ADD_FAILURE() << "no picture of " << name << ": " << a.err.substr(0, 400)
-                          << b.err.substr(0, 400);
+            ADD_FAILURE() << "no picture of " << name << ": " << a.process.err.substr(0, 400)
+                          << b.process.err.substr(0, 400);
             continue;
         }
         if (!t.probes.empty()) {
             compare_probes(swf_png, svg_png, t.probes);
             continue;
         }
-        const auto r = run_process({tools + "/img-diff", swf_png, svg_png});
+        const auto r = run_process({testsupport::shared_tool("img-diff"), swf_png, svg_png});
         if (r.status != 0) {
             ADD_FAILURE() << r.err;
             continue;

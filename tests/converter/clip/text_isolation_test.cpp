@@ -44,7 +44,8 @@ std::vector<PlacedText> texts(const swfread::Movie &m) {
 }
 
 TEST(TextIsolation, RunsAfterAClippedOrMaskedRunContinueWhereItEnded) {
-    if (access(clipfix::sans.c_str(), R_OK) != 0) GTEST_SKIP() << "DejaVu fonts are not installed";
+    // The bootstrap installs fonts-dejavu-core.
+    ASSERT_EQ(access(clipfix::sans.c_str(), R_OK), 0) << "no DejaVu fonts";
     // The definitions' own texts stand far away; the run after the clipped one must not
     // start where they end.
     for (const char *reference : {"clip-path='url(#c)'", "mask='url(#m)'"}) {

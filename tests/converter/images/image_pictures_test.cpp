@@ -1,6 +1,8 @@
 // Documents with images drawn by a real SWF player and by the browser, compared. The
 // images are made here; both renderers read the same files beside the document.
 
+#include "render_tools.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -119,9 +121,7 @@ double field(const std::string &line, const std::string &key) {
 }
 
 TEST(ImagePictures, EachMovieLooksLikeItsSvg) {
-    const std::string tools = PEL_SHARED_TOOLS;
-    if (!fs::exists(tools + "/swf-render"))
-        GTEST_SKIP() << "the render tools are not beside the checkout (" << tools << ")";
+    PEL_SKIP_WITHOUT_RENDER_TOOLS();
     TempDir dir;
     dir.write("blocks.png", encode_png_rgba(40, 24, blocks(40, 24, false)));
     dir.write("alpha.png", encode_png_rgba(48, 24, blocks(48, 24, true)));
@@ -136,38 +136,32 @@ TEST(ImagePictures, EachMovieLooksLikeItsSvg) {
         dir.write("exif.jpg", encode_jpeg(exif));
     }
     const std::vector<Case> all = cases();
-    {
-        std::ofstream swf_list(dir.file("swf.list")), svg_list(dir.file("svg.list"));
-        for (const Case &c : all) {
-            const std::string svg =
-                dir.write(std::string(c.name) + ".svg",
-                          "<svg xmlns='http://www.w3.org/2000/svg' "
-                          "xmlns:xlink='http://www.w3.org/1999/xlink' width='400' "
-                          "height='300'><rect width='400' height='300' fill='white'/>" +
-                              c.body + "</svg>");
-            const auto r = run_pel({svg, dir.file(std::string(c.name) + ".swf")});
-            ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
-            EXPECT_EQ(r.err, "") << c.name;
-            swf_list << dir.file(std::string(c.name) + ".swf") << "\t"
-                     << dir.file(std::string(c.name) + ".swf.png") << "\n";
-            svg_list << svg << "\t" << dir.file(std::string(c.name) + ".svg.png") << "\n";
-        }
+    std::vector<std::pair<std::string, std::string>> swf_jobs, svg_jobs;
+    for (const Case &c : all) {
+        const std::string svg =
+            dir.write(std::string(c.name) + ".svg",
+                      "<svg xmlns='http://www.w3.org/2000/svg' "
+                      "xmlns:xlink='http://www.w3.org/1999/xlink' width='400' "
+                      "height='300'><rect width='400' height='300' fill='white'/>" +
+                          c.body + "</svg>");
+        const auto r = run_pel({svg, dir.file(std::string(c.name) + ".swf")});
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(r.err, "") << c.name;
+        swf_jobs.emplace_back(dir.file(std::string(c.name) + ".swf"),
+                              dir.file(std::string(c.name) + ".swf.png"));
+        svg_jobs.emplace_back(svg, dir.file(std::string(c.name) + ".svg.png"));
     }
-    const auto a = run_process({tools + "/swf-render", "--batch", dir.file("swf.list")});
-    const auto b = run_process({tools + "/svg-render", "--batch", dir.file("svg.list")});
-    bool any = false;
-    for (const Case &c : all)
-        any = any || fs::exists(dir.file(std::string(c.name) + ".swf.png"));
-    if (a.status == 2 || b.status == 2 || (!any && a.status != 0))
-        GTEST_SKIP() << "the render tools could not start: " << a.err.substr(0, 400)
-                     << b.err.substr(0, 400);
+    const auto a = testsupport::render_batch("swf-render", swf_jobs, dir.path());
+    PEL_SKIP_UNLESS_STARTED(a);
+    const auto b = testsupport::render_batch("svg-render", svg_jobs, dir.path());
+    PEL_SKIP_UNLESS_STARTED(b);
     for (const Case &c : all) {
         SCOPED_TRACE(c.name);
         const std::string swf_png = dir.file(std::string(c.name) + ".swf.png");
         const std::string svg_png = dir.file(std::string(c.name) + ".svg.png");
         ASSERT_TRUE(fs::exists(swf_png) && fs::exists(svg_png))
-            << a.err.substr(0, 400) << b.err.substr(0, 400);
-        const auto r = run_process({tools + "/img-diff", swf_png, svg_png});
+            << a.process.err.substr(0, 400) << b.process.err.substr(0, 400);
+        const auto r = run_process({testsupport::shared_tool("img-diff"), swf_png, svg_png});
         ASSERT_EQ(r.status, 0) << r.err;
         RecordProperty(c.name, r.out);
         EXPECT_LE(field(r.out, "mean"), c.tolerance.mean) << r.out;

@@ -1,5 +1,7 @@
 #include "process.h"
 
+#include "render_tools.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -41,34 +43,29 @@ double field(const std::string &line, const std::string &key) {
 }
 
 TEST(MarkerPictures, MarkersLookAsInTheBrowser) {
-    const std::string tools = PEL_SHARED_TOOLS;
-    if (!fs::exists(tools + "/swf-render") || !fs::exists(tools + "/svg-render"))
-        GTEST_SKIP() << "the render tools are not beside the checkout (" << tools << ")";
+    PEL_SKIP_WITHOUT_RENDER_TOOLS();
     TempDir dir;
     const std::string data = std::string(PEL_TEST_DATA) + "/markers/";
-    {
-        std::ofstream swf_list(dir.file("swf.list")), svg_list(dir.file("svg.list"));
-        for (const Case &c : kCases) {
-            const std::string svg = data + c.name + ".svg",
-                              swf = dir.file(c.name + std::string(".swf"));
-            const auto r = run_pel({svg, swf});
-            ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
-            swf_list << swf << "\t" << swf << ".png\n";
-            svg_list << svg << "\t" << dir.file(c.name + std::string(".svg.png")) << "\n";
-        }
+    std::vector<std::pair<std::string, std::string>> swf_jobs, svg_jobs;
+    for (const Case &c : kCases) {
+        const std::string svg = data + c.name + ".svg",
+                          swf = dir.file(c.name + std::string(".swf"));
+        const auto r = run_pel({svg, swf});
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+        swf_jobs.emplace_back(swf, swf + ".png");
+        svg_jobs.emplace_back(svg, dir.file(c.name + std::string(".svg.png")));
     }
-    const auto a = run_process({tools + "/swf-render", "--batch", dir.file("swf.list")});
-    const auto b = run_process({tools + "/svg-render", "--batch", dir.file("svg.list")});
-    if (a.status == 2 || b.status == 2)
-        GTEST_SKIP() << "the render tools could not start: " << a.err.substr(0, 400)
-                     << b.err.substr(0, 400);
+    const auto a = testsupport::render_batch("swf-render", swf_jobs, dir.path());
+    PEL_SKIP_UNLESS_STARTED(a);
+    const auto b = testsupport::render_batch("svg-render", svg_jobs, dir.path());
+    PEL_SKIP_UNLESS_STARTED(b);
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.name);
         const std::string swf_png = dir.file(c.name + std::string(".swf.png"));
         const std::string svg_png = dir.file(c.name + std::string(".svg.png"));
         ASSERT_TRUE(fs::exists(swf_png) && fs::exists(svg_png))
-            << a.err.substr(0, 400) << b.err.substr(0, 400);
-        const auto r = run_process({tools + "/img-diff", swf_png, svg_png});
+            << a.process.err.substr(0, 400) << b.process.err.substr(0, 400);
+        const auto r = run_process({testsupport::shared_tool("img-diff"), swf_png, svg_png});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "") << "sizes differ";
         const double mean = field(r.out, "mean"), differ = field(r.out, "differ");

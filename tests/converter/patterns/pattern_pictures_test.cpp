@@ -3,6 +3,8 @@
 
 #include "process.h"
 
+#include "render_tools.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -62,53 +64,46 @@ std::string source(const Case &c) {
 
 // One batch for all pictures: the player and the browser each start once.
 TEST(PatternPictures, EachMovieLooksLikeItsSvg) {
-    const std::string tools = PEL_SHARED_TOOLS;
-    if (!fs::exists(tools + "/swf-render"))
-        GTEST_SKIP() << "the render tools are not beside the checkout (" << tools << ")";
+    PEL_SKIP_WITHOUT_RENDER_TOOLS();
     TempDir dir;
     std::map<std::string, std::string> convert_errors;
-    {
-        std::ofstream swf_list(dir.file("swf.list")), svg_list(dir.file("svg.list"));
-        std::map<std::string, bool> listed;
-        for (const Case &c : kCases) {
-            std::vector<std::string> args = c.options;
-            args.push_back(source(c));
-            args.push_back(dir.file(std::string(c.name) + ".swf"));
-            const auto r = run_pel(args);
-            if (r.status != 0) {
-                convert_errors[c.name] = r.err;
-                continue;
-            }
-            swf_list << dir.file(std::string(c.name) + ".swf") << "\t"
-                     << dir.file(std::string(c.name) + ".swf.png") << "\n";
-            if (!listed[c.svg])
-                svg_list << source(c) << "\t" << dir.file(std::string(c.svg) + ".svg.png") << "\n";
-            listed[c.svg] = true;
+    std::vector<std::pair<std::string, std::string>> swf_jobs, svg_jobs;
+    std::map<std::string, bool> listed;
+    for (const Case &c : kCases) {
+        std::vector<std::string> args = c.options;
+        args.push_back(source(c));
+        args.push_back(dir.file(std::string(c.name) + ".swf"));
+        const auto r = run_pel(args);
+        if (r.status != 0) {
+            convert_errors[c.name] = r.err;
+            continue;
         }
+        swf_jobs.emplace_back(dir.file(std::string(c.name) + ".swf"),
+                              dir.file(std::string(c.name) + ".swf.png"));
+        if (!listed[c.svg])
+            svg_jobs.emplace_back(source(c), dir.file(std::string(c.svg) + ".svg.png"));
+        listed[c.svg] = true;
     }
-    const auto a = run_process(
-        {tools + "/swf-render", "--batch", dir.file("swf.list"), "--browsers", "2", "--jobs", "4"});
-    const auto b = run_process({tools + "/svg-render", "--batch", dir.file("svg.list")});
-    bool any = false;
-    for (const Case &c : kCases)
-        any = any || fs::exists(dir.file(std::string(c.name) + ".swf.png"));
-    if (a.status == 2 || b.status == 2 || (!any && a.status != 0))
-        GTEST_SKIP() << "the render tools could not start: " << a.err.substr(0, 400)
-                     << b.err.substr(0, 400);
+    // Conversion errors are failures whatever the tools do.
+    for (const auto &[name, err] : convert_errors)
+        ADD_FAILURE() << name << ": pel failed: " << err;
+    const auto a = testsupport::render_batch("swf-render", swf_jobs, dir.path(),
+                                             {"--browsers", "2", "--jobs", "4"});
+    PEL_SKIP_UNLESS_STARTED(a);
+    const auto b = testsupport::render_batch("svg-render", svg_jobs, dir.path());
+    PEL_SKIP_UNLESS_STARTED(b);
 
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.name);
-        if (convert_errors.count(c.name)) {
-            ADD_FAILURE() << "pel failed: " << convert_errors[c.name];
-            continue;
-        }
+        if (convert_errors.count(c.name)) continue;
         const std::string swf_png = dir.file(std::string(c.name) + ".swf.png");
         const std::string svg_png = dir.file(std::string(c.svg) + ".svg.png");
         if (!fs::exists(swf_png) || !fs::exists(svg_png)) {
-            ADD_FAILURE() << "no picture: " << a.err.substr(0, 400) << b.err.substr(0, 400);
+            ADD_FAILURE() << "no picture: " << a.process.err.substr(0, 400)
+                          << b.process.err.substr(0, 400);
             continue;
         }
-        const auto r = run_process({tools + "/img-diff", swf_png, svg_png});
+        const auto r = run_process({testsupport::shared_tool("img-diff"), swf_png, svg_png});
         ASSERT_EQ(r.status, 0) << r.err;
         const double mean = field(r.out, "mean"), differ = field(r.out, "differ");
         RecordProperty(c.name, r.out);

@@ -3,6 +3,8 @@
 // start, centre for middle, right for end) and the baseline must land within 2 px of the
 // browser's; device-font text must also keep clear of its field's edges, where the player
 // cuts glyphs off.
+#include "render_tools.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -164,18 +166,16 @@ std::vector<FieldBox> field_boxes(const std::string &swf) {
 class TextPictures : public ::testing::Test {
   protected:
     void SetUp() override {
-        tools = PEL_SHARED_TOOLS;
-        if (!fs::exists(tools + "/swf-render") || !fs::exists(tools + "/svg-render"))
-            GTEST_SKIP() << "the render tools are not beside the checkout (" << tools << ")";
-        if (access((dejavu + "DejaVuSans.ttf").c_str(), R_OK) != 0)
-            GTEST_SKIP() << "DejaVu fonts are not installed";
+        PEL_SKIP_WITHOUT_RENDER_TOOLS();
+        // The bootstrap installs fonts-dejavu-core.
+        ASSERT_EQ(access((dejavu + "DejaVuSans.ttf").c_str(), R_OK), 0) << "no DejaVu fonts";
     }
 
     // Converts every page (with the options a page gives), renders the movies and the
     // documents in one batch each, and leaves the pictures under dir.
     void render(const std::vector<Page> &all,
                 const std::function<std::vector<std::string>(const Page &)> &options) {
-        std::ofstream swf_list(dir.file("swf.list")), svg_list(dir.file("svg.list"));
+        std::vector<std::pair<std::string, std::string>> swf_jobs, svg_jobs;
         for (const Page &p : all) {
             const std::string svg = dir.write(p.name + ".svg", p.svg());
             std::vector<std::string> args = options(p);
@@ -183,19 +183,16 @@ class TextPictures : public ::testing::Test {
             args.push_back(dir.file(p.name + ".swf"));
             const auto r = run_pel(args);
             ASSERT_EQ(r.status, 0) << p.name << ": " << r.err;
-            swf_list << dir.file(p.name + ".swf") << "\t" << dir.file(p.name + ".swf.png") << "\n";
-            svg_list << svg << "\t" << dir.file(p.name + ".svg.png") << "\n";
+            swf_jobs.emplace_back(dir.file(p.name + ".swf"), dir.file(p.name + ".swf.png"));
+            svg_jobs.emplace_back(svg, dir.file(p.name + ".svg.png"));
         }
-        swf_list.close();
-        svg_list.close();
-        const auto a = run_process({tools + "/swf-render", "--batch", dir.file("swf.list"),
-                                    "--browsers", "2", "--jobs", "2"});
-        const auto b = run_process({tools + "/svg-render", "--batch", dir.file("svg.list")});
-        if (a.status == 2 || b.status == 2)
-            GTEST_SKIP() << "the render tools could not start: " << a.err.substr(0, 400)
-                         << b.err.substr(0, 400);
-        ASSERT_EQ(a.status, 0) << a.err.substr(0, 800);
-        ASSERT_EQ(b.status, 0) << b.err.substr(0, 800);
+        const auto a = testsupport::render_batch("swf-render", swf_jobs, dir.path(),
+                                                 {"--browsers", "2", "--jobs", "2"});
+        PEL_SKIP_UNLESS_STARTED(a);
+        const auto b = testsupport::render_batch("svg-render", svg_jobs, dir.path());
+        PEL_SKIP_UNLESS_STARTED(b);
+        ASSERT_EQ(a.process.status, 0) << a.process.err.substr(0, 800);
+        ASSERT_EQ(b.process.status, 0) << b.process.err.substr(0, 800);
     }
 
     // Every row's ink in the player's picture against the browser's.
@@ -241,7 +238,6 @@ class TextPictures : public ::testing::Test {
         }
     }
 
-    std::string tools;
     TempDir dir;
 };
 
