@@ -18,7 +18,6 @@ namespace {
 
 using testsupport::read_file;
 using testsupport::run_pel;
-using testsupport::run_process;
 using testsupport::TempDir;
 
 using astest::kSquareSvg;

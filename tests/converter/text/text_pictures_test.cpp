@@ -20,9 +20,7 @@
 #include "process.h"
 #include "swfread.h"
 
-namespace fs = std::filesystem;
 using testsupport::run_pel;
-using testsupport::run_process;
 using testsupport::TempDir;
 
 namespace {
