@@ -7,6 +7,7 @@
 #include "converter/gstate.h"
 #include "converter/matrix.h"
 #include "converter/movie.h"
+#include "raster/cairo_calls.h"
 #include "raster/raster_engine.h"
 #include "svgdoc/document.h"
 #include "svgdoc/refs.h"
@@ -17,7 +18,6 @@
 #include "swf/style.h"
 
 #include <algorithm>
-#include <cairo.h>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -128,6 +128,7 @@ bool real_view_box_fit(const svgdoc_render_ops_t *ops, void *closure,
 // tile's width and height in the shape's coordinates), the view box is fitted to it.
 bool draw_tile(pel_engine_t *engine, const svgdoc_pattern_ref_t *pattern, const pel_matrix_t &r,
                const double *real_size, int iw, int ih, Tile &tile) {
+    if (!raster_cairo_load()) return false;
     tile.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iw, ih);
     if (cairo_surface_status(tile.surface) != CAIRO_STATUS_SUCCESS) return false;
     tile.cr = cairo_create(tile.surface);

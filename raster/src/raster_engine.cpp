@@ -64,6 +64,7 @@ const svgdoc_render_ops_t raster_render_ops = {
 svgdoc_status_t raster_engine_create(raster_engine_t **out) {
     if (!out) return SVGDOC_STATUS_INVALID_CALL;
     *out = nullptr;
+    if (!raster_cairo_load()) return SVGDOC_STATUS_UNEXPECTED_ERROR;
     try {
         auto *engine = new (std::nothrow) raster_engine_t{};
         if (!engine) return SVGDOC_STATUS_NO_MEMORY;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "raster/cairo_calls.h"
 #include "raster/raster_engine.h"
 
 #include "svgdoc/length.h"

@@ -1,17 +1,50 @@
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include "io/fetch_internal.h"
 #include "io/uri_internal.h"
 #include "svgdoc/resource.h"
 
 // Network fetches through libcurl's easy interface, http and https only.
+//
+// libcurl is loaded on the first network fetch, not linked: it and what it links (TLS,
+// Kerberos, LDAP, SSH) take longer to load and initialise than a small document takes to
+// convert, and most runs fetch nothing.
 
 namespace {
 
 svgdoc_fetch_limits_t limits = {30, 60, 1, 256ull << 20, 120};
 
+struct curl_library {
+    decltype(&::curl_easy_init) easy_init;
+    decltype(&::curl_easy_setopt) easy_setopt;
+    decltype(&::curl_easy_perform) easy_perform;
+    decltype(&::curl_easy_cleanup) easy_cleanup;
+};
+
+template <class F> bool resolve(void *library, const char *name, F &call) {
+    call = reinterpret_cast<F>(dlsym(library, name));
+    return call != nullptr;
+}
+
+// The library's calls, or null when it cannot be loaded; loaded once, never unloaded.
+const curl_library *curl() {
+    static const curl_library *const loaded = []() -> const curl_library * {
+        void *library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return nullptr;
+        static curl_library calls{};
+        if (!resolve(library, "curl_easy_init", calls.easy_init) ||
+            !resolve(library, "curl_easy_setopt", calls.easy_setopt) ||
+            !resolve(library, "curl_easy_perform", calls.easy_perform) ||
+            !resolve(library, "curl_easy_cleanup", calls.easy_cleanup))
+            return nullptr;
+        return &calls;
+    }();
+    return loaded;
+}
+
 struct curl_cleanup {
-    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL *handle) const { curl()->easy_cleanup(handle); }
 };
 
 } // namespace
@@ -61,7 +94,9 @@ size_t svgdoc_fetch_curl_write(char *bytes, size_t size, size_t count, void *dat
 
 svgdoc_status_t svgdoc_fetch_curl(const svgdoc_uri_t *uri, void *context,
                                   svgdoc_fetch_chunk_fn callback) {
-    std::unique_ptr<CURL, curl_cleanup> handle(curl_easy_init());
+    const curl_library *lib = curl();
+    if (!lib) return SVGDOC_STATUS_IO_ERROR;
+    std::unique_ptr<CURL, curl_cleanup> handle(lib->easy_init());
     if (!handle) return SVGDOC_STATUS_NO_MEMORY;
     char *text = nullptr;
     svgdoc_status_t status = svgdoc_uri_to_string(uri, &text);
@@ -69,23 +104,23 @@ svgdoc_status_t svgdoc_fetch_curl(const svgdoc_uri_t *uri, void *context,
     svgdoc_cstr_ptr url(text);
     svgdoc_fetch_curl_sink_t sink{context, callback, SVGDOC_STATUS_SUCCESS, 0};
     CURL *h = handle.get();
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 1L);
-    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, svgdoc_fetch_curl_write);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(h, CURLOPT_URL, url.get());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connect_timeout_seconds);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.low_speed_bytes);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.low_speed_seconds);
+    lib->easy_setopt(h, CURLOPT_NOPROGRESS, 1L);
+    lib->easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+    lib->easy_setopt(h, CURLOPT_WRITEFUNCTION, svgdoc_fetch_curl_write);
+    lib->easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    lib->easy_setopt(h, CURLOPT_URL, url.get());
+    lib->easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib->easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib->easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    lib->easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+    lib->easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connect_timeout_seconds);
+    lib->easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.low_speed_bytes);
+    lib->easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.low_speed_seconds);
     // A server that trickles just above the low-speed floor is still cut off.
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, limits.total_seconds);
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_bytes));
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    CURLcode code = curl_easy_perform(h);
+    lib->easy_setopt(h, CURLOPT_TIMEOUT, limits.total_seconds);
+    lib->easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_bytes));
+    lib->easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    CURLcode code = lib->easy_perform(h);
     if (code == CURLE_OK) return SVGDOC_STATUS_SUCCESS;
     if (sink.status != SVGDOC_STATUS_SUCCESS) return sink.status;
     return svgdoc_fetch_status_from_curl(code);
