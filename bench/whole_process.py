@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Whole-process cost of pel against a bare XML parse.
+
+Generates documents of cubic and arc paths with solid and gradient fills and strokes
+(10,000, 50,000 and 100,000 paths, with and without a style sheet of 200 rules), then runs
+`pel in.svg out.swf` and `xmlwf in.svg` in turn on each and prints the median of the
+paired time ratios, pel's peak resident memory and that peak over the input's size.
+
+    bench/whole_process.py [--pel PATH] [--pairs N] [--keep DIR] [--sizes 10000,50000,100000]
+
+The last lines compare the largest document's time with the smallest's.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+RULES = 200
+
+
+def path_data(i):
+    x, y = (i * 37) % 900, (i * 53) % 700
+    return (f"M{x} {y}c10-20 30-20 40 0s30 20 40 0a15 10 30 0 1 20 20"
+            f"C{x + 60} {y + 50} {x + 30} {y + 70} {x + 10} {y + 60}"
+            f"A25 25 0 1 0 {x + 5} {y + 40}q-5 10-10 15l-10 30z")
+
+
+def style_sheet():
+    # Class, id and descendant selectors; each kind a third of the rules.
+    rules = []
+    for k in range(RULES):
+        colour = f"#{(k * 2654435761) & 0xFFFFFF:06x}"
+        if k % 3 == 0:
+            rules.append(f".c{k} {{ fill: {colour}; stroke: #203040 }}")
+        elif k % 3 == 1:
+            rules.append(f"#p{k * 7} {{ stroke-width: 3 }}")
+        else:
+            rules.append(f"g.layer{k % 10} path.c{k} {{ stroke: {colour}; stroke-opacity: 0.8 }}")
+    return "<style type=\"text/css\">\n" + "\n".join(rules) + "\n</style>\n"
+
+
+def make_document(n, css):
+    out = ['<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="800">\n'
+           '<defs><linearGradient id="g"><stop offset="0" stop-color="red"/>'
+           '<stop offset="1" stop-color="blue"/></linearGradient></defs>\n']
+    if css:
+        out.append(style_sheet())
+    per_group = 100
+    for i in range(n):
+        if i % per_group == 0:
+            out.append(f'<g class="layer{(i // per_group) % 10}">\n' if css else "<g>\n")
+        fill = "url(#g)" if i % 2 else "#3366cc"
+        extra = f' id="p{i}" class="c{i % RULES}"' if css else ""
+        out.append(f'<path{extra} fill="{fill}" stroke="#102030" stroke-width="2" '
+                   f'd="{path_data(i)}"/>\n')
+        if i % per_group == per_group - 1 or i == n - 1:
+            out.append("</g>\n")
+    out.append("</svg>\n")
+    return "".join(out)
+
+
+def run(argv):
+    """Runs a command, returns (seconds, peak resident kB); fails loudly on a non-zero exit."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(proc.pid, 0)
+    elapsed = time.perf_counter() - start
+    err = proc.stderr.read().decode(errors="replace")
+    proc.stderr.close()
+    code = os.waitstatus_to_exitcode(status)
+    if code != 0 or err.strip():
+        sys.exit(f"{argv[0]} failed ({code}): {err.strip()}")
+    return elapsed, usage.ru_maxrss
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--pel", default=os.path.join(here, "..", "build", "release", "converter", "pel"))
+    ap.add_argument("--xmlwf", default=shutil.which("xmlwf") or "xmlwf")
+    ap.add_argument("--pairs", type=int, default=11)
+    ap.add_argument("--sizes", default="10000,50000,100000")
+    ap.add_argument("--keep", help="write the documents and movies here and keep them")
+    args = ap.parse_args()
+    if not os.access(args.pel, os.X_OK):
+        sys.exit(f"no pel at {args.pel} (run ./pel once to build it)")
+    if not shutil.which(args.xmlwf):
+        sys.exit("xmlwf not found (Debian package expat)")
+
+    work = args.keep or tempfile.mkdtemp(prefix="pel-bench-")
+    os.makedirs(work, exist_ok=True)
+    sizes = [int(s) for s in args.sizes.split(",")]
+    results = {}
+    print(f"{'document':<22}{'input':>10}{'pel ms':>10}{'xmlwf ms':>10}{'ratio':>8}"
+          f"{'peak MiB':>10}{'peak/input':>12}")
+    try:
+        for css in (False, True):
+            for n in sizes:
+                name = f"paths{n}{'-css' if css else ''}"
+                svg = os.path.join(work, name + ".svg")
+                swf = os.path.join(work, name + ".swf")
+                with open(svg, "w") as f:
+                    f.write(make_document(n, css))
+                size = os.path.getsize(svg)
+                run([args.pel, svg, swf])  # warm the page cache and the binaries
+                run([args.xmlwf, svg])
+                ratios, pel_times, xml_times, peaks = [], [], [], []
+                for _ in range(args.pairs):
+                    tp, peak = run([args.pel, svg, swf])
+                    tx, _ = run([args.xmlwf, svg])
+                    ratios.append(tp / tx)
+                    pel_times.append(tp)
+                    xml_times.append(tx)
+                    peaks.append(peak)
+                ratio = statistics.median(ratios)
+                peak_kb = max(peaks)
+                results[(css, n)] = (ratio, statistics.median(pel_times))
+                print(f"{name:<22}{size / 1e6:>8.1f}MB{statistics.median(pel_times) * 1e3:>10.0f}"
+                      f"{statistics.median(xml_times) * 1e3:>10.0f}{ratio:>8.2f}"
+                      f"{peak_kb / 1024:>10.1f}{peak_kb * 1024 / size:>12.2f}")
+        if len(sizes) >= 2:
+            small, large = sizes[0], sizes[-1]
+            for css in (False, True):
+                growth = results[(css, large)][1] / results[(css, small)][1]
+                print(f"{'with' if css else 'without'} style sheet: {large // small} times the paths "
+                      f"take {growth:.2f} times the time")
+    finally:
+        if not args.keep:
+            shutil.rmtree(work)
+
+
+if __name__ == "__main__":
+    main()
