@@ -46,7 +46,12 @@ svgdoc_status_t svgdoc_fetch_local(const svgdoc_uri_t *uri, void *context,
     status = svgdoc_platform_open_regular(path.get(), &opened);
     if (status != SVGDOC_STATUS_SUCCESS) return status;
     svgdoc_read_files_record(path.get());
+    // The blocks stay 4096 bytes; a larger stream buffer reads the file in fewer calls. It
+    // is declared first so that it outlives the stream.
+    constexpr size_t buffer_size = 65536;
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[buffer_size]);
     std::unique_ptr<FILE, file_closer> stream(opened);
+    if (buffer) std::setvbuf(stream.get(), buffer.get(), _IOFBF, buffer_size);
     char block[4096];
     for (;;) {
         size_t count = std::fread(block, 1, sizeof block, stream.get());
