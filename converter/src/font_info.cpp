@@ -1,6 +1,7 @@
 #include "converter/fonts.h"
 
 #include "common/copy_string.h"
+#include "common/freetype_calls.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,9 +9,6 @@
 #include <sys/stat.h>
 
 #include "swf/font.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 bool pel_font_file_exists(const char *path) {
     struct stat st;
@@ -50,7 +48,7 @@ int pel_font_info_read_fdb(const char *path, char **family, int *bold, int *ital
 int pel_font_info_read_freetype(const char *path, char **family, int *bold, int *italic,
                                 int *oblique) {
     FT_Library library;
-    if (FT_Init_FreeType(&library)) return 0;
+    if (!pel_freetype_load() || FT_Init_FreeType(&library)) return 0;
     FT_Face face;
     if (FT_New_Face(library, path, 0, &face)) {
         FT_Done_FreeType(library);

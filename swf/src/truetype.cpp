@@ -5,9 +5,7 @@
 
 #include "font_load.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
+#include "common/freetype_calls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,7 +126,7 @@ class FreeTypeSource : public GlyphSource {
 
 bool load_freetype(const char *path, FontParts &parts) {
     FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) return false;
+    if (!pel_freetype_load() || FT_Init_FreeType(&library) != 0) return false;
     FT_Face face = nullptr;
     if (FT_New_Face(library, path, 0, &face) != 0) {
         FT_Done_FreeType(library);
