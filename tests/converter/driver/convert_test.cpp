@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -95,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"percent_nothing_drawn", svg("width='50%' height='10%'"), {}, 225, 45},
         SizeCase{"dsize", svg(""), {"--dsize", "100x200"}, 100, 200},
         SizeCase{"view_box_percent", svg("width='50%' viewBox='0 0 10 10'"), {}, 225, 450}),
-    [](const ::testing::TestParamInfo<SizeCase> &test_info) { return std::string(test_info.param.name); });
+    [](const ::testing::TestParamInfo<SizeCase> &test_info) {
+        return std::string(test_info.param.name);
+    });
 
 TEST(Convert, StandardInputPlainAndGzipToStandardOutput) {
     const std::string doc = svg("width='40' height='30'");
@@ -189,7 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"empty", "",
                     "svg document parse failed: empty document\nerror at line 1\n"
                     "Failed to convert svg document 'IN'\n"}),
-    [](const ::testing::TestParamInfo<FailureCase> &test_info) { return std::string(test_info.param.name); });
+    [](const ::testing::TestParamInfo<FailureCase> &test_info) {
+        return std::string(test_info.param.name);
+    });
 
 TEST(Convert, StandardInputFailureNamesNoFile) {
     const auto r = run_pel({"-"}, "<svg");
@@ -219,6 +224,48 @@ TEST(Convert, HttpUri) {
     const auto m = swfread::parse_file(dir.file("out.swf"));
     expect_valid_movie(m);
     EXPECT_EQ(m.header.frame.xmax, 64 * 20);
+}
+
+// libcurl, libcairo and FreeType (with what they link) are opened by the run that needs them,
+// not loaded at every start; the dynamic loader's own log tells which files a run opened.
+TEST(Convert, OptionalLibrariesAreOpenedOnlyByTheRunsThatUseThem) {
+    TempDir dir;
+    TestHttpServer server;
+    server.add("/remote.svg", http_route(200, svg("width='8' height='8'")));
+    ASSERT_TRUE(server.start());
+    const std::string plain =
+        dir.write("plain.svg", svg("width='8' height='8'", "<rect width='4' height='4'/>"));
+    const std::string pattern =
+        dir.write("pattern.svg", svg("width='8' height='8'",
+                                     "<pattern id='p' width='2' height='2' "
+                                     "patternUnits='userSpaceOnUse'><rect width='1' height='1'/>"
+                                     "</pattern><rect width='8' height='8' fill='url(#p)'/>"));
+    const struct {
+        const char *name;
+        std::vector<std::string> args;
+        std::vector<std::string> opened; // the optional libraries the run opens
+    } cases[] = {
+        {"plain document", {plain, dir.file("a.swf")}, {}},
+        // cairo links FreeType itself.
+        {"pattern fill", {pattern, dir.file("b.swf")}, {"libcairo", "libfreetype"}},
+        {"network document", {server.url("/remote.svg"), dir.file("c.swf")}, {"libcurl"}},
+        {"font file",
+         {"--font-info", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+         {"libfreetype"}},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> argv = {"/usr/bin/env", "LD_DEBUG=files", "no_proxy=127.0.0.1",
+                                         "NO_PROXY=127.0.0.1", PEL_BINARY};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const auto r = run_process(argv);
+        ASSERT_EQ(r.status, 0) << c.name << "\n" << r.err;
+        for (const char *library : {"libcurl", "libcairo", "libfreetype"}) {
+            const bool opened = r.err.find(std::string("file=") + library) != std::string::npos;
+            const bool expected =
+                std::find(c.opened.begin(), c.opened.end(), library) != c.opened.end();
+            EXPECT_EQ(opened, expected) << c.name << ": " << library;
+        }
+    }
 }
 
 } // namespace
@@ -260,7 +307,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Wholly below 0: minus the left (top) edge.
         ExtentCase{"negative", "<rect x='-90' y='-40' width='80' height='20' fill='red'/>", 90,
                    40}),
-    [](const ::testing::TestParamInfo<ExtentCase> &test_info) { return std::string(test_info.param.name); });
+    [](const ::testing::TestParamInfo<ExtentCase> &test_info) {
+        return std::string(test_info.param.name);
+    });
 
 TEST(Convert, SpritesWrapIdentifiedElements) {
     TempDir dir;
