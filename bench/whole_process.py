@@ -2,13 +2,14 @@
 """Whole-process cost of pel against a bare XML parse.
 
 Generates documents of cubic and arc paths with solid and gradient fills and strokes
-(10,000, 50,000 and 100,000 paths, with and without a style sheet of 200 rules), then runs
+(5,000, 10,000 and 50,000 paths, with and without a style sheet of 200 rules), then runs
 `pel in.svg out.swf` and `xmlwf in.svg` in turn on each and prints the median of the
 paired time ratios, pel's peak resident memory and that peak over the input's size.
 
-    bench/whole_process.py [--pel PATH] [--pairs N] [--keep DIR] [--sizes 10000,50000,100000]
+    bench/whole_process.py [--pel PATH] [--pairs N] [--keep DIR] [--sizes 5000,10000,50000]
 
-The last lines compare the largest document's time with the smallest's.
+The last lines compare the largest document's time with the smallest's (ten times the paths
+by default; a movie holds at most 65,535 placed items, so 100,000 paths do not convert).
 """
 
 import argparse
@@ -84,7 +85,7 @@ def main():
     ap.add_argument("--pel", default=os.path.join(here, "..", "build", "release", "converter", "pel"))
     ap.add_argument("--xmlwf", default=shutil.which("xmlwf") or "xmlwf")
     ap.add_argument("--pairs", type=int, default=11)
-    ap.add_argument("--sizes", default="10000,50000,100000")
+    ap.add_argument("--sizes", default="5000,10000,50000")
     ap.add_argument("--keep", help="write the documents and movies here and keep them")
     args = ap.parse_args()
     if not os.access(args.pel, os.X_OK):
