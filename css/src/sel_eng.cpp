@@ -21,6 +21,37 @@ struct Winner {
     unsigned long long order;  // position in its sheet
 };
 
+// The winning declaration of each property. An element sets a few properties, so a list
+// searched in turn costs less than a hash table built for each element; a table takes over
+// for elements that set many.
+struct Winners {
+    std::vector<Winner> list;
+    std::vector<std::string_view> names;                     // of list's entries
+    std::unordered_map<std::string_view, std::size_t> index; // once there are many
+
+    static constexpr std::size_t kLinear = 16;
+
+    Winner *find(std::string_view name) {
+        if (!index.empty()) {
+            auto it = index.find(name);
+            return it == index.end() ? nullptr : &list[it->second];
+        }
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) return &list[i];
+        return nullptr;
+    }
+    void add(std::string_view name, const Winner &w) {
+        list.push_back(w);
+        names.push_back(name);
+        if (!index.empty()) {
+            index.emplace(name, list.size() - 1);
+        } else if (names.size() > kLinear) {
+            for (std::size_t i = 0; i < names.size(); ++i)
+                index.emplace(names[i], i);
+        }
+    }
+};
+
 int rank_of(Origin origin, bool important) {
     switch (origin) {
     case Origin::UserAgent:
@@ -43,27 +74,10 @@ const std::vector<RuleRef> *find(const std::unordered_map<std::string, std::vect
     return it == m.end() ? nullptr : &it->second;
 }
 
-class AttrText {
-  public:
-    AttrText(const NodeInterface &ni, XmlNode node, const char *name) {
-        char *v = ni.get_attribute(node, name);
-        if (!v) return;
-        present = true;
-        try {
-            text = v;
-        } catch (...) {
-            if (ni.free_attribute) ni.free_attribute(v);
-            throw;
-        }
-        if (ni.free_attribute) ni.free_attribute(v);
-    }
-    bool present = false;
-    std::string text;
-};
-
 // The rulesets of one sheet that may match the node: those filed under its id, its classes,
 // its type, and the universal ones, in sheet order.
-std::vector<RuleRef> candidates(const RuleIndex &index, const NodeInterface &ni, XmlNode node) {
+std::vector<RuleRef> candidates(const RuleIndex &index, const NodeInterface &ni,
+                                SelectorMatcher &matcher, XmlNode node) {
     std::vector<RuleRef> out;
     int lists = 0; // non-empty lists added; each is in sheet order already
     auto add = [&](const std::vector<RuleRef> *refs) {
@@ -72,11 +86,10 @@ std::vector<RuleRef> candidates(const RuleIndex &index, const NodeInterface &ni,
             add_refs(out, refs);
         }
     };
-    AttrText id(ni, node, "id");
-    if (id.present) add(find(index.by_id, id.text));
-    AttrText cls(ni, node, "class");
-    if (cls.present)
-        for_each_word(cls.text, [&](std::string_view w) {
+    const SelectorMatcher::IdClass &ic = matcher.id_class(node);
+    if (ic.has_id) add(find(index.by_id, ic.id));
+    if (ic.has_class)
+        for_each_word(ic.cls, [&](std::string_view w) {
             add(find(index.by_class, std::string(w)));
             return false;
         });
@@ -95,10 +108,9 @@ std::vector<RuleRef> candidates(const RuleIndex &index, const NodeInterface &ni,
 }
 
 void select_from_sheet(StyleSheet &sheet, Origin origin, SelectorMatcher &matcher, bool filtered,
-                       const NodeInterface &ni, XmlNode node,
-                       std::unordered_map<std::string_view, Winner> &winners) {
+                       const NodeInterface &ni, XmlNode node, Winners &winners) {
     const RuleIndex &index = stylesheet_index(sheet);
-    std::vector<RuleRef> refs = candidates(index, ni, node);
+    std::vector<RuleRef> refs = candidates(index, ni, matcher, node);
     for (std::size_t i = 0; i < refs.size();) {
         unsigned rule = refs[i].rule;
         const Statement *st = index.rules[rule];
@@ -118,11 +130,12 @@ void select_from_sheet(StyleSheet &sheet, Origin origin, SelectorMatcher &matche
         for (Declaration *d = st->decls; d; d = d->next, ++position) {
             if (!d->property) continue;
             Winner w{d, rank_of(origin, d->important), static_cast<int>(origin), spec, position};
-            std::string_view name(d->property->text);
-            auto [it, fresh] = winners.try_emplace(name, w);
-            if (!fresh && (w.rank > it->second.rank ||
-                           (w.rank == it->second.rank && w.specificity >= it->second.specificity)))
-                it->second = w;
+            Winner *held = winners.find(d->property->text);
+            if (!held)
+                winners.add(d->property->text, w);
+            else if (w.rank > held->rank ||
+                     (w.rank == held->rank && w.specificity >= held->specificity))
+                *held = w;
         }
     }
 }
@@ -163,14 +176,11 @@ Status sel_eng_get_matched_properties_from_cascade(SelEng *e, Cascade *c, XmlNod
     try {
         if (!ni.is_element(node)) return Status::Ok;
         SelectorMatcher matcher(ni);
-        std::unordered_map<std::string_view, Winner> winners;
+        Winners winners;
         for (Origin o : {Origin::UserAgent, Origin::User, Origin::Author})
             if (StyleSheet *s = c->sheets[static_cast<int>(o)])
                 select_from_sheet(*s, o, matcher, e->ancestor_filter, ni, node, winners);
-        std::vector<Winner> list;
-        list.reserve(winners.size());
-        for (auto &kv : winners)
-            list.push_back(kv.second);
+        std::vector<Winner> &list = winners.list;
         std::sort(list.begin(), list.end(), [](const Winner &a, const Winner &b) {
             if (a.origin != b.origin) return a.origin < b.origin;
             if (a.specificity != b.specificity) return a.specificity < b.specificity;

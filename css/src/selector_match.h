@@ -30,6 +30,13 @@ class SelectorMatcher {
     bool ancestors_may_match(const uint32_t hashes[kAncestorHashes], XmlNode node);
     void add_to_filter(XmlNode ancestor);
 
+    struct IdClass {
+        bool has_id = false, has_class = false;
+        std::string id, cls;
+    };
+    // The node's id and class, read once per matcher.
+    const IdClass &id_class(XmlNode node);
+
   private:
     struct Key {
         const Compound *compound;
@@ -42,14 +49,8 @@ class SelectorMatcher {
         }
     };
 
-    struct IdClass {
-        bool has_id = false, has_class = false;
-        std::string id, cls;
-    };
-
     bool match_at(const ComplexSelector &sel, std::size_t i, XmlNode node);
     bool any_ancestor(const ComplexSelector &sel, std::size_t i, XmlNode node);
-    const IdClass &id_class(XmlNode node);
     bool compound_matches(const Compound &k, XmlNode node);
     bool simple_matches(const SimpleSelector &s, XmlNode node);
     XmlNode previous_element(XmlNode node) const;
