@@ -79,7 +79,12 @@ struct svgdoc_xml_node_t {
     int preserve_space;
     int text_size;
     char *text;
-    svgdoc_style_t style;
+    double font_size_resolved; // user units; -1 while unresolved
+    // Shared with the nodes of equal style and owned by the document's table, or the
+    // node's own while owns_style (see svgdoc_style_edit).
+    const svgdoc_style_t *style;
+    int owns_style;
+    int reserved;
 };
 
 struct svgdoc_xml_tree_t {

@@ -350,7 +350,10 @@ svgdoc_status_t svgdoc_element_create_text_run(svgdoc_element_t **element,
         return SVGDOC_STATUS_NO_MEMORY;
     // Linked to its owner upwards only: the XML tree never sees the run's node.
     node->parent = owner;
-    svgdoc_status_t s = svgdoc_style_inherit(&node->style, &owner->style);
+    node->font_size_resolved = owner->font_size_resolved;
+    svgdoc_style_t *own = svgdoc_style_edit(node);
+    svgdoc_status_t s = own ? svgdoc_style_inherit(own, owner->style) : SVGDOC_STATUS_NO_MEMORY;
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_commit(node, document);
     if (s == SVGDOC_STATUS_SUCCESS)
         s = svgdoc_element_create(element, kind, node, parent, document);
     if (s != SVGDOC_STATUS_SUCCESS) {
@@ -450,7 +453,7 @@ svgdoc_status_t svgdoc_element_render(svgdoc_element_t *element, const svgdoc_re
         svgdoc_trace_set_element(trace, svgdoc_xml_node_local_name(node), node->line);
     }
     svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
-    if (svgdoc_style_is_displayed(&node->style)) s = kind_render(element, ops, closure);
+    if (svgdoc_style_is_displayed(node->style)) s = kind_render(element, ops, closure);
     if (s != SVGDOC_STATUS_SUCCESS) {
         svgdoc_set_status(doc, s);
         svgdoc_set_error_line(doc, node->line);
@@ -515,10 +518,17 @@ svgdoc_status_t svgdoc_render_definition(const svgdoc_element_handle_t *handle,
     ++doc->definition_renders;
     int was_rendering = element->data.rendering;
     element->data.rendering = 1;
-    uint64_t saved = node->style.flags;
-    node->style.flags = ~uint64_t{0};
+    // Every property is told, whatever the node marks: through a view of its shared style
+    // that nothing keeps once the render is over.
+    svgdoc_style_t every = *node->style;
+    every.flags = ~uint64_t{0};
+    const svgdoc_style_t *saved = node->style;
+    const int owned = node->owns_style;
+    node->style = &every;
+    node->owns_style = 0;
     svgdoc_status_t s = svgdoc_element_render(element, ops, closure);
-    node->style.flags = saved;
+    node->style = saved;
+    node->owns_style = owned;
     element->data.rendering = was_rendering;
     --doc->definition_depth;
     if (trace) svgdoc_trace_pop_frame(trace);

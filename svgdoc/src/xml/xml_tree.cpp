@@ -39,7 +39,7 @@ void free_one(svgdoc_xml_node_t *node) {
         svgdoc_css_declarations_free(node->css_props, node->css_prop_count);
         svgdoc_css_declarations_free(node->style_decls, node->style_decl_count);
     }
-    svgdoc_style_deinit(&node->style);
+    if (node->owns_style) svgdoc_style_release(node);
     std::free(node);
 }
 
@@ -328,7 +328,8 @@ svgdoc_status_t svgdoc_xml_node_new(svgdoc_xml_node_t **node, svgdoc_xml_node_ki
     if (!n) return SVGDOC_STATUS_NO_MEMORY;
     n->kind = kind;
     n->line = -1;
-    svgdoc_style_init(&n->style);
+    n->font_size_resolved = -1;
+    n->style = svgdoc_style_initial();
     return SVGDOC_STATUS_SUCCESS;
 }
 
@@ -466,7 +467,10 @@ svgdoc_status_t svgdoc_xml_node_clone(svgdoc_xml_node_t **out, svgdoc_xml_node_t
         n->parent = n->next = n->previous = n->first_child = n->last_child = nullptr;
         n->shared = 1;
         n->owns_name = n->owns_attributes = n->owns_base_uri = 0;
-        svgdoc_style_init(&n->style);
+        // Computed again when the clone is built, and then shared like any other.
+        n->font_size_resolved = -1;
+        n->style = svgdoc_style_initial();
+        n->owns_style = 0;
         return n;
     };
     svgdoc_xml_node_t *top = copy_one(source);
