@@ -46,18 +46,16 @@ struct svgdoc_xml_attr_list_t {
     int packed; // items and their texts share the list's allocation (parser-made lists)
 };
 
-enum svgdoc_xml_node_kind_t : int {
+enum svgdoc_xml_node_kind_t : unsigned char {
     SVGDOC_XML_ELEMENT = 0,
     SVGDOC_XML_TEXT = 1,
 };
 
 struct svgdoc_xml_tree_t;
 
-// Fields are grouped by size so that the node carries no padding.
+// Fields are grouped by size so that the node carries little padding; the marks take a
+// byte each.
 struct svgdoc_xml_node_t {
-    svgdoc_xml_node_kind_t kind;
-    int shared;
-    long line;
     svgdoc_xml_tree_t *tree;
     svgdoc_xml_node_t *parent;
     svgdoc_xml_node_t *next;
@@ -66,25 +64,27 @@ struct svgdoc_xml_node_t {
     svgdoc_xml_node_t *last_child; // keeps appending constant-time
     svgdoc_xml_qname_t *name;
     svgdoc_xml_attr_list_t *attributes;
-    int owns_name;
-    int owns_attributes;
     svgdoc_css_declaration_t *css_props;
     svgdoc_css_declaration_t *style_decls;
-    int css_prop_count;
-    int style_decl_count;
-    int use_root;
-    int owns_base_uri;
     svgdoc_uri_t *base_uri;
     svgdoc_uri_t *document_uri;
-    int preserve_space;
-    int text_size;
     char *text;
-    double font_size_resolved; // user units; -1 while unresolved
     // Shared with the nodes of equal style and owned by the document's table, or the
     // node's own while owns_style (see svgdoc_style_edit).
     const svgdoc_style_t *style;
-    int owns_style;
-    int reserved;
+    long line;
+    double font_size_resolved; // user units; -1 while unresolved
+    int css_prop_count;
+    int style_decl_count;
+    int text_size;
+    svgdoc_xml_node_kind_t kind;
+    unsigned char shared;
+    unsigned char owns_name;
+    unsigned char owns_attributes;
+    unsigned char owns_base_uri;
+    unsigned char use_root;
+    unsigned char preserve_space;
+    unsigned char owns_style;
 };
 
 struct svgdoc_xml_tree_t {
