@@ -9,6 +9,7 @@
 
 struct svgdoc_uri_t;
 struct svgdoc_css_declaration_t;
+struct svgdoc_arena_t;
 
 enum svgdoc_xml_ns_t : int {
     SVGDOC_NS_NONE = 0,
@@ -43,7 +44,8 @@ struct svgdoc_xml_attr_t {
 struct svgdoc_xml_attr_list_t {
     svgdoc_xml_attr_t *items;
     int count;
-    int packed; // items and their texts share the list's allocation (parser-made lists)
+    unsigned char packed;   // items and their texts share the list's allocation (parser-made lists)
+    unsigned char in_arena; // that allocation is the tree's, released with it
 };
 
 enum svgdoc_xml_node_kind_t : unsigned char {
@@ -85,6 +87,7 @@ struct svgdoc_xml_node_t {
     unsigned char use_root;
     unsigned char preserve_space;
     unsigned char owns_style;
+    unsigned char in_arena; // the record is the tree's, released with it
 };
 
 struct svgdoc_xml_tree_t {
@@ -95,6 +98,9 @@ struct svgdoc_xml_tree_t {
     // What the root inherits in place of a parent (borrowed from the document).
     svgdoc_uri_t *base_uri;
     svgdoc_uri_t *document_uri;
+    // owned: the records of the nodes and attribute lists the parser makes, which live as
+    // long as the tree
+    svgdoc_arena_t *arena;
 };
 
 svgdoc_status_t svgdoc_xml_tree_init(svgdoc_xml_tree_t *tree);
@@ -115,6 +121,12 @@ void svgdoc_xml_attr_list_free(svgdoc_xml_attr_list_t *list);
 svgdoc_status_t svgdoc_xml_attr_list_new_packed(svgdoc_xml_attr_list_t **list, int count,
                                                 const int *ns, const char *const *locals,
                                                 const char *const *values);
+// The same list in the tree's storage, released with the tree (freeing it early is allowed
+// and gives nothing back).
+svgdoc_status_t svgdoc_xml_tree_attr_list_new_packed(svgdoc_xml_tree_t *tree,
+                                                     svgdoc_xml_attr_list_t **list, int count,
+                                                     const int *ns, const char *const *locals,
+                                                     const char *const *values);
 
 svgdoc_status_t svgdoc_xml_node_new(svgdoc_xml_node_t **node, svgdoc_xml_node_kind_t kind);
 svgdoc_status_t svgdoc_xml_node_free(svgdoc_xml_node_t *node);
