@@ -335,7 +335,7 @@ TEST_F(tree_fixture, RecordsInTheTreesStorageStayApartAndIntact) {
         svgdoc_xml_node_t *node = nullptr;
         ASSERT_EQ(svgdoc_xml_tree_start_element(&tree, name, list, &node), 0);
         EXPECT_TRUE(node->in_arena);
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(node) % alignof(std::max_align_t), 0u);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(node) % alignof(svgdoc_xml_node_t), 0u);
         EXPECT_EQ(node->style, svgdoc_style_initial());
         EXPECT_EQ(node->line, -1);
         made.emplace_back(node, value);

@@ -6,7 +6,10 @@
 
 namespace {
 
-constexpr std::size_t kAlign = alignof(std::max_align_t);
+// Records of pointers, integers and doubles: coarser alignment would round every node up
+// to the size malloc gives it.
+constexpr std::size_t kAlign = alignof(double) > alignof(void *) ? alignof(double)
+                                                                 : alignof(void *);
 constexpr std::size_t kFirstBlock = 4096;       // small documents stay small
 constexpr std::size_t kLargestBlock = 1u << 20; // past this, blocks stop growing
 

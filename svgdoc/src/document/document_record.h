@@ -8,6 +8,7 @@
 // The document record, seen only inside the library (and by the tests of its internals).
 
 struct svgdoc_style_table_t;
+struct svgdoc_arena_t;
 
 struct svgdoc_t {
     double dpi;
@@ -42,4 +43,5 @@ struct svgdoc_t {
     // document), counted on the top document only.
     long node_count;
     svgdoc_style_table_t *styles; // owned: the computed styles its nodes share
+    svgdoc_arena_t *elements;     // owned: the storage of its element records
 };

@@ -1,5 +1,6 @@
 #include "svgdoc/element.h"
 
+#include "base/arena.h"
 #include "document/document_record.h"
 #include "elements/definition_elements.h"
 #include "elements/gradient_element.h"
@@ -290,9 +291,16 @@ svgdoc_status_t svgdoc_element_init(svgdoc_element_t *element, svgdoc_element_ki
 svgdoc_status_t svgdoc_element_create(svgdoc_element_t **element, svgdoc_element_kind_t kind,
                                       svgdoc_xml_node_t *node, svgdoc_element_t *parent,
                                       svgdoc_t *document) {
-    *element = static_cast<svgdoc_element_t *>(std::malloc(sizeof(svgdoc_element_t)));
+    // The document's elements live as long as it does: they come from its storage.
+    svgdoc_arena_t *arena = nullptr;
+    if (document && !(arena = document->elements) && (arena = svgdoc_arena_new()))
+        document->elements = arena;
+    void *record = arena ? svgdoc_arena_alloc(arena, sizeof(svgdoc_element_t))
+                         : std::malloc(sizeof(svgdoc_element_t));
+    *element = static_cast<svgdoc_element_t *>(record);
     if (!*element) return SVGDOC_STATUS_NO_MEMORY;
     svgdoc_status_t s = svgdoc_element_init(*element, kind, node, parent, document);
+    (*element)->in_arena = arena ? 1 : 0;
     if (s != SVGDOC_STATUS_SUCCESS) {
         svgdoc_element_free(*element);
         *element = nullptr;
@@ -337,7 +345,7 @@ svgdoc_status_t svgdoc_element_deinit(svgdoc_element_t *element) {
 svgdoc_status_t svgdoc_element_free(svgdoc_element_t *element) {
     if (!element) return SVGDOC_STATUS_SUCCESS;
     svgdoc_element_deinit(element);
-    std::free(element);
+    if (!element->in_arena) std::free(element);
     return SVGDOC_STATUS_SUCCESS;
 }
 
