@@ -20,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         svgdoc_xml_node_new(&node, SVGDOC_XML_ELEMENT) == 0 &&
         svgdoc_style_set_defaults(parent, doc) == 0) {
         node->parent = parent;
-        if (svgdoc_style_inherit(&node->style, &parent->style) == 0) {
+        if (svgdoc_style_inherit(svgdoc_style_edit(node), parent->style) == 0) {
             for (const svgdoc_style_property_t &row : svgdoc_style_properties)
                 row.parse(node, doc, text.c_str());
-            const svgdoc_style_t &s = node->style;
+            const svgdoc_style_t &s = *node->style;
             if (s.dash_count % 2 != 0 || s.font_weight < 100 || s.font_weight > 900 ||
                 s.opacity < 0 || s.opacity > 1 || !s.font_family)
                 __builtin_trap();

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -299,6 +303,57 @@ TEST(XmlTree, VeryDeepTreesFreeAndCloneWithoutRecursion) {
     EXPECT_EQ(depth, 100002); // the top, 100000 elements and the last text
     svgdoc_xml_node_free(copy);
     svgdoc_xml_node_free(top);
+}
+
+} // namespace
+
+namespace {
+
+// The parser's nodes and attribute lists live in the tree's storage: records of every
+// size, over many blocks and past the size of one, stay apart, aligned and intact until
+// the tree goes, and a list let go of early costs nothing.
+TEST_F(tree_fixture, RecordsInTheTreesStorageStayApartAndIntact) {
+    auto list_of = [this](const std::string &value) {
+        const int ns[2] = {SVGDOC_NS_SVG, SVGDOC_NS_SVG};
+        const char *locals[2] = {"id", "d"};
+        const char *values[2] = {value.c_str(), nullptr};
+        svgdoc_xml_attr_list_t *list = nullptr;
+        EXPECT_EQ(svgdoc_xml_tree_attr_list_new_packed(&tree, &list, 2, ns, locals, values), 0);
+        return list;
+    };
+    ASSERT_NE(start(SVGDOC_NS_SVG, "svg"), nullptr);
+    const std::string huge(3 << 20, 'h'); // larger than any block
+    std::vector<std::pair<svgdoc_xml_node_t *, std::string>> made;
+    for (int i = 0; i < 3000; ++i) {
+        std::string value =
+            i == 1500 ? huge : std::string(static_cast<size_t>(i % 97), 'a' + i % 26);
+        svgdoc_xml_attr_list_t *list = list_of(value);
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->in_arena);
+        svgdoc_xml_qname_t *name = nullptr;
+        ASSERT_EQ(svgdoc_xml_qname_new(&name, SVGDOC_NS_SVG, "g"), 0);
+        svgdoc_xml_node_t *node = nullptr;
+        ASSERT_EQ(svgdoc_xml_tree_start_element(&tree, name, list, &node), 0);
+        EXPECT_TRUE(node->in_arena);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(node) % alignof(svgdoc_xml_node_t), 0u);
+        EXPECT_EQ(node->style, svgdoc_style_initial());
+        EXPECT_EQ(node->line, -1);
+        made.emplace_back(node, value);
+        end();
+        svgdoc_xml_attr_list_free(list_of("let go")); // stays until the tree goes
+    }
+    for (const auto &[node, value] : made) {
+        ASSERT_EQ(node->attributes->count, 2);
+        EXPECT_EQ(std::string(node->attributes->items[0].value), value);
+        EXPECT_STREQ(node->attributes->items[1].local, "d");
+        EXPECT_EQ(node->attributes->items[1].value, nullptr);
+        EXPECT_EQ(svgdoc_xml_node_local_name(node), std::string("g"));
+    }
+    // A list of the tree can still be changed one attribute at a time.
+    svgdoc_xml_node_t *first = made.front().first;
+    ASSERT_EQ(svgdoc_xml_node_set_attribute(first, SVGDOC_NS_SVG, "id", "changed"), 0);
+    EXPECT_STREQ(svgdoc_xml_node_attribute(first, "id"), "changed");
+    EXPECT_EQ(std::string(made.back().first->attributes->items[0].value), made.back().second);
 }
 
 } // namespace

@@ -112,6 +112,7 @@ using svgdoc_symbol_data_t = svgdoc_element_data_t;
 struct svgdoc_element_t {
     svgdoc_element_t *parent;
     svgdoc_element_kind_t kind;
+    unsigned char in_arena; // the record is the document's, released with it
     svgdoc_t *document;
     svgdoc_xml_node_t *node;
     char *id;

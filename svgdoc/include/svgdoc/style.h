@@ -8,7 +8,10 @@
 #include <cstdint>
 
 // Computed style of an element node: the values of the style properties and one mark per
-// property that the node sets or resets (and so must tell the render engine about).
+// property that the node sets or resets (and so must tell the render engine about). Nodes
+// share equal styles: a node's style is read through node->style and changed only through
+// svgdoc_style_edit, which gives the node a copy of its own, until svgdoc_style_commit
+// hands that copy to the document's table of shared styles.
 
 struct svgdoc_t;
 struct svgdoc_xml_node_t;
@@ -69,7 +72,6 @@ struct svgdoc_style_t {
     svgdoc_color_t color;
     svgdoc_color_t stop_color;
     double fill_opacity;
-    double font_size_resolved; // user units; -1 while unresolved
     double opacity;
     double miter_limit;
     double stroke_opacity;
@@ -112,13 +114,25 @@ extern const svgdoc_style_property_t svgdoc_style_properties[SVGDOC_STYLE_PROPER
 
 svgdoc_status_t svgdoc_style_init(svgdoc_style_t *style);
 svgdoc_status_t svgdoc_style_deinit(svgdoc_style_t *style);
+// The initial style (svgdoc_style_init's), which new nodes point to.
+const svgdoc_style_t *svgdoc_style_initial();
+// The node's style for changing: its own copy, made from the style it shares when it has
+// none yet. Null when memory runs out.
+svgdoc_style_t *svgdoc_style_edit(svgdoc_xml_node_t *node);
+// Gives the node's own copy, if any, to the document's table: the node then shares the
+// table's equal style. Without a document the node keeps its copy.
+svgdoc_status_t svgdoc_style_commit(svgdoc_xml_node_t *node, svgdoc_t *document);
+// Lets go of the node's own copy, if any; the node then points to the initial style.
+void svgdoc_style_release(svgdoc_xml_node_t *node);
+// A copy of the whole record (family shared, dash array copied); 1 when memory runs out.
+svgdoc_status_t svgdoc_style_copy(svgdoc_style_t *to, const svgdoc_style_t *from);
 // 1 when a copy of the family or dash array cannot be made.
 svgdoc_status_t svgdoc_style_inherit(svgdoc_style_t *child, const svgdoc_style_t *parent);
 svgdoc_status_t svgdoc_style_set_defaults(svgdoc_xml_node_t *node, svgdoc_t *document);
 svgdoc_status_t svgdoc_style_compute(svgdoc_xml_node_t *node, svgdoc_t *document);
 svgdoc_status_t svgdoc_style_apply_css(svgdoc_xml_node_t *node, svgdoc_t *document, int important);
 svgdoc_status_t svgdoc_style_resolve_current_color(svgdoc_xml_node_t *node);
-void svgdoc_style_force_display(svgdoc_style_t *style);
+svgdoc_status_t svgdoc_style_force_display(svgdoc_xml_node_t *node, svgdoc_t *document);
 bool svgdoc_style_is_displayed(const svgdoc_style_t *style);
 double svgdoc_style_opacity(const svgdoc_style_t *style);
 svgdoc_status_t svgdoc_style_set_error(svgdoc_t *document, const char *property,

@@ -9,6 +9,7 @@
 
 struct svgdoc_uri_t;
 struct svgdoc_css_declaration_t;
+struct svgdoc_arena_t;
 
 enum svgdoc_xml_ns_t : int {
     SVGDOC_NS_NONE = 0,
@@ -43,21 +44,20 @@ struct svgdoc_xml_attr_t {
 struct svgdoc_xml_attr_list_t {
     svgdoc_xml_attr_t *items;
     int count;
-    int packed; // items and their texts share the list's allocation (parser-made lists)
+    unsigned char packed;   // items and their texts share the list's allocation (parser-made lists)
+    unsigned char in_arena; // that allocation is the tree's, released with it
 };
 
-enum svgdoc_xml_node_kind_t : int {
+enum svgdoc_xml_node_kind_t : unsigned char {
     SVGDOC_XML_ELEMENT = 0,
     SVGDOC_XML_TEXT = 1,
 };
 
 struct svgdoc_xml_tree_t;
 
-// Fields are grouped by size so that the node carries no padding.
+// Fields are grouped by size so that the node carries little padding; the marks take a
+// byte each.
 struct svgdoc_xml_node_t {
-    svgdoc_xml_node_kind_t kind;
-    int shared;
-    long line;
     svgdoc_xml_tree_t *tree;
     svgdoc_xml_node_t *parent;
     svgdoc_xml_node_t *next;
@@ -66,20 +66,28 @@ struct svgdoc_xml_node_t {
     svgdoc_xml_node_t *last_child; // keeps appending constant-time
     svgdoc_xml_qname_t *name;
     svgdoc_xml_attr_list_t *attributes;
-    int owns_name;
-    int owns_attributes;
     svgdoc_css_declaration_t *css_props;
     svgdoc_css_declaration_t *style_decls;
-    int css_prop_count;
-    int style_decl_count;
-    int use_root;
-    int owns_base_uri;
     svgdoc_uri_t *base_uri;
     svgdoc_uri_t *document_uri;
-    int preserve_space;
-    int text_size;
     char *text;
-    svgdoc_style_t style;
+    // Shared with the nodes of equal style and owned by the document's table, or the
+    // node's own while owns_style (see svgdoc_style_edit).
+    const svgdoc_style_t *style;
+    long line;
+    double font_size_resolved; // user units; -1 while unresolved
+    int css_prop_count;
+    int style_decl_count;
+    int text_size;
+    svgdoc_xml_node_kind_t kind;
+    unsigned char shared;
+    unsigned char owns_name;
+    unsigned char owns_attributes;
+    unsigned char owns_base_uri;
+    unsigned char use_root;
+    unsigned char preserve_space;
+    unsigned char owns_style;
+    unsigned char in_arena; // the record is the tree's, released with it
 };
 
 struct svgdoc_xml_tree_t {
@@ -90,6 +98,9 @@ struct svgdoc_xml_tree_t {
     // What the root inherits in place of a parent (borrowed from the document).
     svgdoc_uri_t *base_uri;
     svgdoc_uri_t *document_uri;
+    // owned: the records of the nodes and attribute lists the parser makes, which live as
+    // long as the tree
+    svgdoc_arena_t *arena;
 };
 
 svgdoc_status_t svgdoc_xml_tree_init(svgdoc_xml_tree_t *tree);
@@ -110,6 +121,12 @@ void svgdoc_xml_attr_list_free(svgdoc_xml_attr_list_t *list);
 svgdoc_status_t svgdoc_xml_attr_list_new_packed(svgdoc_xml_attr_list_t **list, int count,
                                                 const int *ns, const char *const *locals,
                                                 const char *const *values);
+// The same list in the tree's storage, released with the tree (freeing it early is allowed
+// and gives nothing back).
+svgdoc_status_t svgdoc_xml_tree_attr_list_new_packed(svgdoc_xml_tree_t *tree,
+                                                     svgdoc_xml_attr_list_t **list, int count,
+                                                     const int *ns, const char *const *locals,
+                                                     const char *const *values);
 
 svgdoc_status_t svgdoc_xml_node_new(svgdoc_xml_node_t **node, svgdoc_xml_node_kind_t kind);
 svgdoc_status_t svgdoc_xml_node_free(svgdoc_xml_node_t *node);

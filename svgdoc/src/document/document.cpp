@@ -1,5 +1,7 @@
 #include "svgdoc/document.h"
+#include "base/arena.h"
 #include "document/document_record.h"
+#include "style/style_table.h"
 
 #include "document/document_internal.h"
 
@@ -78,6 +80,8 @@ svgdoc_status_t svgdoc_destroy(svgdoc_t *doc) {
     svgdoc_document_release_trace(doc);
     svgdoc_idmap_free(doc->ids);
     svgdoc_document_release_interned(doc);
+    svgdoc_style_table_free(doc->styles);
+    svgdoc_arena_free(doc->elements); // after every element is released
     std::free(doc->error_element);
     std::free(doc->error_attribute);
     std::free(doc->error_property);

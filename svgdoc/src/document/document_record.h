@@ -7,6 +7,9 @@
 
 // The document record, seen only inside the library (and by the tests of its internals).
 
+struct svgdoc_style_table_t;
+struct svgdoc_arena_t;
+
 struct svgdoc_t {
     double dpi;
     svgdoc_uri_t *base_uri; // owned, always absolute
@@ -39,4 +42,6 @@ struct svgdoc_t {
     // Nodes made for the whole tree of documents (XML nodes and use clones of every
     // document), counted on the top document only.
     long node_count;
+    svgdoc_style_table_t *styles; // owned: the computed styles its nodes share
+    svgdoc_arena_t *elements;     // owned: the storage of its element records
 };

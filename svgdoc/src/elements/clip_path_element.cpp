@@ -28,7 +28,8 @@ svgdoc_status_t svgdoc_clip_path_deinit(svgdoc_clip_path_data_t *data) {
 svgdoc_status_t svgdoc_clip_path_apply(svgdoc_element_t *element,
                                        svgdoc_xml_attr_list_t *attributes) {
     // Drawn when referenced, whatever its display value.
-    svgdoc_style_force_display(&element->node->style);
+    if (svgdoc_style_force_display(element->node, element->document) != SVGDOC_STATUS_SUCCESS)
+        return SVGDOC_STATUS_NO_MEMORY;
     return svgdoc_units_apply(element, attributes, "clipPathUnits",
                               &element->data.clip_path_ref.units);
 }

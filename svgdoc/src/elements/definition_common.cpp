@@ -48,7 +48,7 @@ svgdoc_status_t svgdoc_definition_render_group(svgdoc_element_t *element,
                                                const svgdoc_render_ops_t *ops, void *closure) {
     if (!element->data.rendering) return SVGDOC_STATUS_SUCCESS;
     svgdoc_xml_node_t *node = element->node;
-    const double opacity = svgdoc_style_opacity(&node->style);
+    const double opacity = svgdoc_style_opacity(node->style);
     svgdoc_status_t s =
         svgdoc_ops_begin_group(ops, closure, opacity, element->id, element->class_name);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_emit_transform(&element->transform, ops, closure);

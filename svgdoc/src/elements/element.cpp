@@ -1,5 +1,6 @@
 #include "svgdoc/element.h"
 
+#include "base/arena.h"
 #include "document/document_record.h"
 #include "elements/definition_elements.h"
 #include "elements/gradient_element.h"
@@ -290,9 +291,16 @@ svgdoc_status_t svgdoc_element_init(svgdoc_element_t *element, svgdoc_element_ki
 svgdoc_status_t svgdoc_element_create(svgdoc_element_t **element, svgdoc_element_kind_t kind,
                                       svgdoc_xml_node_t *node, svgdoc_element_t *parent,
                                       svgdoc_t *document) {
-    *element = static_cast<svgdoc_element_t *>(std::malloc(sizeof(svgdoc_element_t)));
+    // The document's elements live as long as it does: they come from its storage.
+    svgdoc_arena_t *arena = nullptr;
+    if (document && !(arena = document->elements) && (arena = svgdoc_arena_new()))
+        document->elements = arena;
+    void *record = arena ? svgdoc_arena_alloc(arena, sizeof(svgdoc_element_t))
+                         : std::malloc(sizeof(svgdoc_element_t));
+    *element = static_cast<svgdoc_element_t *>(record);
     if (!*element) return SVGDOC_STATUS_NO_MEMORY;
     svgdoc_status_t s = svgdoc_element_init(*element, kind, node, parent, document);
+    (*element)->in_arena = arena ? 1 : 0;
     if (s != SVGDOC_STATUS_SUCCESS) {
         svgdoc_element_free(*element);
         *element = nullptr;
@@ -337,7 +345,7 @@ svgdoc_status_t svgdoc_element_deinit(svgdoc_element_t *element) {
 svgdoc_status_t svgdoc_element_free(svgdoc_element_t *element) {
     if (!element) return SVGDOC_STATUS_SUCCESS;
     svgdoc_element_deinit(element);
-    std::free(element);
+    if (!element->in_arena) std::free(element);
     return SVGDOC_STATUS_SUCCESS;
 }
 
@@ -350,7 +358,10 @@ svgdoc_status_t svgdoc_element_create_text_run(svgdoc_element_t **element,
         return SVGDOC_STATUS_NO_MEMORY;
     // Linked to its owner upwards only: the XML tree never sees the run's node.
     node->parent = owner;
-    svgdoc_status_t s = svgdoc_style_inherit(&node->style, &owner->style);
+    node->font_size_resolved = owner->font_size_resolved;
+    svgdoc_style_t *own = svgdoc_style_edit(node);
+    svgdoc_status_t s = own ? svgdoc_style_inherit(own, owner->style) : SVGDOC_STATUS_NO_MEMORY;
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_commit(node, document);
     if (s == SVGDOC_STATUS_SUCCESS)
         s = svgdoc_element_create(element, kind, node, parent, document);
     if (s != SVGDOC_STATUS_SUCCESS) {
@@ -450,7 +461,7 @@ svgdoc_status_t svgdoc_element_render(svgdoc_element_t *element, const svgdoc_re
         svgdoc_trace_set_element(trace, svgdoc_xml_node_local_name(node), node->line);
     }
     svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
-    if (svgdoc_style_is_displayed(&node->style)) s = kind_render(element, ops, closure);
+    if (svgdoc_style_is_displayed(node->style)) s = kind_render(element, ops, closure);
     if (s != SVGDOC_STATUS_SUCCESS) {
         svgdoc_set_status(doc, s);
         svgdoc_set_error_line(doc, node->line);
@@ -515,10 +526,17 @@ svgdoc_status_t svgdoc_render_definition(const svgdoc_element_handle_t *handle,
     ++doc->definition_renders;
     int was_rendering = element->data.rendering;
     element->data.rendering = 1;
-    uint64_t saved = node->style.flags;
-    node->style.flags = ~uint64_t{0};
+    // Every property is told, whatever the node marks: through a view of its shared style
+    // that nothing keeps once the render is over.
+    svgdoc_style_t every = *node->style;
+    every.flags = ~uint64_t{0};
+    const svgdoc_style_t *saved = node->style;
+    const int owned = node->owns_style;
+    node->style = &every;
+    node->owns_style = 0;
     svgdoc_status_t s = svgdoc_element_render(element, ops, closure);
-    node->style.flags = saved;
+    node->style = saved;
+    node->owns_style = owned;
     element->data.rendering = was_rendering;
     --doc->definition_depth;
     if (trace) svgdoc_trace_pop_frame(trace);

@@ -274,7 +274,7 @@ svgdoc_status_t svgdoc_parser_end_gradient(svgdoc_parser_t *, svgdoc_element_t *
     for (int i = 0; i < children->count; ++i) {
         svgdoc_element_t *child = children->items[i];
         if (child->kind != SVGDOC_ELEMENT_STOP || !child->data.stop) continue;
-        svgdoc_stop_take_style(child->data.stop, &child->node->style);
+        svgdoc_stop_take_style(child->data.stop, child->node->style);
         svgdoc_status_t s = svgdoc_gradient_append_stop(&element->data, child->data.stop);
         if (s != SVGDOC_STATUS_SUCCESS) return s;
     }

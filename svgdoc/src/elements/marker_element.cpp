@@ -156,7 +156,8 @@ svgdoc_status_t svgdoc_marker_deinit(svgdoc_element_data_t *data) {
 svgdoc_status_t svgdoc_marker_apply(svgdoc_element_t *element, svgdoc_xml_attr_list_t *attributes) {
     svgdoc_marker_data_t *m = marker_of(element);
     // Drawn on request whatever its display value.
-    svgdoc_style_force_display(&element->node->style);
+    if (svgdoc_style_force_display(element->node, element->document) != SVGDOC_STATUS_SUCCESS)
+        return SVGDOC_STATUS_NO_MEMORY;
     svgdoc_status_t s = read_units(element, attributes, &m->units);
     if (s == SVGDOC_STATUS_SUCCESS) s = read_length(element, attributes, "refX", &m->ref_x, "0");
     if (s == SVGDOC_STATUS_SUCCESS) s = read_length(element, attributes, "refY", &m->ref_y, "0");
@@ -184,7 +185,10 @@ svgdoc_status_t svgdoc_marker_begin_instance(svgdoc_element_t *element,
     if (svgdoc_xml_node_new(&node, SVGDOC_XML_ELEMENT) != SVGDOC_STATUS_SUCCESS)
         return SVGDOC_STATUS_NO_MEMORY;
     node->parent = parent; // upwards only, for the font size
-    svgdoc_status_t s = svgdoc_style_inherit(&node->style, &parent->style);
+    node->font_size_resolved = parent->font_size_resolved;
+    // The instance keeps its style of its own: it lives only while it is drawn.
+    svgdoc_style_t *mine = svgdoc_style_edit(node);
+    svgdoc_status_t s = mine ? svgdoc_style_inherit(mine, parent->style) : SVGDOC_STATUS_NO_MEMORY;
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_ops_begin_group(ops, closure, 1.0, nullptr, nullptr);
     const svgdoc_marker_data_t *m = marker_of(element);
     if (s == SVGDOC_STATUS_SUCCESS && m->units == SVGDOC_MARKER_UNITS_STROKE_WIDTH) {
@@ -218,14 +222,14 @@ svgdoc_status_t svgdoc_marker_render(svgdoc_element_t *element, const svgdoc_ren
     svgdoc_length_init_px(&x, ox);
     svgdoc_length_init_px(&y, oy);
     svgdoc_xml_node_t *node = element->node;
-    const double opacity = svgdoc_style_opacity(&node->style);
+    const double opacity = svgdoc_style_opacity(node->style);
     s = svgdoc_ops_begin_group(ops, closure, opacity, element->id, element->class_name);
     if (s == SVGDOC_STATUS_SUCCESS)
         s = svgdoc_ops_set_viewport(ops, closure, &x, &y, &m->marker_width, &m->marker_height);
     if (s == SVGDOC_STATUS_SUCCESS && !svgdoc_view_box_is_unset(&m->view_box))
         s = svgdoc_ops_apply_view_box(ops, closure, &m->view_box, &m->marker_width,
                                       &m->marker_height);
-    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_emit_viewport_clip(&node->style, ops, closure);
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_emit_viewport_clip(node->style, ops, closure);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_emit_transform(&element->transform, ops, closure);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_ops_begin_style(ops, closure);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_emit(node, ops, closure);

@@ -55,7 +55,8 @@ svgdoc_status_t svgdoc_mask_deinit(svgdoc_mask_data_t *data) {
 }
 
 svgdoc_status_t svgdoc_mask_apply(svgdoc_element_t *element, svgdoc_xml_attr_list_t *attributes) {
-    svgdoc_style_force_display(&element->node->style);
+    if (svgdoc_style_force_display(element->node, element->document) != SVGDOC_STATUS_SUCCESS)
+        return SVGDOC_STATUS_NO_MEMORY;
     svgdoc_mask_ref_t &ref = element->data.mask_ref;
     svgdoc_status_t s = svgdoc_units_apply(element, attributes, "maskUnits", &ref.units);
     if (s == SVGDOC_STATUS_SUCCESS)

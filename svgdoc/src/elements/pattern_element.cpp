@@ -113,7 +113,8 @@ svgdoc_status_t svgdoc_pattern_deinit(svgdoc_pattern_data_t *data) {
 
 svgdoc_status_t svgdoc_pattern_apply(svgdoc_element_t *element,
                                      svgdoc_xml_attr_list_t *attributes) {
-    svgdoc_style_force_display(&element->node->style);
+    if (svgdoc_style_force_display(element->node, element->document) != SVGDOC_STATUS_SUCCESS)
+        return SVGDOC_STATUS_NO_MEMORY;
     svgdoc_pattern_ref_t &ref = *element->data.pattern_ref;
     const char *text = nullptr;
     if (svgdoc_attr_get_ns_string(attributes, SVGDOC_NS_XLINK, "href", &text, nullptr) ==
@@ -168,7 +169,7 @@ svgdoc_status_t svgdoc_pattern_render(svgdoc_element_t *element, const svgdoc_re
     if (!d->rendering) return SVGDOC_STATUS_SUCCESS;
     svgdoc_xml_node_t *node = element->node;
     const svgdoc_pattern_ref_t &ref = *d->pattern_ref;
-    const double opacity = svgdoc_style_opacity(&node->style);
+    const double opacity = svgdoc_style_opacity(node->style);
     svgdoc_status_t s =
         svgdoc_ops_begin_group(ops, closure, opacity, element->id, element->class_name);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
@@ -178,7 +179,7 @@ svgdoc_status_t svgdoc_pattern_render(svgdoc_element_t *element, const svgdoc_re
     s = svgdoc_ops_set_viewport(ops, closure, &zero_x, &zero_y, &ref.width, &ref.height);
     if (s == SVGDOC_STATUS_SUCCESS && ref.has_view_box)
         s = svgdoc_ops_apply_view_box(ops, closure, &ref.view_box, &ref.width, &ref.height);
-    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_emit_viewport_clip(&node->style, ops, closure);
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_emit_viewport_clip(node->style, ops, closure);
     // The pattern transform stays in the record for the engine.
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_emit_transform(&element->transform, ops, closure);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_ops_begin_style(ops, closure);

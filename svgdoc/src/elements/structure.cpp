@@ -61,7 +61,7 @@ svgdoc_status_t render_group_frame(svgdoc_element_t *element, const svgdoc_rende
                                                                        const svgdoc_render_ops_t *,
                                                                        void *, svgdoc_matrix_t *)) {
     svgdoc_xml_node_t *node = element->node;
-    double opacity = svgdoc_style_opacity(&node->style);
+    double opacity = svgdoc_style_opacity(node->style);
     svgdoc_status_t s =
         svgdoc_ops_begin_group(ops, closure, opacity, element->id, element->class_name);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
@@ -86,7 +86,7 @@ svgdoc_status_t svg_viewport(svgdoc_element_t *element, const svgdoc_render_ops_
     if (s == SVGDOC_STATUS_SUCCESS && !svgdoc_view_box_is_unset(&d->view_box))
         s = svgdoc_ops_apply_view_box(ops, closure, &d->view_box, &d->width, &d->height);
     if (s == SVGDOC_STATUS_SUCCESS)
-        s = svgdoc_style_emit_viewport_clip(&element->node->style, ops, closure);
+        s = svgdoc_style_emit_viewport_clip(element->node->style, ops, closure);
     return s;
 }
 
@@ -241,7 +241,8 @@ svgdoc_status_t svgdoc_symbol_deinit(svgdoc_symbol_data_t *d) {
 }
 
 svgdoc_status_t svgdoc_symbol_apply(svgdoc_element_t *element) {
-    svgdoc_style_force_display(&element->node->style);
+    if (svgdoc_style_force_display(element->node, element->document) != SVGDOC_STATUS_SUCCESS)
+        return SVGDOC_STATUS_NO_MEMORY;
     return read_view_box(element, &element->data.view_box);
 }
 

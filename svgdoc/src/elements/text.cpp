@@ -238,7 +238,7 @@ svgdoc_status_t draw_run(svgdoc_element_t *text, int index, const svgdoc_render_
 
 svgdoc_status_t svgdoc_text_render(svgdoc_element_t *text, const svgdoc_render_ops_t *ops,
                                    void *closure) {
-    double opacity = svgdoc_style_opacity(&text->node->style);
+    double opacity = svgdoc_style_opacity(text->node->style);
     svgdoc_status_t s = svgdoc_ops_begin_group(ops, closure, opacity, text->id, text->class_name);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_emit_transform(&text->transform, ops, closure);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_ops_begin_style(ops, closure);

@@ -5,7 +5,9 @@
 #include "svgdoc/xml_tree.h"
 #include "xml/attr.h"
 
+#include "document/document_record.h"
 #include "style/style_internal.h"
+#include "style/style_table.h"
 
 #include <bit>
 #include <cstddef>
@@ -83,7 +85,6 @@ svgdoc_status_t apply_list(svgdoc_xml_node_t *node, svgdoc_t *document,
 
 svgdoc_status_t svgdoc_style_init(svgdoc_style_t *style) {
     std::memset(style, 0, sizeof *style);
-    style->font_size_resolved = -1;
     svgdoc_length_init(&style->font_size, 0, SVGDOC_LENGTH_UNIT_PX, SVGDOC_ORIENTATION_VERTICAL);
     svgdoc_length_init(&style->dash_offset, 0, SVGDOC_LENGTH_UNIT_PX, SVGDOC_ORIENTATION_OTHER);
     svgdoc_length_init(&style->stroke_width, 0, SVGDOC_LENGTH_UNIT_PX, SVGDOC_ORIENTATION_OTHER);
@@ -143,23 +144,28 @@ svgdoc_status_t svgdoc_style_deinit(svgdoc_style_t *style) {
     return SVGDOC_STATUS_SUCCESS;
 }
 
-svgdoc_status_t svgdoc_style_inherit(svgdoc_style_t *child, const svgdoc_style_t *parent) {
-    svgdoc_style_family_release(child->font_family);
-    std::free(child->dash_array);
-    *child = *parent;
-    child->flags = 0;
-    child->font_family = svgdoc_style_family_share(parent->font_family);
-    child->dash_array = nullptr;
-    if (parent->dash_array) {
-        size_t n =
-            sizeof(double) * static_cast<size_t>(parent->dash_count ? parent->dash_count : 1);
-        child->dash_array = static_cast<double *>(std::malloc(n));
-        if (!child->dash_array) {
-            child->dash_count = 0;
+svgdoc_status_t svgdoc_style_copy(svgdoc_style_t *to, const svgdoc_style_t *from) {
+    svgdoc_style_family_release(to->font_family);
+    std::free(to->dash_array);
+    *to = *from;
+    to->font_family = svgdoc_style_family_share(from->font_family);
+    to->dash_array = nullptr;
+    if (from->dash_array) {
+        size_t n = sizeof(double) * static_cast<size_t>(from->dash_count ? from->dash_count : 1);
+        to->dash_array = static_cast<double *>(std::malloc(n));
+        if (!to->dash_array) {
+            to->dash_count = 0;
             return SVGDOC_STATUS_NO_MEMORY;
         }
-        std::memcpy(child->dash_array, parent->dash_array, n);
+        std::memcpy(to->dash_array, from->dash_array, n);
     }
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_style_inherit(svgdoc_style_t *child, const svgdoc_style_t *parent) {
+    svgdoc_status_t copied = svgdoc_style_copy(child, parent);
+    child->flags = 0;
+    if (copied != SVGDOC_STATUS_SUCCESS) return copied;
     // The properties that are not inherited go back to their initial values; visibility is
     // inherited, so a child of a hidden element stays hidden unless it says otherwise.
     if (child->display == 0) {
@@ -196,9 +202,82 @@ svgdoc_status_t svgdoc_style_inherit(svgdoc_style_t *child, const svgdoc_style_t
     return SVGDOC_STATUS_SUCCESS;
 }
 
+namespace {
+
+const svgdoc_style_t initial_style = [] {
+    svgdoc_style_t s;
+    svgdoc_style_init(&s);
+    return s;
+}();
+
+// The style record a node may change; only for nodes that own theirs.
+svgdoc_style_t *own_style(svgdoc_xml_node_t *node) {
+    // The node's own record is a malloc'd one that only this node sees.
+    return const_cast<svgdoc_style_t *>(node->style);
+}
+
+// Gives the node a record of its own whose contents are about to be replaced (no copy of
+// what it shares is made), reusing one the document's table has left over.
+svgdoc_status_t begin_own(svgdoc_xml_node_t *node, svgdoc_t *document) {
+    if (node->owns_style) return SVGDOC_STATUS_SUCCESS;
+    svgdoc_style_t *r = svgdoc_style_table_record(document ? document->styles : nullptr);
+    if (!r) return SVGDOC_STATUS_NO_MEMORY;
+    // What follows (inheritance or the defaults) sets every field; only the owned
+    // pointers must be empty for it.
+    r->font_family = nullptr;
+    r->dash_array = nullptr;
+    r->dash_count = 0;
+    node->style = r;
+    node->owns_style = 1;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+} // namespace
+
+const svgdoc_style_t *svgdoc_style_initial() {
+    return &initial_style;
+}
+
+svgdoc_style_t *svgdoc_style_edit(svgdoc_xml_node_t *node) {
+    if (node->owns_style) return own_style(node);
+    auto *r = static_cast<svgdoc_style_t *>(std::malloc(sizeof(svgdoc_style_t)));
+    if (!r) return nullptr;
+    svgdoc_style_init(r);
+    if (svgdoc_style_copy(r, node->style) != SVGDOC_STATUS_SUCCESS) {
+        svgdoc_style_deinit(r);
+        std::free(r);
+        return nullptr;
+    }
+    node->style = r;
+    node->owns_style = 1;
+    return r;
+}
+
+svgdoc_status_t svgdoc_style_commit(svgdoc_xml_node_t *node, svgdoc_t *document) {
+    if (!node->owns_style || !document) return SVGDOC_STATUS_SUCCESS;
+    if (!document->styles && !(document->styles = svgdoc_style_table_new()))
+        return SVGDOC_STATUS_NO_MEMORY;
+    const svgdoc_style_t *shared = svgdoc_style_table_intern(document->styles, own_style(node));
+    if (!shared) return SVGDOC_STATUS_NO_MEMORY;
+    node->style = shared;
+    node->owns_style = 0;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+void svgdoc_style_release(svgdoc_xml_node_t *node) {
+    if (node->owns_style) {
+        svgdoc_style_deinit(own_style(node));
+        std::free(own_style(node));
+    }
+    node->style = &initial_style;
+    node->owns_style = 0;
+}
+
 svgdoc_status_t svgdoc_style_set_defaults(svgdoc_xml_node_t *node, svgdoc_t *document) {
-    svgdoc_style_deinit(&node->style);
-    svgdoc_style_init(&node->style);
+    svgdoc_style_t *own = svgdoc_style_edit(node);
+    if (!own) return SVGDOC_STATUS_NO_MEMORY;
+    svgdoc_style_deinit(own);
+    svgdoc_style_init(own);
     for (const svgdoc_style_property_t &row : svgdoc_style_properties) {
         svgdoc_status_t s = row.parse(node, document, row.default_text);
         if (s != SVGDOC_STATUS_SUCCESS) return s;
@@ -214,11 +293,12 @@ svgdoc_status_t svgdoc_style_apply_css(svgdoc_xml_node_t *node, svgdoc_t *docume
 }
 
 svgdoc_status_t svgdoc_style_resolve_current_color(svgdoc_xml_node_t *node) {
-    svgdoc_style_t *s = &node->style;
+    svgdoc_style_t *s = node->owns_style ? own_style(node) : svgdoc_style_edit(node);
+    if (!s) return SVGDOC_STATUS_NO_MEMORY;
     if (s->color.is_current_color) {
         const svgdoc_xml_node_t *parent = node->parent;
-        if (!parent || parent->style.color.is_current_color) return SVGDOC_STATUS_INTERNAL_ERROR;
-        s->color = parent->style.color;
+        if (!parent || parent->style->color.is_current_color) return SVGDOC_STATUS_INTERNAL_ERROR;
+        s->color = parent->style->color;
     }
     if (s->stop_color.is_current_color) s->stop_color = s->color;
     if (s->fill.kind == SVGDOC_PAINT_COLOR && s->fill.color.is_current_color)
@@ -229,8 +309,12 @@ svgdoc_status_t svgdoc_style_resolve_current_color(svgdoc_xml_node_t *node) {
 }
 
 svgdoc_status_t svgdoc_style_compute(svgdoc_xml_node_t *node, svgdoc_t *document) {
-    svgdoc_status_t s = node->parent ? svgdoc_style_inherit(&node->style, &node->parent->style)
-                                     : svgdoc_style_set_defaults(node, document);
+    svgdoc_status_t s = begin_own(node, document);
+    if (s != SVGDOC_STATUS_SUCCESS) return s;
+    // The resolved font size goes with the style: taken from the parent, or unresolved.
+    node->font_size_resolved = node->parent ? node->parent->font_size_resolved : -1;
+    s = node->parent ? svgdoc_style_inherit(own_style(node), node->parent->style)
+                     : svgdoc_style_set_defaults(node, document);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
     // The first attribute of each name counts, as with svgdoc_attr_get_string; rows apply in
     // table order whatever the order of the attributes.
@@ -258,12 +342,16 @@ svgdoc_status_t svgdoc_style_compute(svgdoc_xml_node_t *node, svgdoc_t *document
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_apply_css(node, document, 1);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_resolve_current_color(node);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
-    if (node->use_root) node->style.display = 1;
-    return SVGDOC_STATUS_SUCCESS;
+    if (node->use_root) own_style(node)->display = 1;
+    return svgdoc_style_commit(node, document);
 }
 
-void svgdoc_style_force_display(svgdoc_style_t *style) {
-    style->display = 1;
+svgdoc_status_t svgdoc_style_force_display(svgdoc_xml_node_t *node, svgdoc_t *document) {
+    if (node->style->display == 1) return SVGDOC_STATUS_SUCCESS;
+    svgdoc_style_t *own = svgdoc_style_edit(node);
+    if (!own) return SVGDOC_STATUS_NO_MEMORY;
+    own->display = 1;
+    return svgdoc_style_commit(node, document);
 }
 
 bool svgdoc_style_is_displayed(const svgdoc_style_t *style) {

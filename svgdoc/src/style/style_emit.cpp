@@ -18,38 +18,39 @@ bool marked(const svgdoc_style_t *s, svgdoc_prop_t p) {
 
 svgdoc_status_t svgdoc_style_resolve_font_size(svgdoc_xml_node_t *node,
                                                const svgdoc_render_ops_t *ops, void *closure) {
-    if (node->style.font_size_resolved >= 0) return SVGDOC_STATUS_SUCCESS;
+    if (node->font_size_resolved >= 0) return SVGDOC_STATUS_SUCCESS;
     // The unresolved ancestors, nearest first; resolved from the top down without recursion,
     // so that deep nesting cannot exhaust the stack.
     std::vector<svgdoc_xml_node_t *> chain;
     try {
-        for (svgdoc_xml_node_t *n = node; n && n->style.font_size_resolved < 0; n = n->parent)
+        for (svgdoc_xml_node_t *n = node; n && n->font_size_resolved < 0; n = n->parent)
             chain.push_back(n);
     } catch (const std::bad_alloc &) {
         return SVGDOC_STATUS_NO_MEMORY;
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        svgdoc_style_t *s = &(*it)->style;
-        const svgdoc_xml_node_t *parent = (*it)->parent;
+        svgdoc_xml_node_t *n = *it;
+        const svgdoc_style_t *s = n->style;
+        const svgdoc_xml_node_t *parent = n->parent;
         if (parent && (!marked(s, SVGDOC_PROP_FONT_SIZE) || s->font_size_inherited)) {
             // An inherited size is the parent's size as resolved: a relative length applied
             // again would grow at every level.
-            s->font_size_resolved = parent->style.font_size_resolved;
+            n->font_size_resolved = parent->font_size_resolved;
             continue;
         }
-        double parent_size = parent ? parent->style.font_size_resolved : 0.0;
+        double parent_size = parent ? parent->font_size_resolved : 0.0;
         double size = 0.0;
         svgdoc_status_t st = svgdoc_ops_measure_font_size(
             ops, closure, s->font_family ? s->font_family : "", parent_size, &s->font_size, &size);
         if (st != SVGDOC_STATUS_SUCCESS) return st;
-        s->font_size_resolved = size < 0 ? 0 : size;
+        n->font_size_resolved = size < 0 ? 0 : size;
     }
     return SVGDOC_STATUS_SUCCESS;
 }
 
 svgdoc_status_t svgdoc_style_emit(svgdoc_xml_node_t *node, const svgdoc_render_ops_t *ops,
                                   void *closure) {
-    svgdoc_style_t *s = &node->style;
+    const svgdoc_style_t *s = node->style;
     svgdoc_status_t st = SVGDOC_STATUS_SUCCESS;
 #define PEL_EMIT(prop, call)                                                                       \
     if (marked(s, prop)) {                                                                         \
@@ -63,7 +64,8 @@ svgdoc_status_t svgdoc_style_emit(svgdoc_xml_node_t *node, const svgdoc_render_o
     if (st != SVGDOC_STATUS_SUCCESS) return st;
     PEL_EMIT(SVGDOC_PROP_FONT_FAMILY,
              svgdoc_ops_set_font_family(ops, closure, s->font_family ? s->font_family : ""));
-    PEL_EMIT(SVGDOC_PROP_FONT_SIZE, svgdoc_ops_set_font_size(ops, closure, s->font_size_resolved));
+    PEL_EMIT(SVGDOC_PROP_FONT_SIZE,
+             svgdoc_ops_set_font_size(ops, closure, node->font_size_resolved));
     PEL_EMIT(SVGDOC_PROP_FONT_STYLE, svgdoc_ops_set_font_style(ops, closure, s->font_style));
     PEL_EMIT(SVGDOC_PROP_FONT_WEIGHT, svgdoc_ops_set_font_weight(ops, closure, s->font_weight));
     PEL_EMIT(SVGDOC_PROP_FILL_OPACITY, svgdoc_ops_set_fill_opacity(ops, closure, s->fill_opacity));

@@ -19,12 +19,13 @@ constexpr uint64_t bit(svgdoc_prop_t p) {
     return uint64_t{1} << p;
 }
 
+// The parsers run on a node whose style is being computed, which owns its record already.
 svgdoc_style_t *style_of(svgdoc_xml_node_t *node) {
-    return &node->style;
+    return node->owns_style ? const_cast<svgdoc_style_t *>(node->style) : svgdoc_style_edit(node);
 }
 
 const svgdoc_style_t *parent_style(const svgdoc_xml_node_t *node) {
-    return node->parent ? &node->parent->style : nullptr;
+    return node->parent ? node->parent->style : nullptr;
 }
 
 bool is(const char *text, const char *keyword) {
@@ -313,7 +314,7 @@ svgdoc_status_t svgdoc_style_parse_font_size(svgdoc_xml_node_t *node, svgdoc_t *
     if (is_inherit(text)) {
         if (const svgdoc_style_t *ps = parent_style(node)) {
             s->font_size = ps->font_size;
-            s->font_size_resolved = ps->font_size_resolved;
+            node->font_size_resolved = node->parent->font_size_resolved;
             // The parent's size as resolved, never its relative length applied again.
             s->font_size_inherited = 1;
         }
@@ -324,7 +325,7 @@ svgdoc_status_t svgdoc_style_parse_font_size(svgdoc_xml_node_t *node, svgdoc_t *
     if (st != SVGDOC_STATUS_SUCCESS) return st;
     l.orientation = SVGDOC_ORIENTATION_VERTICAL;
     s->font_size = l;
-    s->font_size_resolved = -1;
+    node->font_size_resolved = -1;
     s->font_size_inherited = 0;
     return mark(node, SVGDOC_PROP_FONT_SIZE);
 }

@@ -77,7 +77,7 @@ svgdoc_status_t make_attributes(svgdoc_xml_tree_t *tree, const char **atts, int 
             if (s != SVGDOC_STATUS_SUCCESS) return s;
             values[i] = atts[2 * i + 1];
         }
-        return svgdoc_xml_attr_list_new_packed(list, count, ns, locals, values);
+        return svgdoc_xml_tree_attr_list_new_packed(tree, list, count, ns, locals, values);
     }
     svgdoc_status_t s = svgdoc_xml_attr_list_new(list, count);
     if (s != SVGDOC_STATUS_SUCCESS) return s;

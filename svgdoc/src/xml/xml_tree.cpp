@@ -1,5 +1,6 @@
 #include "svgdoc/xml_tree.h"
 
+#include "base/arena.h"
 #include "css_bridge/css_bridge.h"
 #include "svgdoc/uri.h"
 #include "xml/attr.h"
@@ -39,8 +40,8 @@ void free_one(svgdoc_xml_node_t *node) {
         svgdoc_css_declarations_free(node->css_props, node->css_prop_count);
         svgdoc_css_declarations_free(node->style_decls, node->style_decl_count);
     }
-    svgdoc_style_deinit(&node->style);
-    std::free(node);
+    if (node->owns_style) svgdoc_style_release(node);
+    if (!node->in_arena) std::free(node);
 }
 
 // Gives a packed list items and texts of their own, so that they can change one by one;
@@ -136,6 +137,8 @@ svgdoc_status_t svgdoc_xml_tree_init(svgdoc_xml_tree_t *tree) {
 
 void svgdoc_xml_tree_deinit(svgdoc_xml_tree_t *tree) {
     svgdoc_xml_node_free(tree->root);
+    svgdoc_arena_free(tree->arena);
+    tree->arena = nullptr;
     for (int i = 0; i < tree->namespace_count; ++i)
         std::free(tree->namespaces[i].uri);
     std::free(tree->namespaces);
@@ -247,6 +250,7 @@ svgdoc_status_t svgdoc_xml_attr_list_new(svgdoc_xml_attr_list_t **list, int coun
     if (!l) return SVGDOC_STATUS_NO_MEMORY;
     l->count = count;
     l->packed = 0;
+    l->in_arena = 0;
     l->items = static_cast<svgdoc_xml_attr_t *>(
         std::calloc(count ? static_cast<size_t>(count) : 1, sizeof(svgdoc_xml_attr_t)));
     if (!l->items) {
@@ -283,12 +287,19 @@ void svgdoc_xml_attr_list_free(svgdoc_xml_attr_list_t *list) {
         }
         std::free(list->items);
     }
-    std::free(list);
+    if (!list->in_arena) std::free(list);
 }
 
-svgdoc_status_t svgdoc_xml_attr_list_new_packed(svgdoc_xml_attr_list_t **list, int count,
-                                                const int *ns, const char *const *locals,
-                                                const char *const *values) {
+namespace {
+
+// The tree's storage, made at its first record.
+svgdoc_arena_t *arena_of(svgdoc_xml_tree_t *tree) {
+    if (!tree->arena) tree->arena = svgdoc_arena_new();
+    return tree->arena;
+}
+
+svgdoc_status_t new_packed(svgdoc_xml_tree_t *tree, svgdoc_xml_attr_list_t **list, int count,
+                           const int *ns, const char *const *locals, const char *const *values) {
     *list = nullptr;
     if (count < 0) return SVGDOC_STATUS_INVALID_CALL;
     static_assert(sizeof(svgdoc_xml_attr_list_t) % alignof(svgdoc_xml_attr_t) == 0);
@@ -298,12 +309,15 @@ svgdoc_status_t svgdoc_xml_attr_list_new_packed(svgdoc_xml_attr_list_t **list, i
         size += std::strlen(locals[i] ? locals[i] : "") + 1;
         if (values[i]) size += std::strlen(values[i]) + 1;
     }
-    char *block = static_cast<char *>(std::malloc(size));
+    svgdoc_arena_t *arena = tree ? arena_of(tree) : nullptr;
+    if (tree && !arena) return SVGDOC_STATUS_NO_MEMORY;
+    char *block = static_cast<char *>(arena ? svgdoc_arena_alloc(arena, size) : std::malloc(size));
     if (!block) return SVGDOC_STATUS_NO_MEMORY;
     auto *l = reinterpret_cast<svgdoc_xml_attr_list_t *>(block);
     l->items = reinterpret_cast<svgdoc_xml_attr_t *>(block + sizeof(svgdoc_xml_attr_list_t));
     l->count = count;
     l->packed = 1;
+    l->in_arena = arena ? 1 : 0;
     char *text = block + sizeof(svgdoc_xml_attr_list_t) + items_size;
     auto copy = [&text](const char *from) {
         size_t n = std::strlen(from) + 1;
@@ -322,13 +336,44 @@ svgdoc_status_t svgdoc_xml_attr_list_new_packed(svgdoc_xml_attr_list_t **list, i
     return SVGDOC_STATUS_SUCCESS;
 }
 
+// A node with nothing set, in the tree's storage.
+svgdoc_xml_node_t *tree_node_new(svgdoc_xml_tree_t *tree, svgdoc_xml_node_kind_t kind) {
+    svgdoc_arena_t *arena = arena_of(tree);
+    void *p = arena ? svgdoc_arena_alloc(arena, sizeof(svgdoc_xml_node_t)) : nullptr;
+    if (!p) return nullptr;
+    std::memset(p, 0, sizeof(svgdoc_xml_node_t));
+    auto *n = static_cast<svgdoc_xml_node_t *>(p);
+    n->kind = kind;
+    n->line = -1;
+    n->font_size_resolved = -1;
+    n->style = svgdoc_style_initial();
+    n->in_arena = 1;
+    return n;
+}
+
+} // namespace
+
+svgdoc_status_t svgdoc_xml_attr_list_new_packed(svgdoc_xml_attr_list_t **list, int count,
+                                                const int *ns, const char *const *locals,
+                                                const char *const *values) {
+    return new_packed(nullptr, list, count, ns, locals, values);
+}
+
+svgdoc_status_t svgdoc_xml_tree_attr_list_new_packed(svgdoc_xml_tree_t *tree,
+                                                     svgdoc_xml_attr_list_t **list, int count,
+                                                     const int *ns, const char *const *locals,
+                                                     const char *const *values) {
+    return new_packed(tree, list, count, ns, locals, values);
+}
+
 svgdoc_status_t svgdoc_xml_node_new(svgdoc_xml_node_t **node, svgdoc_xml_node_kind_t kind) {
     auto *n = static_cast<svgdoc_xml_node_t *>(std::calloc(1, sizeof(svgdoc_xml_node_t)));
     *node = n;
     if (!n) return SVGDOC_STATUS_NO_MEMORY;
     n->kind = kind;
     n->line = -1;
-    svgdoc_style_init(&n->style);
+    n->font_size_resolved = -1;
+    n->style = svgdoc_style_initial();
     return SVGDOC_STATUS_SUCCESS;
 }
 
@@ -393,7 +438,7 @@ svgdoc_status_t svgdoc_xml_tree_start_element(svgdoc_xml_tree_t *tree, svgdoc_xm
     if (tree->current && tree->current->kind == SVGDOC_XML_TEXT)
         tree->current = tree->current->parent;
     svgdoc_xml_node_t *node = nullptr;
-    if (svgdoc_xml_node_new(&node, SVGDOC_XML_ELEMENT) != SVGDOC_STATUS_SUCCESS) {
+    if (!(node = tree_node_new(tree, SVGDOC_XML_ELEMENT))) {
         tree->current = before;
         return SVGDOC_STATUS_NO_MEMORY;
     }
@@ -444,8 +489,7 @@ svgdoc_status_t svgdoc_xml_tree_append_text(svgdoc_xml_tree_t *tree, const char 
         return s;
     }
     svgdoc_xml_node_t *node = nullptr;
-    if (svgdoc_xml_node_new(&node, SVGDOC_XML_TEXT) != SVGDOC_STATUS_SUCCESS)
-        return SVGDOC_STATUS_NO_MEMORY;
+    if (!(node = tree_node_new(tree, SVGDOC_XML_TEXT))) return SVGDOC_STATUS_NO_MEMORY;
     svgdoc_status_t s = add_text(node, bytes, length);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_xml_tree_push_node(tree, node);
     if (s != SVGDOC_STATUS_SUCCESS) {
@@ -466,7 +510,11 @@ svgdoc_status_t svgdoc_xml_node_clone(svgdoc_xml_node_t **out, svgdoc_xml_node_t
         n->parent = n->next = n->previous = n->first_child = n->last_child = nullptr;
         n->shared = 1;
         n->owns_name = n->owns_attributes = n->owns_base_uri = 0;
-        svgdoc_style_init(&n->style);
+        // Computed again when the clone is built, and then shared like any other.
+        n->font_size_resolved = -1;
+        n->style = svgdoc_style_initial();
+        n->owns_style = 0;
+        n->in_arena = 0; // a record of malloc's, whatever the source's
         return n;
     };
     svgdoc_xml_node_t *top = copy_one(source);

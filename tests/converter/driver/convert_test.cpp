@@ -196,6 +196,46 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(test_info.param.name);
     });
 
+// Lines are counted across every piece the input arrives in: a document of a few hundred
+// kilobytes, read from a file or standard input, plain or compressed, reports a fault near
+// its end at its own line, for a fault that expat finds and for one found in an element.
+TEST(Convert, FaultLinesPastManyReadPiecesPlainAndGzip) {
+    std::string body = "\n";
+    for (int i = 0; i < 20000; ++i)
+        body += "<rect width='1' height='1'/>\r\n<!-- a comment\nover two lines -->\n";
+    const long last = 2 + 20000 * 3; // the line the loop ends on
+    const struct {
+        const char *name;
+        std::string tail;
+        std::string message;
+    } faults[] = {
+        {"tag mismatch", "<g>\n\n</svg>\n",
+         "svg document parse failed: xml tag mismatch\nerror at line " + std::to_string(last + 2) +
+             "\n"},
+        {"duplicate id", "<g id='a'/>\r<g id='a'/>\n</svg>\n",
+         "svg document parse failed: duplicate element identifier\nerror at line " +
+             std::to_string(last + 1) + ", element 'g'\n"},
+    };
+    TempDir dir;
+    for (const auto &f : faults) {
+        const std::string doc = "<svg xmlns='http://www.w3.org/2000/svg'>" + body + f.tail;
+        ASSERT_GT(doc.size(), 1000000u);
+        const std::string plain = dir.write("in.svg", doc);
+        const std::string gz = dir.write("in.svgz", gzip(doc));
+        for (const std::string &in : {plain, gz}) {
+            const auto r = run_pel({in, dir.file("out.swf")});
+            EXPECT_EQ(r.status, 1) << f.name << " " << in;
+            EXPECT_EQ(r.err, f.message + "Failed to convert svg document '" + in + "'\n")
+                << f.name << " " << in;
+        }
+        for (const std::string &input : {doc, gzip(doc)}) {
+            const auto r = run_pel({"-"}, input);
+            EXPECT_EQ(r.status, 1) << f.name;
+            EXPECT_EQ(r.err, f.message + "Failed to convert svg document\n") << f.name;
+        }
+    }
+}
+
 TEST(Convert, StandardInputFailureNamesNoFile) {
     const auto r = run_pel({"-"}, "<svg");
     EXPECT_EQ(r.status, 1);

@@ -232,7 +232,7 @@ TEST(GradientPaint, PaintsPointAtTheElementsRecord) {
                        "<rect id='r' width='1' height='1' fill='url(#g)' stroke='url(#g)'/>",
                        &st);
     ASSERT_EQ(st, 0);
-    const svgdoc_style_t &style = docfix::find(d->root, "r")->node->style;
+    const svgdoc_style_t &style = *docfix::find(d->root, "r")->node->style;
     ASSERT_EQ(style.fill.kind, SVGDOC_PAINT_GRADIENT);
     EXPECT_EQ(style.fill.gradient, gradient(d, "g"));
     ASSERT_EQ(style.stroke.kind, SVGDOC_PAINT_GRADIENT);

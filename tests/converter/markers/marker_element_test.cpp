@@ -117,7 +117,7 @@ TEST(MarkerElement, MarkerPropertiesPointToTheMarkersOwnRecord) {
     svgdoc_element_t *m = docfix::find(doc->root, "m"), *n = docfix::find(doc->root, "n");
     svgdoc_element_t *p = docfix::find(doc->root, "p");
     ASSERT_TRUE(m && n && p);
-    const svgdoc_style_t &style = p->node->style;
+    const svgdoc_style_t &style = *p->node->style;
     EXPECT_EQ(style.marker_start, svgdoc_marker_get_ref(m));
     EXPECT_EQ(style.marker_end, style.marker_start);
     EXPECT_EQ(style.marker_mid, svgdoc_marker_get_ref(n));

@@ -67,8 +67,8 @@ TEST_P(Cascade, DeliversTheOrderTheComputedStyleNeeds) {
     EXPECT_EQ(inline_of(d.get(), "a"), c.inline_);
     svgdoc_xml_node_t *n = node(d.get(), "a");
     ASSERT_NE(n, nullptr);
-    ASSERT_EQ(n->style.fill.kind, SVGDOC_PAINT_COLOR);
-    EXPECT_EQ(n->style.fill.color.rgb, c.fill);
+    ASSERT_EQ(n->style->fill.kind, SVGDOC_PAINT_COLOR);
+    EXPECT_EQ(n->style->fill.color.rgb, c.fill);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, Cascade, ::testing::ValuesIn(kCascadeCases));
@@ -84,7 +84,7 @@ TEST(Cascade, ParentRulesStayOnTheParent) {
     EXPECT_EQ(css_of(d.get(), "a"), "");
     svgdoc_xml_node_t *n = node(d.get(), "a");
     ASSERT_NE(n, nullptr);
-    EXPECT_EQ(n->style.fill.color.rgb, 0xff0000u);
+    EXPECT_EQ(n->style->fill.color.rgb, 0xff0000u);
 }
 
 } // namespace

@@ -101,8 +101,8 @@ TEST(Selection, ClonesShareTheDeclarationsOfTheirOriginals) {
         if (!n->shared || id_of(n) != "src_r") continue;
         ++clones;
         EXPECT_EQ(text_of(n->css_props, n->css_prop_count), "fill=red");
-        EXPECT_EQ(n->style.fill.kind, SVGDOC_PAINT_COLOR);
-        EXPECT_EQ(n->style.fill.color.rgb, 0xff0000u);
+        EXPECT_EQ(n->style->fill.kind, SVGDOC_PAINT_COLOR);
+        EXPECT_EQ(n->style->fill.color.rgb, 0xff0000u);
     }
     EXPECT_EQ(clones, 1);
 }

@@ -119,7 +119,7 @@ TEST(DefinitionRecords, PaintsAndPropertiesPointToTheRecords) {
                        "clip-path='url(#c)' mask='url(#m)'/>",
                        &st);
     ASSERT_EQ(st, 0) << svgdoc_get_error_property(d.get());
-    const svgdoc_style_t &s = element(d, "r")->node->style;
+    const svgdoc_style_t &s = *element(d, "r")->node->style;
     EXPECT_EQ(s.fill.kind, SVGDOC_PAINT_PATTERN);
     EXPECT_EQ(s.fill.pattern, svgdoc_pattern_get_ref(element(d, "p")));
     EXPECT_EQ(s.stroke.pattern, svgdoc_pattern_get_ref(element(d, "p")));

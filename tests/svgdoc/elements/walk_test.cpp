@@ -267,10 +267,12 @@ TEST(Definitions, DrawnOnRequestOnlyAndNeverAfterAFailure) {
     ASSERT_NE(clip, nullptr);
     ASSERT_NE(clip->data.handle, nullptr);
     EXPECT_EQ(clip->data.handle->element, clip);
-    uint64_t marks = clip->node->style.flags;
+    const svgdoc_style_t *style = clip->node->style;
+    uint64_t marks = style->flags;
     Recorder log;
     EXPECT_EQ(svgdoc_render_definition(clip->data.handle, &rec::ops(), &log), 0);
-    EXPECT_EQ(clip->node->style.flags, marks); // the forced marks are put back
+    EXPECT_EQ(clip->node->style->flags, marks); // the forced marks are put back
+    EXPECT_EQ(clip->node->style, style);        // and the shared style with them
     EXPECT_EQ(clip->data.rendering, 0);
     EXPECT_EQ(d->definition_depth, 0);
 

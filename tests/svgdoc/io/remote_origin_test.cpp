@@ -30,7 +30,7 @@ std::string sheet_pi(const std::string &href) {
 
 unsigned fill_of(const svgdoc_t *d, const char *id) {
     const svgdoc_element_t *e = svgdoc_lookup_id(d, id);
-    return e ? e->node->style.fill.color.rgb : 0xdeadu;
+    return e ? e->node->style->fill.color.rgb : 0xdeadu;
 }
 
 class RemoteOrigin : public ::testing::Test {

@@ -28,14 +28,14 @@ const svgdoc_style_t &style_of(svgdoc_t *d, const char *id) {
     svgdoc_element_t *e = docfix::find(d->root, id);
     EXPECT_NE(e, nullptr) << id;
     static svgdoc_style_t none{};
-    return e ? e->node->style : none;
+    return e ? *e->node->style : none;
 }
 
 TEST(ComputedStyle, TheRootMarksEveryPropertyAndHoldsTheDefaults) {
     svgdoc_status_t st;
     Doc d = parse_body("", &st);
     ASSERT_EQ(st, 0);
-    const svgdoc_style_t &s = d->root->node->style;
+    const svgdoc_style_t &s = *d->root->node->style;
     uint64_t all = 0;
     for (svgdoc_prop_t p : {SVGDOC_PROP_CLIP_RULE,
                             SVGDOC_PROP_COLOR,
@@ -75,7 +75,7 @@ TEST(ComputedStyle, TheRootMarksEveryPropertyAndHoldsTheDefaults) {
     EXPECT_STREQ(s.font_family, "sans-serif");
     EXPECT_EQ(s.font_size.value, 10);
     EXPECT_EQ(s.font_size.orientation, SVGDOC_ORIENTATION_VERTICAL);
-    EXPECT_EQ(s.font_size_resolved, -1);
+    EXPECT_EQ(d->root->node->font_size_resolved, -1);
     EXPECT_EQ(s.font_weight, 400);
     EXPECT_EQ(s.fill.kind, SVGDOC_PAINT_COLOR);
     EXPECT_EQ(s.stroke.kind, SVGDOC_PAINT_NONE);
@@ -124,7 +124,7 @@ TEST(ComputedStyle, InheritedAndResetValues) {
                    "font-family='serif' stop-opacity='0.2'><rect id='c' width='1' height='1'/></g>",
                    &st);
     ASSERT_EQ(st, 0);
-    const svgdoc_style_t &g = d->root->data.children.items[0]->node->style;
+    const svgdoc_style_t &g = *d->root->data.children.items[0]->node->style;
     const svgdoc_style_t &c = style_of(d.get(), "c");
     EXPECT_EQ(c.visibility, 0); // inherited
     EXPECT_EQ(c.opacity, 1);
@@ -149,19 +149,19 @@ TEST(ComputedStyle, ASharedFamilyOutlivesTheStyleItCameFrom) {
     ASSERT_EQ(svgdoc_xml_node_new(&other, SVGDOC_XML_ELEMENT), 0);
     ASSERT_EQ(svgdoc_style_parse_font_family(parent, nullptr, "serif"), 0);
     ASSERT_EQ(svgdoc_style_parse_font_family(other, nullptr, "monospace"), 0);
-    ASSERT_EQ(svgdoc_style_inherit(&child->style, &parent->style), 0);
+    ASSERT_EQ(svgdoc_style_inherit(svgdoc_style_edit(child), parent->style), 0);
     svgdoc_xml_node_free(parent);
-    EXPECT_STREQ(child->style.font_family, "serif");
+    EXPECT_STREQ(child->style->font_family, "serif");
     // Inheriting again drops the text held so far.
-    ASSERT_EQ(svgdoc_style_inherit(&child->style, &other->style), 0);
-    EXPECT_EQ(child->style.font_family, other->style.font_family);
+    ASSERT_EQ(svgdoc_style_inherit(svgdoc_style_edit(child), other->style), 0);
+    EXPECT_EQ(child->style->font_family, other->style->font_family);
     // "inherit" shares the parent's text; a value of its own replaces it.
     child->parent = other;
     ASSERT_EQ(svgdoc_style_parse_font_family(child, nullptr, "inherit"), 0);
-    EXPECT_EQ(child->style.font_family, other->style.font_family);
+    EXPECT_EQ(child->style->font_family, other->style->font_family);
     ASSERT_EQ(svgdoc_style_parse_font_family(child, nullptr, "fantasy"), 0);
-    EXPECT_STREQ(child->style.font_family, "fantasy");
-    EXPECT_STREQ(other->style.font_family, "monospace");
+    EXPECT_STREQ(child->style->font_family, "fantasy");
+    EXPECT_STREQ(other->style->font_family, "monospace");
     child->parent = nullptr;
     svgdoc_xml_node_free(other);
     svgdoc_xml_node_free(child);
@@ -207,7 +207,7 @@ TEST(ComputedStyle, MarkersInheritedAtTheRootBecomeNone) {
         "<rect id='r' marker='inherit' stroke-dasharray='inherit' width='1' height='1'/>", &st,
         "marker='inherit' font-size='inherit'");
     ASSERT_EQ(st, 0);
-    const svgdoc_style_t &root = d->root->node->style;
+    const svgdoc_style_t &root = *d->root->node->style;
     EXPECT_EQ(root.marker_start, nullptr);
     EXPECT_EQ(root.marker_end, nullptr);
     EXPECT_EQ(root.font_size.value, 10);
@@ -338,19 +338,19 @@ TEST(Cascade, ImportantSheetRulesBeatTheStyleAttributeWhichBeatsAttributes) {
     {
         HandNode n({{"fill", "red"}}, {decl("fill", "green", 1)}, {decl("fill", "blue")});
         ASSERT_EQ(svgdoc_style_compute(n.node, n.doc.get()), 0);
-        EXPECT_EQ(n.node->style.fill.color.rgb, 0x008000u);
+        EXPECT_EQ(n.node->style->fill.color.rgb, 0x008000u);
     }
     {
         HandNode n({{"fill", "red"}}, {decl("fill", "green")}, {decl("fill", "blue")});
         ASSERT_EQ(svgdoc_style_compute(n.node, n.doc.get()), 0);
-        EXPECT_EQ(n.node->style.fill.color.rgb, 0x0000ffu);
+        EXPECT_EQ(n.node->style->fill.color.rgb, 0x0000ffu);
     }
     {
         // The later declaration of the same weight wins; an important one in a style
         // attribute would come from the bridge as normal.
         HandNode n({}, {decl("fill", "green"), decl("fill", "yellow")}, {});
         ASSERT_EQ(svgdoc_style_compute(n.node, n.doc.get()), 0);
-        EXPECT_EQ(n.node->style.fill.color.rgb, 0xffff00u);
+        EXPECT_EQ(n.node->style->fill.color.rgb, 0xffff00u);
     }
 }
 
@@ -361,7 +361,7 @@ TEST(Cascade, InvalidCssValuesAreDroppedSilently) {
                 decl("no-such-property", "1"), decl("opacity", "0.25")},
                {decl("clip", "rect(1px, x")});
     ASSERT_EQ(svgdoc_style_compute(n.node, n.doc.get()), 0);
-    const svgdoc_style_t &s = n.node->style;
+    const svgdoc_style_t &s = *n.node->style;
     EXPECT_EQ(s.fill_rule, 1);
     EXPECT_EQ(s.clip_rule, 0);
     EXPECT_EQ(s.fill.color.rgb, 0u);

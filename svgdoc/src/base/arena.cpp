@@ -1,0 +1,68 @@
+#include "base/arena.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// Records of pointers, integers and doubles: coarser alignment would round every node up
+// to the size malloc gives it.
+constexpr std::size_t kAlign = alignof(double) > alignof(void *) ? alignof(double)
+                                                                 : alignof(void *);
+constexpr std::size_t kFirstBlock = 4096;       // small documents stay small
+constexpr std::size_t kLargestBlock = 1u << 20; // past this, blocks stop growing
+
+struct block_t {
+    block_t *next;
+    std::size_t size; // bytes after the header
+};
+static_assert(sizeof(block_t) % kAlign == 0);
+
+std::size_t round_up(std::size_t n) {
+    return (n + kAlign - 1) & ~(kAlign - 1);
+}
+
+} // namespace
+
+struct svgdoc_arena_t {
+    block_t *blocks = nullptr; // newest first
+    char *cursor = nullptr;    // free space of the newest block
+    char *end = nullptr;
+    std::size_t next_size = kFirstBlock;
+};
+
+svgdoc_arena_t *svgdoc_arena_new() {
+    return new (std::nothrow) svgdoc_arena_t;
+}
+
+void svgdoc_arena_free(svgdoc_arena_t *arena) {
+    if (!arena) return;
+    for (block_t *b = arena->blocks; b;) {
+        block_t *next = b->next;
+        std::free(b);
+        b = next;
+    }
+    delete arena;
+}
+
+void *svgdoc_arena_alloc(svgdoc_arena_t *arena, std::size_t size) {
+    size = round_up(size ? size : 1);
+    if (size > static_cast<std::size_t>(arena->end - arena->cursor)) {
+        if (size > SIZE_MAX / 2) return nullptr;
+        std::size_t payload = arena->next_size;
+        while (payload < size)
+            payload *= 2;
+        auto *b = static_cast<block_t *>(std::malloc(sizeof(block_t) + payload));
+        if (!b) return nullptr;
+        b->size = payload;
+        b->next = arena->blocks;
+        arena->blocks = b;
+        arena->cursor = reinterpret_cast<char *>(b + 1);
+        arena->end = arena->cursor + payload;
+        if (arena->next_size < kLargestBlock) arena->next_size *= 2;
+    }
+    void *p = arena->cursor;
+    arena->cursor += size;
+    return p;
+}
