@@ -2,6 +2,8 @@
 #include <numbers>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -130,6 +132,53 @@ TEST(PathData, ArcFlagsAreSingleCharacters) {
         Path p;
         EXPECT_EQ(svgdoc_path_parse_data(&p.data, c.d), c.status) << c.d;
         EXPECT_EQ(describe(p.data.head), c.ops) << c.d;
+    }
+}
+
+// Coordinates read in place by the path reader must be exactly strtod's values, whatever
+// their form (short and long mantissas, signs, points, exponents) and however they are
+// separated, and a number must end exactly where strtod ends it.
+TEST(PathData, CoordinatesMatchStrtodBitForBit) {
+    unsigned seed = 2024;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    auto number = [&] {
+        const char *signs[] = {"", "", "-", "+"};
+        std::string text = signs[next() % 4];
+        const int digits = 1 + static_cast<int>(next() % 19);
+        const int point = static_cast<int>(next() % static_cast<unsigned>(digits + 2)) - 1;
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) text += '.';
+            text += static_cast<char>('0' + next() % 10);
+        }
+        if (point == digits) text += '.';
+        if (next() % 6 == 0) text += (next() % 2 ? "e-" : "E") + std::to_string(next() % 30);
+        return text;
+    };
+    const char *separators[] = {" ", ",", " , ", "\n\t", ""};
+    for (int i = 0; i < 3000; ++i) {
+        std::string d = "M0 0L";
+        std::string numbers[8];
+        for (std::string &n : numbers) {
+            n = number();
+            std::string sep = separators[next() % 5];
+            // No separator is needed only where the next number starts with a sign.
+            if (sep.empty() && n[0] != '-' && n[0] != '+') sep = " ";
+            d += sep + n;
+        }
+        Path p;
+        ASSERT_EQ(svgdoc_path_parse_data(&p.data, d.c_str()), 0) << d;
+        const svgdoc_path_op_t *op = p.data.head ? p.data.head->next : nullptr;
+        for (int k = 0; k < 8; k += 2, op = op ? op->next : nullptr) {
+            ASSERT_NE(op, nullptr) << d;
+            const double expected_x = std::strtod(numbers[k].c_str(), nullptr);
+            const double expected_y = std::strtod(numbers[k + 1].c_str(), nullptr);
+            EXPECT_EQ(std::memcmp(&op->x, &expected_x, sizeof(double)), 0) << numbers[k];
+            EXPECT_EQ(std::memcmp(&op->y, &expected_y, sizeof(double)), 0) << numbers[k + 1];
+        }
+        EXPECT_EQ(op, nullptr) << d;
     }
 }
 
