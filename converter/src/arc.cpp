@@ -42,7 +42,7 @@ int pel_arc_center_params(double x0, double y0, double rx, double ry, double rot
                           int large_arc, int sweep, double x, double y, double *cx, double *cy,
                           double *out_rx, double *out_ry, double *start_angle,
                           double *sweep_angle) {
-    const svgdoc_arc_t arc{rx, ry, rotation, large_arc, sweep, x, y};
+    const svgdoc_arc_t arc{x, y, rx, ry, rotation, large_arc, sweep};
     svgdoc_arc_center_t c{};
     const int result = drawable(svgdoc_arc_to_center(x0, y0, &arc, &c), &c);
     *cx = c.cx;
@@ -75,7 +75,7 @@ void pel_arc_segment(double cx, double cy, double t0, double t1, double rx, doub
 
 void pel_arc_convert(double x0, double y0, double rx, double ry, double rotation, int large_arc,
                      int sweep, double x, double y, pel_arc_curve_t *curve) {
-    const svgdoc_arc_t arc{rx, ry, rotation, large_arc, sweep, x, y};
+    const svgdoc_arc_t arc{x, y, rx, ry, rotation, large_arc, sweep};
     svgdoc_arc_center_t c{};
     const int result = svgdoc_arc_to_center(x0, y0, &arc, &c);
     pel_arc_convert_center(result, &c, rotation, x, y, curve);

@@ -13,7 +13,7 @@
 #include <vector>
 
 void pel_path_segment_scaled(const svgdoc_path_op_t *node, double f, svgdoc_path_op_t *out) {
-    *out = *node;
+    svgdoc_path_op_copy(out, node);
     switch (node->kind) {
     case SVGDOC_PATH_OP_CURVE_TO:
         out->x2 *= f;
