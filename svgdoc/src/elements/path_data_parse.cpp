@@ -67,9 +67,7 @@ bool read_argument(const char **cursor, double *value) {
 
 // Reads one group of arguments. Arc flags are the single characters "0" and "1" and need
 // no separator after them ("a5 5 0 015 5"), so they are read here rather than as numbers.
-group_result read_group(const char **cursor, const svgdoc_path_command_t &command, double *args) {
-    const int count = command.argument_count;
-    const bool is_arc = command.letter == 'A' || command.letter == 'a';
+group_result read_group(const char **cursor, int count, bool is_arc, double *args) {
     const char *p = *cursor;
     for (int i = 0; i < count; ++i) {
         if (is_arc && (i == 3 || i == 4)) {
@@ -186,8 +184,10 @@ svgdoc_status_t parse_data(svgdoc_path_data_t *data, const char *text) {
             if (s != SVGDOC_STATUS_SUCCESS) return s;
             continue;
         }
+        const int count = command->argument_count;
+        const bool is_arc = command->letter == 'A' || command->letter == 'a';
         for (;;) {
-            group_result r = read_group(&p, *command, args);
+            group_result r = read_group(&p, count, is_arc, args);
             if (r == GROUP_BAD_FLAG) return SVGDOC_STATUS_PARSE_ERROR;
             if (r == GROUP_INCOMPLETE) break;
             svgdoc_status_t s = command->builder(data, args);
