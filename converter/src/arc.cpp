@@ -42,7 +42,7 @@ int pel_arc_center_params(double x0, double y0, double rx, double ry, double rot
                           int large_arc, int sweep, double x, double y, double *cx, double *cy,
                           double *out_rx, double *out_ry, double *start_angle,
                           double *sweep_angle) {
-    const svgdoc_arc_t arc{rx, ry, rotation, large_arc, sweep, x, y};
+    const svgdoc_arc_t arc{x, y, rx, ry, rotation, large_arc, sweep};
     svgdoc_arc_center_t c{};
     const int result = drawable(svgdoc_arc_to_center(x0, y0, &arc, &c), &c);
     *cx = c.cx;
@@ -75,7 +75,7 @@ void pel_arc_segment(double cx, double cy, double t0, double t1, double rx, doub
 
 void pel_arc_convert(double x0, double y0, double rx, double ry, double rotation, int large_arc,
                      int sweep, double x, double y, pel_arc_curve_t *curve) {
-    const svgdoc_arc_t arc{rx, ry, rotation, large_arc, sweep, x, y};
+    const svgdoc_arc_t arc{x, y, rx, ry, rotation, large_arc, sweep};
     svgdoc_arc_center_t c{};
     const int result = svgdoc_arc_to_center(x0, y0, &arc, &c);
     pel_arc_convert_center(result, &c, rotation, x, y, curve);
@@ -83,6 +83,18 @@ void pel_arc_convert(double x0, double y0, double rx, double ry, double rotation
 
 void pel_arc_convert_center(int result, const svgdoc_arc_center_t *center, double rotation,
                             double x, double y, pel_arc_curve_t *curve) {
+    double rc = 1, rs = 0; // only a converted arc has points to rotate
+    if (result == SVGDOC_ARC_CONVERTED) {
+        const double r = rotation * pi / 180;
+        // cos and sin of a zero angle are 1 and that zero: no call needed.
+        rc = r == 0 ? 1 : std::cos(r);
+        rs = r == 0 ? r : std::sin(r);
+    }
+    pel_arc_convert_center_rotated(result, center, rc, rs, x, y, curve);
+}
+
+void pel_arc_convert_center_rotated(int result, const svgdoc_arc_center_t *center, double rc,
+                                    double rs, double x, double y, pel_arc_curve_t *curve) {
     svgdoc_arc_center_t c = *center;
     curve->result = drawable(result, &c);
     curve->count = 0;
@@ -94,9 +106,6 @@ void pel_arc_convert_center(int result, const svgdoc_arc_center_t *center, doubl
     // The ends as pel_arc_segment finds them, with the rotation's cosine and sine taken once.
     // The control point, where the end tangents meet, follows from the two ends: on the unit
     // circle it is (cos t0 + cos t1, sin t0 + sin t1) / (1 + cos(t1 - t0)).
-    const double r = rotation * pi / 180;
-    // cos and sin of a zero angle are 1 and that zero: no call needed.
-    const double rc = r == 0 ? 1 : std::cos(r), rs = r == 0 ? r : std::sin(r);
     const double q = 1 / (1 + std::cos(extent / n));
     double c0 = std::cos(start), s0 = std::sin(start);
     for (int i = 0; i < n; ++i) {

@@ -116,13 +116,15 @@ double pel_path_extent_factor_centers(const pel_movie_t *movie, const svgdoc_pat
         case SVGDOC_PATH_OP_ARC_TO: {
             // The radii as drawn (enlarged when too small), and the end point.
             svgdoc_arc_center_t c{};
-            const int result = svgdoc_arc_to_center(px, py, &op->arc, &c);
+            double cos_rotation = 1, sin_rotation = 0;
+            const int result =
+                svgdoc_arc_to_center_rotation(px, py, &op->arc, &c, &cos_rotation, &sin_rotation);
             if (result == SVGDOC_ARC_CONVERTED) {
                 l.count(2 * c.rx);
                 l.count(2 * c.ry);
             }
             if (centers->count < pel_path_arc_centers_t::capacity)
-                centers->at[centers->count++] = {result, c};
+                centers->at[centers->count++] = {result, c, cos_rotation, sin_rotation};
             l.count(2 * op->arc.rx);
             l.count(2 * op->arc.ry);
             l.count(op->arc.x - px);

@@ -13,7 +13,7 @@
 #include <vector>
 
 void pel_path_segment_scaled(const svgdoc_path_op_t *node, double f, svgdoc_path_op_t *out) {
-    *out = *node;
+    svgdoc_path_op_copy(out, node);
     switch (node->kind) {
     case SVGDOC_PATH_OP_CURVE_TO:
         out->x2 *= f;
@@ -103,8 +103,9 @@ void path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box, path_a
             pel_arc_curve_t *curve = arcs ? arcs->add() : &local;
             const int i = arc_index++;
             if (f == 1 && centers && i < centers->count)
-                pel_arc_convert_center(centers->at[i].result, &centers->at[i].center,
-                                       op.arc.x_axis_rotation, op.arc.x, op.arc.y, curve);
+                pel_arc_convert_center_rotated(
+                    centers->at[i].result, &centers->at[i].center, centers->at[i].cos_rotation,
+                    centers->at[i].sin_rotation, op.arc.x, op.arc.y, curve);
             else
                 pel_arc_convert(px, py, op.arc.rx, op.arc.ry, op.arc.x_axis_rotation,
                                 op.arc.large_arc, op.arc.sweep, op.arc.x, op.arc.y, curve);

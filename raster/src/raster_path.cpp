@@ -58,7 +58,7 @@ svgdoc_status_t raster_arc_to(raster_engine_t *engine, double rx, double ry, dou
                               int large_arc, int sweep, double x, double y) {
     double x0 = 0, y0 = 0;
     cairo_get_current_point(engine->cr, &x0, &y0);
-    const svgdoc_arc_t arc{rx, ry, rotation, large_arc, sweep, x, y};
+    const svgdoc_arc_t arc{x, y, rx, ry, rotation, large_arc, sweep};
     svgdoc_arc_center_t c;
     const int result = svgdoc_arc_to_center(x0, y0, &arc, &c);
     if (result == SVGDOC_ARC_SAME_POINTS) return SVGDOC_STATUS_SUCCESS;

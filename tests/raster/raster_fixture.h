@@ -134,7 +134,7 @@ class PathList {
         } else if (kind == SVGDOC_PATH_OP_QUADRATIC_CURVE_TO) {
             n.x1 = v[0], n.y1 = v[1], n.x = v[2], n.y = v[3];
         } else if (kind == SVGDOC_PATH_OP_ARC_TO) {
-            n.arc = svgdoc_arc_t{v[0], v[1], v[2], int(v[3]), int(v[4]), v[5], v[6]};
+            n.arc = svgdoc_arc_t{v[5], v[6], v[0], v[1], v[2], int(v[3]), int(v[4])};
         } else if (v.size() >= 2) {
             n.x = v[0];
             n.y = v[1];

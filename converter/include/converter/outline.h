@@ -40,6 +40,10 @@ void pel_arc_convert(double x0, double y0, double rx, double ry, double rotation
 // ending at (x, y).
 void pel_arc_convert_center(int result, const svgdoc_arc_center_t *center, double rotation,
                             double x, double y, pel_arc_curve_t *curve);
+// The same with the rotation's cosine and sine that the conversion gave.
+void pel_arc_convert_center_rotated(int result, const svgdoc_arc_center_t *center,
+                                    double cos_rotation, double sin_rotation, double x, double y,
+                                    pel_arc_curve_t *curve);
 void pel_arc_curve_draw(swf::Shape *shape, const pel_arc_curve_t *curve);
 void pel_arc_curve_bounds(const pel_arc_curve_t *curve, pel_bbox_t *box);
 // A whole ellipse on a fresh shape, from angle 0 towards growing angles.

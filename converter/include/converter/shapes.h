@@ -56,6 +56,8 @@ struct pel_path_arc_centers_t {
     struct entry {
         int result;
         svgdoc_arc_center_t center;
+        double cos_rotation; // as the conversion took them, when it converted
+        double sin_rotation;
     };
     static constexpr int capacity = 8;
     int count;

@@ -102,3 +102,8 @@ enum : int {
 
 // The arc from (x0, y0) in centre form; on any result but 0 every output field is 0.
 int svgdoc_arc_to_center(double x0, double y0, const svgdoc_arc_t *arc, svgdoc_arc_center_t *out);
+// The same, also giving the cosine and sine of the rotation (in radians) the conversion
+// took, for callers that rotate the arc's points next; set only when the result is 0.
+int svgdoc_arc_to_center_rotation(double x0, double y0, const svgdoc_arc_t *arc,
+                                  svgdoc_arc_center_t *out, double *cos_rotation,
+                                  double *sin_rotation);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 // The list of absolute path operations that render_path receives, and the elliptical arc
 // in its end-point and centre forms. Built from path data and points lists.
@@ -14,15 +15,16 @@ enum svgdoc_path_op_kind_t : int {
     SVGDOC_PATH_OP_CLOSE_PATH = 5,
 };
 
-// An elliptical arc in end-point form, radii as written (possibly negative or zero).
+// An elliptical arc in end-point form, radii as written (possibly negative or zero). The end
+// point comes first so that it lies where every operation keeps its end point.
 struct svgdoc_arc_t {
+    double x;
+    double y;
     double rx;
     double ry;
     double x_axis_rotation; // degrees
     int large_arc;
     int sweep;
-    double x;
-    double y;
 };
 
 // The same arc in centre form; all zero when the conversion fails.
@@ -39,19 +41,21 @@ struct svgdoc_arc_center_t {
 // of the operation before it, so no node stores it.
 //
 // An arc shares its storage with the curve coordinates: arc.x and arc.y lie on x and y,
-// so x, y read the end point of every kind. That keeps a node at 64 bytes.
+// so x, y read the end point of every kind. The end point comes first and a settled list
+// stores each node in the bytes its kind uses (svgdoc_path_op_size): read only the fields
+// of the node's kind, and copy a node with svgdoc_path_op_copy.
 struct svgdoc_path_op_t {
     svgdoc_path_op_t *next;
     svgdoc_path_op_kind_t kind;
     union {
         // move to, line to: x, y; cubic: x1, y1, x2, y2, x, y; quadratic: x1, y1, x, y.
         struct {
+            double x;
+            double y;
             double x1;
             double y1;
             double x2;
             double y2;
-            double x;
-            double y;
         };
         svgdoc_arc_t arc; // arc to
     };
@@ -62,3 +66,25 @@ static_assert(offsetof(svgdoc_path_op_t, arc) + offsetof(svgdoc_arc_t, x) ==
               offsetof(svgdoc_path_op_t, x));
 static_assert(offsetof(svgdoc_path_op_t, arc) + offsetof(svgdoc_arc_t, y) ==
               offsetof(svgdoc_path_op_t, y));
+
+// The bytes of a node of the kind, from its start to its kind's last field.
+inline std::size_t svgdoc_path_op_size(svgdoc_path_op_kind_t kind) {
+    switch (kind) {
+    case SVGDOC_PATH_OP_MOVE_TO:
+    case SVGDOC_PATH_OP_LINE_TO:
+    case SVGDOC_PATH_OP_CLOSE_PATH:
+        return offsetof(svgdoc_path_op_t, x1);
+    case SVGDOC_PATH_OP_QUADRATIC_CURVE_TO:
+        return offsetof(svgdoc_path_op_t, x2);
+    case SVGDOC_PATH_OP_CURVE_TO:
+    case SVGDOC_PATH_OP_ARC_TO:
+        break;
+    }
+    return sizeof(svgdoc_path_op_t);
+}
+
+// A whole node from one that may be stored short; the fields its kind does not use are 0.
+inline void svgdoc_path_op_copy(svgdoc_path_op_t *out, const svgdoc_path_op_t *node) {
+    *out = svgdoc_path_op_t{};
+    std::memcpy(static_cast<void *>(out), node, svgdoc_path_op_size(node->kind));
+}

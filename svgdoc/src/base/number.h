@@ -16,13 +16,12 @@ double svgdoc_ascii_strtod(const char *text, const char **end);
 // and no exponent ("12", "-3.25", the 1 of "1em"), whose digits form an exact integer that
 // one division by an exact power of ten rounds correctly, as strtod would. False, with
 // *value and *end untouched, for anything else (hexadecimal, exponents, longer mantissas, no
-// number), which svgdoc_ascii_strtod then reads.
-inline bool svgdoc_read_short_decimal(const char *text, double *value, const char **end) {
+// number), which svgdoc_ascii_strtod then reads. The _here form reads from text itself, for
+// scanners that skipped the white space already.
+inline bool svgdoc_read_short_decimal_here(const char *text, double *value, const char **end) {
     static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char *p = text;
-    while (svgdoc_ascii_isspace(*p))
-        ++p;
     bool negative = *p == '-';
     if (*p == '+' || *p == '-') ++p;
     const char *first = p;
@@ -53,6 +52,12 @@ inline bool svgdoc_read_short_decimal(const char *text, double *value, const cha
     *value = negative ? -v : v;
     *end = p;
     return true;
+}
+
+inline bool svgdoc_read_short_decimal(const char *text, double *value, const char **end) {
+    while (svgdoc_ascii_isspace(*text))
+        ++text;
+    return svgdoc_read_short_decimal_here(text, value, end);
 }
 
 // Cursor functions: advance *cursor in place.

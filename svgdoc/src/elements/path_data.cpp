@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 svgdoc_status_t svgdoc_path_init(svgdoc_path_data_t *data) {
@@ -18,11 +19,14 @@ namespace {
 
 // Operations come from blocks of growing size, so a path costs a few allocations rather
 // than one per operation, and its operations lie close together. A block is one
-// allocation: this header, then its operations.
+// allocation: this header, then its operations. A packed block holds a settled path, each
+// node in the bytes of its kind: it is full and is never reused.
 struct block_t {
     block_t *next;
     std::uint32_t used;
     std::uint32_t capacity;
+    std::uint32_t bytes; // what its operations take once settled
+    bool packed;
 
     svgdoc_path_op_t *ops() {
         return reinterpret_cast<svgdoc_path_op_t *>(reinterpret_cast<char *>(this) +
@@ -37,7 +41,7 @@ constexpr std::uint32_t largest_block = 512;
 block_t *new_block(std::uint32_t capacity, block_t *next) {
     void *raw = std::malloc(sizeof(block_t) + capacity * sizeof(svgdoc_path_op_t));
     if (!raw) return nullptr;
-    return new (raw) block_t{next, 0, capacity};
+    return new (raw) block_t{next, 0, capacity, 0, false};
 }
 
 // A path is built in roomy blocks and then settled into one block of exactly its size.
@@ -52,12 +56,13 @@ struct spare_t {
 };
 thread_local spare_t spare;
 
-svgdoc_path_op_t *take_op(svgdoc_path_data_t *data) {
+svgdoc_path_op_t *take_op(svgdoc_path_data_t *data, svgdoc_path_op_kind_t kind) {
     auto *block = static_cast<block_t *>(data->blocks);
     if (!block && spare.block) {
         block = spare.block;
         spare.block = nullptr;
         block->used = 0;
+        block->bytes = 0;
         block->next = nullptr;
         data->blocks = block;
     } else if (!block || block->used == block->capacity) {
@@ -67,6 +72,7 @@ svgdoc_path_op_t *take_op(svgdoc_path_data_t *data) {
         if (!block) return nullptr;
         data->blocks = block;
     }
+    block->bytes += static_cast<std::uint32_t>(svgdoc_path_op_size(kind));
     return new (&block->ops()[block->used++]) svgdoc_path_op_t{};
 }
 
@@ -74,7 +80,7 @@ svgdoc_path_op_t *take_op(svgdoc_path_data_t *data) {
 void release(block_t *block) {
     while (block) {
         block_t *next = block->next;
-        const bool roomy = block->capacity >= first_block;
+        const bool roomy = !block->packed && block->capacity >= first_block;
         if (roomy && (!spare.block || spare.block->capacity < block->capacity)) {
             std::free(spare.block);
             spare.block = block;
@@ -85,30 +91,53 @@ void release(block_t *block) {
     }
 }
 
+// The first size bytes of a node, size being one of svgdoc_path_op_size's: copies of fixed
+// length, which the compiler writes out in place.
+void copy_prefix(char *out, const svgdoc_path_op_t *op, std::size_t size) {
+    if (size == offsetof(svgdoc_path_op_t, x1))
+        std::memcpy(out, op, offsetof(svgdoc_path_op_t, x1));
+    else if (size == offsetof(svgdoc_path_op_t, x2))
+        std::memcpy(out, op, offsetof(svgdoc_path_op_t, x2));
+    else
+        std::memcpy(out, op, sizeof(svgdoc_path_op_t));
+}
+
 } // namespace
 
 void svgdoc_path_settle(svgdoc_path_data_t *data) {
     auto *blocks = static_cast<block_t *>(data->blocks);
     if (!blocks || (!blocks->next && blocks->used == blocks->capacity)) return;
     std::uint32_t count = 0;
-    for (const block_t *b = blocks; b; b = b->next)
+    std::size_t bytes = 0;
+    for (const block_t *b = blocks; b; b = b->next) {
         count += b->used;
-    block_t *exact = count ? new_block(count, nullptr) : nullptr;
-    if (!exact) return; // the path keeps its blocks
-    svgdoc_path_op_t *out = exact->ops();
+        bytes += b->bytes;
+    }
+    if (count == 0) return;
+    void *raw = std::malloc(sizeof(block_t) + bytes);
+    if (!raw) return; // the path keeps its blocks
+    auto *exact = new (raw) block_t{nullptr, count, count, static_cast<std::uint32_t>(bytes), true};
+    char *out = reinterpret_cast<char *>(exact->ops());
+    std::size_t left = bytes;
+    svgdoc_path_op_t *first = nullptr, *previous = nullptr;
     std::uint32_t i = 0;
     for (const svgdoc_path_op_t *op = data->head; op && i < count; op = op->next, ++i) {
-        out[i] = *op;
-        out[i].next = &out[i + 1];
+        const std::size_t size = svgdoc_path_op_size(op->kind);
+        if (size > left) break;
+        copy_prefix(out, op, size);
+        auto *copy = reinterpret_cast<svgdoc_path_op_t *>(out);
+        (previous ? previous->next : first) = copy;
+        previous = copy;
+        out += size;
+        left -= size;
     }
-    if (i != count) { // not a list these blocks hold: leave it alone
-        std::free(exact);
+    if (i != count || left != 0) { // not a list these blocks hold: leave it alone
+        std::free(raw);
         return;
     }
-    out[count - 1].next = nullptr;
-    exact->used = count;
-    data->head = out;
-    data->tail = &out[count - 1];
+    previous->next = nullptr;
+    data->head = first;
+    data->tail = previous;
     data->blocks = exact;
     release(blocks);
 }
@@ -123,7 +152,7 @@ svgdoc_status_t svgdoc_path_deinit(svgdoc_path_data_t *data) {
 
 svgdoc_status_t svgdoc_path_append_op(svgdoc_path_data_t *data, svgdoc_path_op_kind_t kind,
                                       svgdoc_path_op_t **node) {
-    svgdoc_path_op_t *op = take_op(data);
+    svgdoc_path_op_t *op = take_op(data, kind);
     if (!op) return SVGDOC_STATUS_NO_MEMORY;
     op->kind = kind;
     if (data->tail)

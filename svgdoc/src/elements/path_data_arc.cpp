@@ -17,6 +17,13 @@ int fail(svgdoc_arc_center_t *out, int result) {
 
 // End-point to centre form, after the conversion in the SVG implementation notes.
 int svgdoc_arc_to_center(double x0, double y0, const svgdoc_arc_t *arc, svgdoc_arc_center_t *out) {
+    double c = 1, s = 0;
+    return svgdoc_arc_to_center_rotation(x0, y0, arc, out, &c, &s);
+}
+
+int svgdoc_arc_to_center_rotation(double x0, double y0, const svgdoc_arc_t *arc,
+                                  svgdoc_arc_center_t *out, double *cos_rotation,
+                                  double *sin_rotation) {
     if (x0 == arc->x && y0 == arc->y) return fail(out, SVGDOC_ARC_SAME_POINTS);
     if (arc->rx == 0 || arc->ry == 0) return fail(out, SVGDOC_ARC_ZERO_RADIUS);
     double rx = std::fabs(arc->rx), ry = std::fabs(arc->ry);
@@ -57,5 +64,7 @@ int svgdoc_arc_to_center(double x0, double y0, const svgdoc_arc_t *arc, svgdoc_a
         !std::isfinite(start) || !std::isfinite(sweep))
         return fail(out, SVGDOC_ARC_DEGENERATE);
     *out = svgdoc_arc_center_t{cx, cy, rx, ry, start * 180.0 / pi, sweep * 180.0 / pi};
+    *cos_rotation = c;
+    *sin_rotation = s;
     return SVGDOC_ARC_CONVERTED;
 }

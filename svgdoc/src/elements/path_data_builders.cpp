@@ -140,7 +140,7 @@ svgdoc_status_t svgdoc_path_arc_to(svgdoc_path_data_t *data, double rx, double r
     svgdoc_path_op_t *op = nullptr;
     svgdoc_status_t s = svgdoc_path_append_op(data, SVGDOC_PATH_OP_ARC_TO, &op);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
-    op->arc = svgdoc_arc_t{rx, ry, x_axis_rotation, large_arc, sweep, x, y}; // sets x, y too
+    op->arc = svgdoc_arc_t{x, y, rx, ry, x_axis_rotation, large_arc, sweep}; // sets x, y too
     data->current_x = x;
     data->current_y = y;
     return SVGDOC_STATUS_SUCCESS;

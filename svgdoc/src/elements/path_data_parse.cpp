@@ -4,8 +4,8 @@
 
 #include "elements/path_data_internal.h"
 
-#include <cerrno>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -18,39 +18,72 @@ svgdoc_status_t rel_arc(data_t *d, const double *a) {
     return svgdoc_path_rel_arc_to(d, a[0], a[1], a[2], a[3] != 0, a[4] != 0, a[5], a[6]);
 }
 
-bool starts_number(char c) {
-    return svgdoc_ascii_isdigit(c) || c == '+' || c == '-' || c == '.';
+// The characters the argument reader tells apart, one lookup each.
+enum : unsigned char { SEPARATOR = 1, NUMBER_START = 2 };
+
+struct char_classes_t {
+    unsigned char of[256];
+};
+
+constexpr char_classes_t make_char_classes() {
+    char_classes_t t{};
+    for (const char c : {'\t', '\n', '\f', '\r', ' ', ','})
+        t.of[static_cast<unsigned char>(c)] = SEPARATOR;
+    for (const char c : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '+', '-', '.'})
+        t.of[static_cast<unsigned char>(c)] = NUMBER_START;
+    return t;
+}
+
+constexpr char_classes_t char_classes = make_char_classes();
+
+unsigned char class_of(char c) {
+    return char_classes.of[static_cast<unsigned char>(c)];
+}
+
+// White space and commas, as svgdoc_scan_skip_separators skips them.
+const char *skip_separators(const char *p) {
+    while (class_of(*p) == SEPARATOR)
+        ++p;
+    return p;
 }
 
 enum group_result { GROUP_COMPLETE, GROUP_INCOMPLETE, GROUP_BAD_FLAG };
 
+// Reads one number of a group; false, with *cursor on the character that stopped it, when
+// there is none. A group ends at the next command letter: nothing but a digit, sign or
+// point can start a number there, so the full reader need not look.
+bool read_argument(const char **cursor, double *value) {
+    const char *p = skip_separators(*cursor);
+    const char *end = p;
+    if (class_of(*p) != NUMBER_START ||
+        (!svgdoc_read_short_decimal_here(p, value, &end) &&
+         svgdoc_scan_numbers(p, value, 1, &end) != SVGDOC_STATUS_SUCCESS)) {
+        *cursor = p;
+        return false;
+    }
+    *cursor = end;
+    return true;
+}
+
 // Reads one group of arguments. Arc flags are the single characters "0" and "1" and need
 // no separator after them ("a5 5 0 015 5"), so they are read here rather than as numbers.
-group_result read_group(const char **cursor, const svgdoc_path_command_t &command, double *args) {
-    const bool is_arc = command.letter == 'A' || command.letter == 'a';
+group_result read_group(const char **cursor, int count, bool is_arc, double *args) {
     const char *p = *cursor;
-    for (int i = 0; i < command.argument_count; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (is_arc && (i == 3 || i == 4)) {
-            svgdoc_scan_skip_separators(&p, ',');
+            p = skip_separators(p);
             if (*p == '0' || *p == '1') {
                 args[i] = *p == '1' ? 1.0 : 0.0;
                 ++p;
                 continue;
             }
             *cursor = p;
-            return starts_number(*p) ? GROUP_BAD_FLAG : GROUP_INCOMPLETE;
+            return class_of(*p) == NUMBER_START ? GROUP_BAD_FLAG : GROUP_INCOMPLETE;
         }
-        // svgdoc_scan_numbers for one number, its common case read in place.
-        while (svgdoc_ascii_isspace(*p) || *p == ',')
-            ++p;
-        const char *end = p;
-        if (*p && svgdoc_read_short_decimal(p, &args[i], &end)) {
-            errno = 0;
-        } else if (svgdoc_scan_numbers(p, args + i, 1, &end) != SVGDOC_STATUS_SUCCESS) {
-            *cursor = end;
+        if (!read_argument(&p, &args[i])) {
+            *cursor = p;
             return GROUP_INCOMPLETE;
         }
-        p = end;
     }
     *cursor = p;
     return GROUP_COMPLETE;
@@ -119,11 +152,13 @@ struct command_index_t {
     }
 };
 
+// Built once at start-up, after the table above: no guard to test per command.
+const command_index_t command_rows;
+
 } // namespace
 
 svgdoc_status_t svgdoc_path_find_command(char letter, int *row) {
-    static const command_index_t index;
-    int found = index.rows[static_cast<unsigned char>(letter)];
+    int found = command_rows.rows[static_cast<unsigned char>(letter)];
     if (found < 0) return SVGDOC_STATUS_PARSE_ERROR;
     *row = found;
     return SVGDOC_STATUS_SUCCESS;
@@ -149,8 +184,10 @@ svgdoc_status_t parse_data(svgdoc_path_data_t *data, const char *text) {
             if (s != SVGDOC_STATUS_SUCCESS) return s;
             continue;
         }
+        const int count = command->argument_count;
+        const bool is_arc = command->letter == 'A' || command->letter == 'a';
         for (;;) {
-            group_result r = read_group(&p, *command, args);
+            group_result r = read_group(&p, count, is_arc, args);
             if (r == GROUP_BAD_FLAG) return SVGDOC_STATUS_PARSE_ERROR;
             if (r == GROUP_INCOMPLETE) break;
             svgdoc_status_t s = command->builder(data, args);

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "converter/outline.h"
+#include "svgdoc/path_data.h"
 
 using namespace shapetest;
 
@@ -98,6 +100,35 @@ TEST_F(ShapeTest, ArcPointsAndBoundsAgree) {
             }
         }
         EXPECT_TRUE(a.x >= box.min_x && a.x <= box.max_x && a.y >= box.min_y && a.y <= box.max_y);
+    }
+}
+
+// The drawing reuses the rotation's cosine and sine that the centre conversion took; the
+// curves must be bit for bit those of a conversion that takes them itself, for rotations
+// that skip the call (0, -0), ordinary and far-out ones, and arcs that do not convert.
+TEST_F(ShapeTest, SharedRotationGivesTheSameCurves) {
+    const struct {
+        double x0, y0;
+        svgdoc_arc_t arc;
+    } arcs[] = {
+        {0, 0, {40, 5, 30, 10, 30, 1, 0}},       {0, 0, {40, 5, 30, 10, -0.0, 1, 0}},
+        {5, 5, {25, 5, 1, 1, 0, 0, 1}},          {1, 2, {-7, 9, 3, 8, -123.4, 0, 0}},
+        {0, 0, {3, 4, 2, 2, 1e-300, 1, 1}},      {0, 0, {10, 0, 5, 5, 7200.5, 0, 1}},
+        {0, 0, {0, 0, 5, 5, 45, 0, 1}},          {0, 0, {10, 0, 0, 5, 45, 0, 1}},
+        {0, 0, {10, 0, 1e300, 1e300, 45, 0, 1}},
+    };
+    for (const auto &a : arcs) {
+        pel_arc_curve_t own, shared;
+        pel_arc_convert(a.x0, a.y0, a.arc.rx, a.arc.ry, a.arc.x_axis_rotation, a.arc.large_arc,
+                        a.arc.sweep, a.arc.x, a.arc.y, &own);
+        svgdoc_arc_center_t c{};
+        double cr = 1, sr = 0;
+        const int result = svgdoc_arc_to_center_rotation(a.x0, a.y0, &a.arc, &c, &cr, &sr);
+        pel_arc_convert_center_rotated(result, &c, cr, sr, a.arc.x, a.arc.y, &shared);
+        EXPECT_EQ(own.result, shared.result) << a.arc.x_axis_rotation;
+        ASSERT_EQ(own.count, shared.count) << a.arc.x_axis_rotation;
+        EXPECT_EQ(std::memcmp(own.seg, shared.seg, sizeof(double) * 4 * own.count), 0)
+            << a.arc.x_axis_rotation;
     }
 }
 

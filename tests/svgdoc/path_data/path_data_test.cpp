@@ -2,6 +2,8 @@
 #include <numbers>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -133,6 +135,53 @@ TEST(PathData, ArcFlagsAreSingleCharacters) {
     }
 }
 
+// Coordinates read in place by the path reader must be exactly strtod's values, whatever
+// their form (short and long mantissas, signs, points, exponents) and however they are
+// separated, and a number must end exactly where strtod ends it.
+TEST(PathData, CoordinatesMatchStrtodBitForBit) {
+    unsigned seed = 2024;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    auto number = [&] {
+        const char *signs[] = {"", "", "-", "+"};
+        std::string text = signs[next() % 4];
+        const int digits = 1 + static_cast<int>(next() % 19);
+        const int point = static_cast<int>(next() % static_cast<unsigned>(digits + 2)) - 1;
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) text += '.';
+            text += static_cast<char>('0' + next() % 10);
+        }
+        if (point == digits) text += '.';
+        if (next() % 6 == 0) text += (next() % 2 ? "e-" : "E") + std::to_string(next() % 30);
+        return text;
+    };
+    const char *separators[] = {" ", ",", " , ", "\n\t", ""};
+    for (int i = 0; i < 3000; ++i) {
+        std::string d = "M0 0L";
+        std::string numbers[8];
+        for (std::string &n : numbers) {
+            n = number();
+            std::string sep = separators[next() % 5];
+            // No separator is needed only where the next number starts with a sign.
+            if (sep.empty() && n[0] != '-' && n[0] != '+') sep = " ";
+            d += sep + n;
+        }
+        Path p;
+        ASSERT_EQ(svgdoc_path_parse_data(&p.data, d.c_str()), 0) << d;
+        const svgdoc_path_op_t *op = p.data.head ? p.data.head->next : nullptr;
+        for (int k = 0; k < 8; k += 2, op = op ? op->next : nullptr) {
+            ASSERT_NE(op, nullptr) << d;
+            const double expected_x = std::strtod(numbers[k].c_str(), nullptr);
+            const double expected_y = std::strtod(numbers[k + 1].c_str(), nullptr);
+            EXPECT_EQ(std::memcmp(&op->x, &expected_x, sizeof(double)), 0) << numbers[k];
+            EXPECT_EQ(std::memcmp(&op->y, &expected_y, sizeof(double)), 0) << numbers[k + 1];
+        }
+        EXPECT_EQ(op, nullptr) << d;
+    }
+}
+
 TEST(PathData, PointsLists) {
     struct PointsCase {
         const char *points;
@@ -199,6 +248,46 @@ TEST(PathData, AppendingToAnExistingList) {
     EXPECT_EQ(p.data.current_x, 0);
 }
 
+// A settled list keeps each node in the bytes its kind uses, one after another; a whole
+// copy of any node (the short last one, at the very end of its block, included) has every
+// field of its kind and zeros elsewhere.
+TEST(PathData, SettledNodesTakeTheBytesOfTheirKind) {
+    Path p;
+    ASSERT_EQ(
+        svgdoc_path_parse_data(&p.data, "M1 2 C3 4 5 6 7 8 Q9 10 11 12 A1 2 3 1 0 13 14 L15 16"),
+        0);
+    const char *expected_ops = "M1,2 C3,4,5,6,7,8 Q9,10,11,12 A1,2,3,1,0,13,14 L15,16";
+    EXPECT_EQ(describe(p.data.head), expected_ops);
+    const std::size_t sizes[] = {32, 64, 48, 64, 32};
+    int i = 0;
+    for (const svgdoc_path_op_t *op = p.data.head; op; op = op->next, ++i) {
+        ASSERT_LT(i, 5);
+        EXPECT_EQ(svgdoc_path_op_size(op->kind), sizes[i]) << i;
+        if (op->next) {
+            EXPECT_EQ(reinterpret_cast<const char *>(op->next) - reinterpret_cast<const char *>(op),
+                      static_cast<std::ptrdiff_t>(sizes[i]))
+                << i;
+        }
+        svgdoc_path_op_t whole;
+        std::memset(&whole, 0x55, sizeof whole);
+        svgdoc_path_op_copy(&whole, op);
+        EXPECT_EQ(whole.kind, op->kind);
+        EXPECT_EQ(whole.x, op->x);
+        EXPECT_EQ(whole.y, op->y);
+        if (op->kind == SVGDOC_PATH_OP_MOVE_TO || op->kind == SVGDOC_PATH_OP_LINE_TO) {
+            EXPECT_TRUE(whole.x1 == 0 && whole.y1 == 0 && whole.x2 == 0 && whole.y2 == 0) << i;
+        }
+        if (op->kind == SVGDOC_PATH_OP_QUADRATIC_CURVE_TO) {
+            EXPECT_TRUE(whole.x1 == 9 && whole.y1 == 10) << i;
+            EXPECT_TRUE(whole.x2 == 0 && whole.y2 == 0) << i;
+        }
+    }
+    EXPECT_EQ(i, 5);
+    // Appending after the settle links new nodes after the short tail.
+    ASSERT_EQ(svgdoc_path_parse_data(&p.data, "l 1 1 z"), 0);
+    EXPECT_EQ(describe(p.data.head), std::string(expected_ops) + " L16,17 Z");
+}
+
 // A built list ends up in one block of its exact size, however many blocks it grew
 // through; the links, the tail and later appends must survive the move, for lists that
 // fit the first block and for lists far beyond the largest one.
@@ -247,22 +336,22 @@ TEST(ArcToCenter, ResultsAndCentreForm) {
         int result;
         svgdoc_arc_center_t expected;
     } cases[] = {
-        {0, 0, {1, 1, 0, 0, 0, 0, 0}, 1, {}},
-        {0, 0, {0, 1, 0, 0, 1, 2, 0}, 2, {}},
-        {0, 0, {1, 0, 0, 0, 1, 2, 0}, 2, {}},
-        {0, 0, {1, 1, 0, 0, 1, 2, 0}, 0, {1, 0, 1, 1, 180, 180}},
-        {0, 0, {0.5, 0.5, 0, 0, 1, 2, 0}, 0, {1, 0, 1, 1, 180, 180}},
+        {0, 0, {0, 0, 1, 1, 0, 0, 0}, 1, {}},
+        {0, 0, {2, 0, 0, 1, 0, 0, 1}, 2, {}},
+        {0, 0, {2, 0, 1, 0, 0, 0, 1}, 2, {}},
+        {0, 0, {2, 0, 1, 1, 0, 0, 1}, 0, {1, 0, 1, 1, 180, 180}},
+        {0, 0, {2, 0, 0.5, 0.5, 0, 0, 1}, 0, {1, 0, 1, 1, 180, 180}},
         // Negative radii count as their magnitudes.
-        {0, 0, {-1, -1, 0, 0, 1, 2, 0}, 0, {1, 0, 1, 1, 180, 180}},
+        {0, 0, {2, 0, -1, -1, 0, 0, 1}, 0, {1, 0, 1, 1, 180, 180}},
         // Sweep 0 runs the other way round.
-        {0, 0, {1, 1, 0, 0, 0, 2, 0}, 0, {1, 0, 1, 1, 180, -180}},
+        {0, 0, {2, 0, 1, 1, 0, 0, 0}, 0, {1, 0, 1, 1, 180, -180}},
         // Quarter circles: the small and the large arc between the same points.
-        {10, 0, {10, 10, 0, 0, 1, 0, 10}, 0, {0, 0, 10, 10, 0, 90}},
-        {10, 0, {10, 10, 0, 1, 1, 0, 10}, 0, {10, 10, 10, 10, -90, 270}},
+        {10, 0, {0, 10, 10, 10, 0, 0, 1}, 0, {0, 0, 10, 10, 0, 90}},
+        {10, 0, {0, 10, 10, 10, 0, 1, 1}, 0, {10, 10, 10, 10, -90, 270}},
         // Any non-zero flag counts as set.
-        {10, 0, {10, 10, 0, 5, 7, 0, 10}, 0, {10, 10, 10, 10, -90, 270}},
+        {10, 0, {0, 10, 10, 10, 0, 5, 7}, 0, {10, 10, 10, 10, -90, 270}},
         // Overflowing radii give no arc rather than non-finite angles.
-        {0, 0, {1e300, 1e300, 0, 0, 1, 1e300, 1e300}, 3, {}},
+        {0, 0, {1e300, 1e300, 1e300, 1e300, 0, 0, 1}, 3, {}},
     };
     for (const auto &c : cases) {
         svgdoc_arc_center_t out{9, 9, 9, 9, 9, 9};
@@ -279,7 +368,7 @@ TEST(ArcToCenter, ResultsAndCentreForm) {
 
 TEST(ArcToCenter, EndPointLiesOnTheCorrectedEllipse) {
     // A rotated ellipse whose radii are too small: the end point must still be reached.
-    svgdoc_arc_t arc{2, 1, 30, 1, 0, 17, 9};
+    svgdoc_arc_t arc{17, 9, 2, 1, 30, 1, 0};
     svgdoc_arc_center_t c{};
     ASSERT_EQ(svgdoc_arc_to_center(3, 4, &arc, &c), 0);
     const double pi = std::numbers::pi;

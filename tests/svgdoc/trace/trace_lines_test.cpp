@@ -478,7 +478,7 @@ TEST(TraceLines, RenderPathPrintsEveryOperationOneLevelDeeper) {
     ops[3].x = 9;
     ops[3].y = 10;
     ops[4].kind = SVGDOC_PATH_OP_ARC_TO;
-    ops[4].arc = {5, 6, 30, 1, 0, 20, 21};
+    ops[4].arc = {20, 21, 5, 6, 30, 1, 0};
     ops[5].kind = SVGDOC_PATH_OP_CLOSE_PATH;
     for (int i = 0; i < 5; ++i)
         ops[i].next = &ops[i + 1];
