@@ -208,10 +208,11 @@ void ShapeImpl::placed() noexcept {
             detail::put_records(at, {records_, record_count_}, detail::unsigned_bits(fills_.size()),
                                 detail::unsigned_bits(lines_.size()));
         const auto size = static_cast<std::size_t>(end - at);
+        if (size > UINT32_MAX) return; // written from the records then
         std::uint8_t *to = filler.take(size, pack_block_);
         std::copy(at, at + size, to);
         packed_ = to;
-        packed_size_ = size;
+        packed_size_ = static_cast<std::uint32_t>(size);
     } catch (const std::bad_alloc &) {
         return; // written from the records then
     }
@@ -308,13 +309,13 @@ void ShapeImpl::select_line(const LineStyle &style) noexcept {
 }
 
 void ShapeImpl::set_line(float width, Rgba color) noexcept {
-    select_line({width_to_twips(width), color, 0, 0, nullptr, false});
+    select_line({width_to_twips(width), color, 0, false, 0, nullptr});
 }
 
 void ShapeImpl::set_line2(float width, Rgba color, std::uint16_t flags, float miter) noexcept {
     if (std::isnan(miter)) miter = 0;
-    select_line({width_to_twips(width), color, static_cast<std::uint16_t>(flags & ~0x0800), miter,
-                 nullptr, true});
+    select_line({width_to_twips(width), color, static_cast<std::uint16_t>(flags & ~0x0800), true,
+                 miter, nullptr});
 }
 
 void ShapeImpl::set_line2_filled(float width, FillStyle *fill, std::uint16_t flags,
@@ -324,8 +325,8 @@ void ShapeImpl::set_line2_filled(float width, FillStyle *fill, std::uint16_t fla
         return;
     }
     if (std::isnan(miter)) miter = 0;
-    select_line({width_to_twips(width), Rgba{}, static_cast<std::uint16_t>(flags | 0x0800), miter,
-                 fill, true});
+    select_line({width_to_twips(width), Rgba{}, static_cast<std::uint16_t>(flags | 0x0800), true,
+                 miter, fill});
 }
 
 bool ShapeImpl::take_point(double &x, double &y, double ux, double uy, double s) noexcept {
@@ -585,7 +586,7 @@ std::span<const Shape::Record> Shape::records() const noexcept {
 const Shape::Box &Shape::reference_box() const noexcept {
     return impl(*this).reference_box();
 }
-const Shape::Box &Shape::edge_box() const noexcept {
+Shape::Box Shape::edge_box() const noexcept {
     return impl(*this).edge_box();
 }
 bool Shape::needs_version4() const noexcept {

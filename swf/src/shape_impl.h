@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
 
 namespace swf::detail {
@@ -32,7 +33,8 @@ template <class T, std::size_t N> class SmallList {
             return;
         }
         if (!heap_ || size_ == room_) {
-            const std::size_t room = 2 * (size_ > N ? size_ : N);
+            if (size_ > UINT32_MAX / 2) throw std::bad_alloc();
+            const std::uint32_t room = 2 * (size_ > N ? size_ : std::uint32_t{N});
             std::unique_ptr<T[]> bigger(new T[room]);
             std::copy(data(), data() + size_, bigger.get());
             heap_ = std::move(bigger);
@@ -42,9 +44,27 @@ template <class T, std::size_t N> class SmallList {
     }
 
   private:
-    std::unique_ptr<T[]> heap_; // all elements once there are more than N
-    std::size_t size_ = 0, room_ = 0;
+    std::unique_ptr<T[]> heap_;         // all elements once there are more than N
+    std::uint32_t size_ = 0, room_ = 0; // every shape has one of each list: kept small
     T inline_[N];
+};
+
+// Rounded twips seen by the edges; the writer's boxes come from these.
+struct EdgeBox {
+    // Empty while x0 > x1, so that adding a point needs no test.
+    std::int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+    bool empty() const noexcept { return x0 > x1; }
+    void add(std::int32_t x, std::int32_t y) noexcept {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    Shape::Box box() const noexcept {
+        if (empty()) return {};
+        return {static_cast<double>(x0), static_cast<double>(y0), static_cast<double>(x1),
+                static_cast<double>(y1), false};
+    }
 };
 
 class ShapeImpl final : public Shape {
@@ -78,7 +98,7 @@ class ShapeImpl final : public Shape {
     }
     std::span<const Record> records() const noexcept;
     const Box &reference_box() const noexcept { return ref_; }
-    const Box &edge_box() const noexcept { return edges_; }
+    Box edge_box() const noexcept { return edges_.box(); }
     bool needs_version4() const noexcept;
     bool has_failed() const noexcept { return failed_; }
 
@@ -127,13 +147,14 @@ class ShapeImpl final : public Shape {
     // a block shared with other shapes' records.
     const std::uint8_t *packed_ = nullptr;
     PackBlock *pack_block_ = nullptr;
-    std::size_t packed_size_ = 0;
     SmallList<const FillStyle *, 2> fills_;
     SmallList<LineStyle, 1> lines_;
-    Box ref_, edges_;
+    Box ref_;
     double pen_x_ = 0, pen_y_ = 0;     // unrounded twips
     std::int32_t at_x_ = 0, at_y_ = 0; // rounded pen after the last record
-    int pending_fill_ = -1, pending_line_ = -1;
+    EdgeBox edges_;
+    std::uint32_t packed_size_ = 0;
+    std::int32_t pending_fill_ = -1, pending_line_ = -1;
     bool pending_move_ = false;
     bool force4_ = false;
     bool failed_ = false;

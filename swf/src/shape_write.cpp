@@ -266,9 +266,9 @@ int ShapeImpl::define_keyed(detail::Output &out, const void *key) const {
     const std::size_t start = body.size();
     body.resize(start + 6);
     detail::put_u16(body, static_cast<std::uint16_t>(id));
-    detail::put_rect(body, to_rect(edges_, pad));
+    detail::put_rect(body, to_rect(edges_.box(), pad));
     if (v4) {
-        detail::put_rect(body, to_rect(edges_, 0));
+        detail::put_rect(body, to_rect(edges_.box(), 0));
         detail::put_u8(body, scaling ? 0x01 : 0x00);
     }
     put_count(body, fills_.size());
@@ -313,14 +313,16 @@ double ShapeImpl::width_twips() const noexcept {
     double pad = 0;
     for (const auto &l : lines_)
         pad = std::max(pad, l.width / 2.0);
-    return edges_.empty ? 0 : edges_.x1 - edges_.x0 + 2 * pad;
+    return edges_.empty() ? 0
+                        : static_cast<double>(edges_.x1) - static_cast<double>(edges_.x0) + 2 * pad;
 }
 
 double ShapeImpl::height_twips() const noexcept {
     double pad = 0;
     for (const auto &l : lines_)
         pad = std::max(pad, l.width / 2.0);
-    return edges_.empty ? 0 : edges_.y1 - edges_.y0 + 2 * pad;
+    return edges_.empty() ? 0
+                        : static_cast<double>(edges_.y1) - static_cast<double>(edges_.y0) + 2 * pad;
 }
 
 int Shape::define_keyed(detail::Output &out, const void *key) const {
