@@ -15,6 +15,7 @@ namespace swf {
 void DisplayItem::set_matrix(double a, double b, double c, double d, double x, double y) noexcept {
     double s = scale();
     matrix_ = Matrix{a, b, c, d, x * s, y * s};
+    has_matrix_ = true;
 }
 
 namespace {
@@ -104,9 +105,8 @@ DisplayItem *DisplayList::add(const Character *character) noexcept {
         return nullptr;
     }
     try {
-        items_.push_back(
-            std::make_unique<DisplayItem>(character, static_cast<int>(items_.size()) + 1));
-        return items_.back().get();
+        auto &items = items_.items_;
+        return &items.emplace_back(character, static_cast<int>(items.size()) + 1);
     } catch (const std::bad_alloc &) {
         return nullptr;
     }

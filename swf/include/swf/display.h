@@ -2,6 +2,9 @@
 
 #include "swf/object.h"
 
+#include <cstddef>
+#include <deque>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,7 +40,10 @@ class DisplayItem {
     void add_filter(Filter *filter) noexcept;
 
     const Character *character() const noexcept { return character_; }
-    const std::optional<Matrix> &matrix() const noexcept { return matrix_; }
+    std::optional<Matrix> matrix() const noexcept {
+        if (has_matrix_) return matrix_;
+        return std::nullopt;
+    }
     const std::optional<std::string> &name() const noexcept;
     int clip_depth() const noexcept { return extra_ ? extra_->clip_depth : 0; }
     const std::optional<ColorMult> &color_mult() const noexcept;
@@ -65,8 +71,50 @@ class DisplayItem {
     Extra *extra() noexcept;
     const Character *character_;
     int depth_;
-    std::optional<Matrix> matrix_;
+    bool has_matrix_ = false; // beside the depth, so that a placement takes 72 bytes
+    Matrix matrix_;
     std::unique_ptr<Extra> extra_;
+};
+
+// The items of a display list, in placement order. Items are stored in blocks of several,
+// not one allocation each; an item never moves once placed.
+class DisplayItems {
+  public:
+    class const_iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = const DisplayItem *;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = const DisplayItem *;
+        const_iterator() = default;
+        const DisplayItem *operator*() const noexcept { return &*at_; }
+        const_iterator &operator++() noexcept {
+            ++at_;
+            return *this;
+        }
+        const_iterator operator++(int) noexcept {
+            const_iterator old = *this;
+            ++at_;
+            return old;
+        }
+        bool operator==(const const_iterator &) const = default;
+
+      private:
+        friend class DisplayItems;
+        explicit const_iterator(std::deque<DisplayItem>::const_iterator at) : at_(at) {}
+        std::deque<DisplayItem>::const_iterator at_;
+    };
+    std::size_t size() const noexcept { return items_.size(); }
+    bool empty() const noexcept { return items_.empty(); }
+    const DisplayItem *operator[](std::size_t i) const noexcept { return &items_[i]; }
+    const DisplayItem *back() const noexcept { return &items_.back(); }
+    const_iterator begin() const noexcept { return const_iterator(items_.begin()); }
+    const_iterator end() const noexcept { return const_iterator(items_.end()); }
+
+  private:
+    friend class DisplayList;
+    std::deque<DisplayItem> items_;
 };
 
 // Display list of a movie or a clip: depths 1, 2, ... in placement order.
@@ -77,12 +125,12 @@ class DisplayList {
     void next_frame() noexcept;
     // Frames ended so far, and the items placed in each frame.
     int frames_ended() const noexcept { return frames_ended_; }
-    const std::vector<std::unique_ptr<DisplayItem>> &items() const noexcept { return items_; }
+    const DisplayItems &items() const noexcept { return items_; }
     // Index into items() of the first item of each frame after the first.
     const std::vector<std::size_t> &frame_starts() const noexcept { return frame_starts_; }
 
   private:
-    std::vector<std::unique_ptr<DisplayItem>> items_;
+    DisplayItems items_;
     std::vector<std::size_t> frame_starts_;
     int frames_ended_ = 0;
 };
