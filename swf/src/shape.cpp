@@ -330,17 +330,17 @@ void ShapeImpl::set_line2_filled(float width, FillStyle *fill, std::uint16_t fla
 }
 
 bool ShapeImpl::take_point(double &x, double &y, double ux, double uy, double s) noexcept {
+    // Finite products come only from finite points: one test for the usual case.
+    x = ux * s;
+    y = uy * s;
+    if (std::isfinite(x) && std::isfinite(y)) [[likely]]
+        return true;
     if (!std::isfinite(ux) || !std::isfinite(uy)) {
         detail::warn("point (%g, %g) is not finite, edge left out", ux, uy);
         return false;
     }
-    x = ux * s;
-    y = uy * s;
-    if (!std::isfinite(x) || !std::isfinite(y)) {
-        detail::warn("point (%g, %g) is out of range, edge left out", ux, uy);
-        return false;
-    }
-    return true;
+    detail::warn("point (%g, %g) is out of range, edge left out", ux, uy);
+    return false;
 }
 
 void ShapeImpl::move_pen_to(double x, double y) noexcept {
