@@ -11,42 +11,56 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <type_traits>
 
 namespace swf::detail {
 
 struct PackBlock;
 
 // A list whose first N elements live inline, so the usual one or two styles of a shape
-// need no allocation of their own. For trivially copyable T; push_back either appends
-// or throws std::bad_alloc and leaves the list as it was.
+// need no allocation of their own; once it outgrows them, their room holds the pointer to
+// the elements. For trivially copyable T; push_back either appends or throws
+// std::bad_alloc and leaves the list as it was.
 template <class T, std::size_t N> class SmallList {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) * N >= sizeof(T *));
+
   public:
+    SmallList() noexcept {}
+    ~SmallList() {
+        if (room_ != 0) delete[] heap_;
+    }
+    SmallList(const SmallList &) = delete;
+    SmallList &operator=(const SmallList &) = delete;
     std::size_t size() const noexcept { return size_; }
     bool empty() const noexcept { return size_ == 0; }
-    const T *data() const noexcept { return heap_ ? heap_.get() : inline_; }
+    const T *data() const noexcept { return room_ != 0 ? heap_ : inline_; }
     const T *begin() const noexcept { return data(); }
     const T *end() const noexcept { return data() + size_; }
     const T &operator[](std::size_t i) const noexcept { return data()[i]; }
     void push_back(const T &v) {
-        if (!heap_ && size_ < N) {
-            inline_[size_++] = v;
+        if (room_ == 0 && size_ < N) {
+            new (&inline_[size_]) T(v);
+            ++size_;
             return;
         }
-        if (!heap_ || size_ == room_) {
+        if (size_ == room_ || room_ == 0) {
             if (size_ > UINT32_MAX / 2) throw std::bad_alloc();
             const std::uint32_t room = 2 * (size_ > N ? size_ : std::uint32_t{N});
-            std::unique_ptr<T[]> bigger(new T[room]);
-            std::copy(data(), data() + size_, bigger.get());
-            heap_ = std::move(bigger);
+            T *bigger = new T[room];
+            std::copy(data(), data() + size_, bigger);
+            if (room_ != 0) delete[] heap_;
+            heap_ = bigger; // over the inline elements, now copied
             room_ = room;
         }
         heap_[size_++] = v;
     }
 
   private:
-    std::unique_ptr<T[]> heap_;         // all elements once there are more than N
-    std::uint32_t size_ = 0, room_ = 0; // every shape has one of each list: kept small
-    T inline_[N];
+    std::uint32_t size_ = 0, room_ = 0; // room_ is 0 while the elements are inline
+    union {
+        T inline_[N];
+        T *heap_;
+    };
 };
 
 // Rounded twips seen by the edges; the writer's boxes come from these.
@@ -130,8 +144,9 @@ class ShapeImpl final : public Shape {
     // Back to records before the style lists change; throws std::bad_alloc.
     void unpack();
     void reopen() {
-        if (packed_) unpack();
+        if (pack_block_) unpack();
     }
+    const std::uint8_t *packed() const noexcept;
     void push_line(double x, double y);
     void push_curve(double cx, double cy, double x, double y, int depth);
     // An edge too long for its deltas: halves, or a line once halving is deep enough.
@@ -142,22 +157,23 @@ class ShapeImpl final : public Shape {
     // Records while drawing, in a buffer that goes back to a per-thread pool once they are
     // packed; record_count_ counts them in either form.
     Record *records_ = nullptr;
-    std::size_t record_count_ = 0, record_room_ = 0;
-    // The SHAPERECORDs, from the bit widths byte to the end record, once placed; they live in
-    // a block shared with other shapes' records.
-    const std::uint8_t *packed_ = nullptr;
+    std::uint32_t record_count_ = 0, record_room_ = 0;
+    // Once placed, the SHAPERECORDs from the bit widths byte to the end record, at an offset
+    // in a block shared with other shapes' records.
     PackBlock *pack_block_ = nullptr;
+    std::uint32_t packed_size_ = 0;
+    std::uint16_t packed_at_ = 0; // blocks are shared up to 32 KiB; larger ones hold one shape
+    // Flags as bits, beside the offset: a shape then takes 184 bytes.
+    bool pending_move_ : 1 = false;
+    bool force4_ : 1 = false;
+    bool failed_ : 1 = false;
     SmallList<const FillStyle *, 2> fills_;
     SmallList<LineStyle, 1> lines_;
     Box ref_;
     double pen_x_ = 0, pen_y_ = 0;     // unrounded twips
     std::int32_t at_x_ = 0, at_y_ = 0; // rounded pen after the last record
     EdgeBox edges_;
-    std::uint32_t packed_size_ = 0;
     std::int32_t pending_fill_ = -1, pending_line_ = -1;
-    bool pending_move_ = false;
-    bool force4_ = false;
-    bool failed_ = false;
 };
 
 // Shapes are only ever made by Shape::create, as this type.
