@@ -25,21 +25,21 @@ template <class T, std::size_t N> class SmallList {
     static_assert(std::is_trivially_copyable_v<T> && sizeof(T) * N >= sizeof(T *));
 
   public:
-    SmallList() noexcept {}
+    SmallList() = default;
     ~SmallList() {
-        if (room_ != 0) delete[] heap_;
+        if (room_ != 0) delete[] store_.heap;
     }
     SmallList(const SmallList &) = delete;
     SmallList &operator=(const SmallList &) = delete;
     std::size_t size() const noexcept { return size_; }
     bool empty() const noexcept { return size_ == 0; }
-    const T *data() const noexcept { return room_ != 0 ? heap_ : inline_; }
+    const T *data() const noexcept { return room_ != 0 ? store_.heap : store_.items; }
     const T *begin() const noexcept { return data(); }
     const T *end() const noexcept { return data() + size_; }
     const T &operator[](std::size_t i) const noexcept { return data()[i]; }
     void push_back(const T &v) {
         if (room_ == 0 && size_ < N) {
-            new (&inline_[size_]) T(v);
+            new (&store_.items[size_]) T(v);
             ++size_;
             return;
         }
@@ -48,19 +48,21 @@ template <class T, std::size_t N> class SmallList {
             const std::uint32_t room = 2 * (size_ > N ? size_ : std::uint32_t{N});
             T *bigger = new T[room];
             std::copy(data(), data() + size_, bigger);
-            if (room_ != 0) delete[] heap_;
-            heap_ = bigger; // over the inline elements, now copied
+            if (room_ != 0) delete[] store_.heap;
+            store_.heap = bigger; // over the inline elements, now copied
             room_ = room;
         }
-        heap_[size_++] = v;
+        store_.heap[size_++] = v;
     }
 
   private:
     std::uint32_t size_ = 0, room_ = 0; // room_ is 0 while the elements are inline
-    union {
-        T inline_[N];
-        T *heap_;
-    };
+    // The inline elements, or the pointer to them all once they outgrow it.
+    union Store {
+        Store() noexcept : heap(nullptr) {}
+        T items[N];
+        T *heap;
+    } store_;
 };
 
 // Rounded twips seen by the edges; the writer's boxes come from these.
