@@ -190,6 +190,35 @@ TEST_F(DisplayList, ActionsAndPlacementsKeepCallOrderAcrossFrames) {
     }
 }
 
+TEST_F(DisplayList, ItemsStayWhereTheyWerePlacedAcrossStorageBlocks) {
+    // Enough items to fill the growing blocks and several full ones after them.
+    swf::Shape *s = square(1);
+    swf::MovieClip *clip = swf::MovieClip::create();
+    std::vector<const swf::DisplayItem *> placed;
+    for (int i = 0; i < 1500; ++i) {
+        swf::DisplayItem *item = clip->add(s);
+        ASSERT_NE(item, nullptr);
+        item->set_matrix(1, 0, 0, 1, i, 0);
+        placed.push_back(item);
+    }
+    const auto &items = clip->list().items();
+    ASSERT_EQ(items.size(), placed.size());
+    std::size_t i = 0;
+    for (const swf::DisplayItem *item : items) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(item, placed[i]);
+        EXPECT_EQ(items[i], item);
+        EXPECT_EQ(item->depth(), static_cast<int>(i) + 1);
+        ASSERT_TRUE(item->matrix().has_value());
+        EXPECT_EQ(item->matrix()->x, static_cast<double>(i) * 20);
+        ++i;
+    }
+    EXPECT_EQ(i, placed.size());
+    EXPECT_EQ(items.back(), placed.back());
+    swf::destroy(clip);
+    swf::destroy(s);
+}
+
 TEST_F(DisplayList, ContainerLimitsAndCycles) {
     swf::MovieClip *a = swf::MovieClip::create(), *b = swf::MovieClip::create();
     a->add(b);

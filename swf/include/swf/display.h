@@ -2,8 +2,8 @@
 
 #include "swf/object.h"
 
+#include <bit>
 #include <cstddef>
-#include <deque>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -76,8 +76,9 @@ class DisplayItem {
     std::unique_ptr<Extra> extra_;
 };
 
-// The items of a display list, in placement order. Items are stored in blocks of several,
-// not one allocation each; an item never moves once placed.
+// The items of a display list, in placement order. Items are stored in blocks of 1, 2,
+// 4, ... 256 items, then of 256, so that a clip of one item stays small and a movie of many
+// does not take an allocation for each; an item never moves once placed.
 class DisplayItems {
   public:
     class const_iterator {
@@ -88,7 +89,7 @@ class DisplayItems {
         using pointer = void;
         using reference = const DisplayItem *;
         const_iterator() = default;
-        const DisplayItem *operator*() const noexcept { return &*at_; }
+        const DisplayItem *operator*() const noexcept { return (*list_)[at_]; }
         const_iterator &operator++() noexcept {
             ++at_;
             return *this;
@@ -102,19 +103,38 @@ class DisplayItems {
 
       private:
         friend class DisplayItems;
-        explicit const_iterator(std::deque<DisplayItem>::const_iterator at) : at_(at) {}
-        std::deque<DisplayItem>::const_iterator at_;
+        const_iterator(const DisplayItems *list, std::size_t at) : list_(list), at_(at) {}
+        const DisplayItems *list_ = nullptr;
+        std::size_t at_ = 0;
     };
-    std::size_t size() const noexcept { return items_.size(); }
-    bool empty() const noexcept { return items_.empty(); }
-    const DisplayItem *operator[](std::size_t i) const noexcept { return &items_[i]; }
-    const DisplayItem *back() const noexcept { return &items_.back(); }
-    const_iterator begin() const noexcept { return const_iterator(items_.begin()); }
-    const_iterator end() const noexcept { return const_iterator(items_.end()); }
+    DisplayItems() = default;
+    ~DisplayItems();
+    DisplayItems(const DisplayItems &) = delete;
+    DisplayItems &operator=(const DisplayItems &) = delete;
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    const DisplayItem *operator[](std::size_t i) const noexcept { return slot(i); }
+    const DisplayItem *back() const noexcept { return slot(size_ - 1); }
+    const_iterator begin() const noexcept { return {this, 0}; }
+    const_iterator end() const noexcept { return {this, size_}; }
 
   private:
     friend class DisplayList;
-    std::deque<DisplayItem> items_;
+    static constexpr std::size_t big = 256, growing = 2 * big - 1; // items in the growing blocks
+    static std::size_t block_room(std::size_t block) noexcept {
+        return block < 9 ? std::size_t{1} << block : big;
+    }
+    DisplayItem *slot(std::size_t i) const noexcept {
+        if (i < growing) {
+            const auto block = static_cast<std::size_t>(std::bit_width(i + 1)) - 1;
+            return blocks_[block] + (i + 1 - (std::size_t{1} << block));
+        }
+        return blocks_[9 + (i - growing) / big] + (i - growing) % big;
+    }
+    // Places a new item at the end; throws std::bad_alloc.
+    DisplayItem *emplace(const Character *character, int depth);
+    std::vector<DisplayItem *> blocks_;
+    std::size_t size_ = 0;
 };
 
 // Display list of a movie or a clip: depths 1, 2, ... in placement order.
