@@ -11,6 +11,8 @@
 #include "swf/shape.h"
 #include "swf/style.h"
 
+#include <algorithm>
+
 namespace {
 
 const svgdoc_color_t *channel_source(const pel_gstate_t *state, const svgdoc_color_t *color) {
@@ -22,6 +24,22 @@ std::uint8_t byte_of(int v) {
 }
 
 } // namespace
+
+swf::FillStyle *pel_paint_shape_solid_fill(pel_movie_t *movie, const swf::Shape *shape,
+                                           swf::Rgba color) {
+    pel_fill_memo_t &memo = movie->fill_memo;
+    const swf::Rgba &c = memo.color;
+    if (memo.solid && c.r == color.r && c.g == color.g && c.b == color.b && c.a == color.a &&
+        std::ranges::find(shape->fill_styles(), memo.solid) == shape->fill_styles().end())
+        return memo.solid;
+    swf::FillStyle *style =
+        pel_movie_keep(movie, swf::FillStyle::create_solid(color), PEL_OBJECT_FILL_STYLE);
+    if (style) {
+        memo.solid = style;
+        memo.color = color;
+    }
+    return style;
+}
 
 int pel_paint_alpha(const pel_gstate_t *state, double opacity) {
     const double alpha = 255.0 * opacity * state->opacity * state->visibility;
@@ -48,8 +66,7 @@ void pel_paint_set_fill(pel_engine_t *engine, pel_gstate_t *state, const pel_bbo
     pel_movie_t *movie = engine->movie;
     swf::FillStyle *style = nullptr;
     if (pel_clip_any_drawing(movie)) {
-        style = shape->add_solid_fill_style(swf::Rgba{0, 0, 0, 255});
-        if (style) pel_movie_register(movie, style, PEL_OBJECT_FILL_STYLE);
+        style = pel_paint_shape_solid_fill(movie, shape, swf::Rgba{0, 0, 0, 255});
     } else {
         const svgdoc_paint_t &paint = state->fill_paint;
         switch (paint.kind) {
@@ -58,13 +75,12 @@ void pel_paint_set_fill(pel_engine_t *engine, pel_gstate_t *state, const pel_bbo
                                  byte_of(pel_color_green(state, &paint.color)),
                                  byte_of(pel_color_blue(state, &paint.color)),
                                  byte_of(pel_paint_alpha(state, state->fill_opacity))};
-            style = shape->add_solid_fill_style(rgba);
-            if (style) pel_movie_register(movie, style, PEL_OBJECT_FILL_STYLE);
+            style = pel_paint_shape_solid_fill(movie, shape, rgba);
             break;
         }
         case SVGDOC_PAINT_GRADIENT:
             shape->use_version(4);
-            style = pel_paint_gradient_fill(engine, state, paint.gradient, box);
+            style = pel_paint_shape_gradient_fill(engine, state, paint.gradient, box, shape);
             break;
         case SVGDOC_PAINT_PATTERN:
             style = pel_paint_pattern_fill(engine, state, paint.pattern, box);

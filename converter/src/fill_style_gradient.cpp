@@ -6,6 +6,8 @@
 #include "svgdoc/gradient.h"
 
 #include "swf/gradient.h"
+#include "swf/settings.h"
+#include "swf/shape.h"
 #include "swf/style.h"
 
 #include <algorithm>
@@ -135,19 +137,36 @@ bool same_make(const pel_gradient_memo_t &a, const pel_gradient_memo_t &b) {
     return true;
 }
 
-} // namespace
+// Whether the fill memo's gradient style is what this make would give, and may go to `shape`.
+bool memo_fits(const pel_fill_memo_t &memo, const void *made_of, std::uint8_t type,
+               const float (&matrix)[6], float scale, const swf::Shape *shape) {
+    if (!memo.gradient || memo.made_of != made_of || memo.type != type ||
+        std::bit_cast<std::uint32_t>(memo.scale) != std::bit_cast<std::uint32_t>(scale))
+        return false;
+    for (int i = 0; i < 6; ++i)
+        if (std::bit_cast<std::uint32_t>(memo.matrix[i]) != std::bit_cast<std::uint32_t>(matrix[i]))
+            return false;
+    return std::ranges::find(shape->fill_styles(), memo.gradient) == shape->fill_styles().end();
+}
 
-swf::FillStyle *pel_paint_gradient_fill(pel_engine_t *engine, pel_gstate_t *state,
-                                        const svgdoc_gradient_t *gradient, const pel_bbox_t *box) {
+// A style for a stroke when shape is null, else for the shape's left fill.
+swf::FillStyle *gradient_fill(pel_engine_t *engine, pel_gstate_t *state,
+                              const svgdoc_gradient_t *gradient, const pel_bbox_t *box,
+                              const swf::Shape *shape) {
     pel_movie_t *movie = engine->movie;
+    // Strokes keep styles of their own: line styles are told apart by their fill.
+    auto solid = [&](const svgdoc_gradient_stop_t &stop) {
+        return shape ? pel_paint_shape_solid_fill(movie, shape, stop_rgba(state, stop))
+                     : solid_of_stop(movie, state, stop);
+    };
     if (!gradient || gradient->stop_count <= 0 || !gradient->stops) return nullptr;
     const svgdoc_gradient_stop_t &last = gradient->stops[gradient->stop_count - 1];
-    if (gradient->stop_count == 1) return solid_of_stop(movie, state, gradient->stops[0]);
+    if (gradient->stop_count == 1) return solid(gradient->stops[0]);
     const double bw = pel_bbox_width(box), bh = pel_bbox_height(box);
     // A flat or unmeasurable box cannot carry a gradient.
     if (!pel_bbox_is_valid(box) || !(bw != 0) || !(bh != 0) || !std::isfinite(bw) ||
         !std::isfinite(bh))
-        return solid_of_stop(movie, state, last);
+        return solid(last);
 
     const bool bbox_units = gradient->units == SVGDOC_UNITS_OBJECT_BOUNDING_BOX;
     // Resolved in a copy: the state may already be in the unit mode of a clip path's or
@@ -164,10 +183,10 @@ swf::FillStyle *pel_paint_gradient_fill(pel_engine_t *engine, pel_gstate_t *stat
     const geometry geo = resolve_geometry(&units, gradient);
 
     if (gradient->kind == SVGDOC_GRADIENT_LINEAR ? (geo.dx == 0 && geo.dy == 0) : geo.r == 0)
-        return solid_of_stop(movie, state, last);
+        return solid(last);
     const pel_matrix_t m = gradient_matrix(gradient, geo, transform, box);
     // Overflowing geometry or a singular transform would write a meaningless matrix.
-    if (!finite(m)) return solid_of_stop(movie, state, last);
+    if (!finite(m)) return solid(last);
 
     // What the writer gradient is made of; the one made last is shared when it matches.
     pel_gradient_memo_t want{};
@@ -212,12 +231,36 @@ swf::FillStyle *pel_paint_gradient_fill(pel_engine_t *engine, pel_gstate_t *stat
         want.gradient = g;
         memo = want;
     }
+    const float matrix[6] = {pel_to_float(m.a), pel_to_float(m.b), pel_to_float(m.c),
+                             pel_to_float(m.d), pel_to_float(m.e), pel_to_float(m.f)};
+    const float scale = swf::scale();
+    pel_fill_memo_t &shared = movie->fill_memo;
+    if (shape && memo_fits(shared, g, type, matrix, scale, shape)) return shared.gradient;
     swf::FillStyle *style =
         pel_movie_keep(movie, swf::FillStyle::create_gradient(g, type), PEL_OBJECT_FILL_STYLE);
     if (!style) return nullptr;
     swf::Fill *fill = pel_movie_keep(movie, swf::Fill::create(style), PEL_OBJECT_FILL);
     if (!fill) return nullptr;
-    fill->set_matrix(pel_to_float(m.a), pel_to_float(m.b), pel_to_float(m.c), pel_to_float(m.d),
-                     pel_to_float(m.e), pel_to_float(m.f));
+    fill->set_matrix(matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5]);
+    if (shape) {
+        shared.gradient = style;
+        shared.made_of = g;
+        shared.type = type;
+        std::copy(std::begin(matrix), std::end(matrix), shared.matrix);
+        shared.scale = scale;
+    }
     return style;
+}
+
+} // namespace
+
+swf::FillStyle *pel_paint_gradient_fill(pel_engine_t *engine, pel_gstate_t *state,
+                                        const svgdoc_gradient_t *gradient, const pel_bbox_t *box) {
+    return gradient_fill(engine, state, gradient, box, nullptr);
+}
+
+swf::FillStyle *pel_paint_shape_gradient_fill(pel_engine_t *engine, pel_gstate_t *state,
+                                              const svgdoc_gradient_t *gradient,
+                                              const pel_bbox_t *box, const swf::Shape *shape) {
+    return gradient_fill(engine, state, gradient, box, shape);
 }

@@ -48,20 +48,29 @@ bool near_chord(P q, P a, P b) {
     return std::hypot(ex, ey) < 0.5;
 }
 
+// The least k with k^3 >= x, or 0 when x lies within `margin` (relative) of a cube or
+// beyond 1000.
+int clear_cube_root(double x, double margin) noexcept {
+    if (!(x <= 1000.0)) return 0;
+    int k = 1;
+    while (static_cast<double>(k * k * k) < x)
+        ++k;
+    const double below = static_cast<double>((k - 1) * (k - 1) * (k - 1)),
+                 above = static_cast<double>(k * k * k), room = margin * above;
+    return x - below > room && above - x > room ? k : 0;
+}
+
 int cubic_piece_count(double dx, double dy, int threshold) noexcept {
     double tolerance = std::max(threshold, 1) / 20.0;
+    // The plain square root is within a few ulps of hypot: where that cannot move the count
+    // (well away from a cube), it decides without the library call.
+    const double quick = std::sqrt(3.0) / 36.0 * std::sqrt(dx * dx + dy * dy) / tolerance;
+    if (const int k = clear_cube_root(quick, 2e-9)) return k;
     double error = std::sqrt(3.0) / 36.0 * std::hypot(dx, dy);
     const double x = error / tolerance;
-    if (x <= 1000.0) {
-        // Few pieces: the least n with n^3 >= x is ceil(cbrt(x)) unless x lies next to a
-        // cube, where the library's rounding of the root decides.
-        int k = 1;
-        while (static_cast<double>(k * k * k) < x)
-            ++k;
-        const double below = static_cast<double>((k - 1) * (k - 1) * (k - 1)),
-                     above = static_cast<double>(k * k * k), margin = 1e-9 * above;
-        if (x - below > margin && above - x > margin) return k;
-    }
+    // Few pieces: the least n with n^3 >= x is ceil(cbrt(x)) unless x lies next to a cube,
+    // where the library's rounding of the root decides.
+    if (const int k = clear_cube_root(x, 1e-9)) return k;
     double n = std::ceil(std::cbrt(x));
     if (!(n >= 1)) return 1;
     return n > 1024 ? 1024 : static_cast<int>(n);

@@ -15,6 +15,7 @@ namespace swf {
 void DisplayItem::set_matrix(double a, double b, double c, double d, double x, double y) noexcept {
     double s = scale();
     matrix_ = Matrix{a, b, c, d, x * s, y * s};
+    has_matrix_ = true;
 }
 
 namespace {
@@ -94,6 +95,25 @@ void DisplayItem::add_filter(Filter *filter) noexcept {
     }
 }
 
+DisplayItems::~DisplayItems() {
+    for (std::size_t i = 0; i < size_; ++i)
+        slot(i)->~DisplayItem();
+    for (DisplayItem *block : blocks_)
+        ::operator delete(block);
+}
+
+DisplayItem *DisplayItems::emplace(const Character *character, int depth) {
+    if (size_ == (blocks_.size() < 9 ? (std::size_t{1} << blocks_.size()) - 1
+                                     : growing + (blocks_.size() - 9) * big)) {
+        blocks_.reserve(blocks_.size() + 1);
+        blocks_.push_back(static_cast<DisplayItem *>(
+            ::operator new(block_room(blocks_.size()) * sizeof(DisplayItem))));
+    }
+    DisplayItem *item = new (slot(size_)) DisplayItem(character, depth);
+    ++size_;
+    return item;
+}
+
 DisplayItem *DisplayList::add(const Character *character) noexcept {
     if (!character) {
         detail::error("no character to place");
@@ -104,9 +124,7 @@ DisplayItem *DisplayList::add(const Character *character) noexcept {
         return nullptr;
     }
     try {
-        items_.push_back(
-            std::make_unique<DisplayItem>(character, static_cast<int>(items_.size()) + 1));
-        return items_.back().get();
+        return items_.emplace(character, static_cast<int>(items_.size()) + 1);
     } catch (const std::bad_alloc &) {
         return nullptr;
     }

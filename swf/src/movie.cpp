@@ -52,11 +52,6 @@ void Movie::set_background(Rgba color) noexcept {
 DisplayItem *Movie::add(Character *character) noexcept {
     DisplayItem *item = list_.add(character);
     if (!item) return nullptr;
-    try {
-        frames_.back().push_back({false, list_.items().size() - 1});
-    } catch (const std::bad_alloc &) {
-        return nullptr;
-    }
     character->placed();
     return item;
 }
@@ -68,18 +63,18 @@ bool Movie::add(Action *action) noexcept {
         return false;
     }
     try {
+        action_at_.push_back({frame_ends_.size(), list_.items().size()});
         actions_.push_back(std::move(owned));
-        frames_.back().push_back({true, actions_.size() - 1});
         return true;
     } catch (const std::bad_alloc &) {
-        if (!actions_.empty() && actions_.back().get() == action) actions_.pop_back();
+        if (action_at_.size() > actions_.size()) action_at_.pop_back();
         return false;
     }
 }
 
 void Movie::next_frame() noexcept {
     try {
-        frames_.emplace_back();
+        frame_ends_.push_back(list_.items().size());
     } catch (const std::bad_alloc &) {
     }
 }
@@ -111,19 +106,32 @@ bool Movie::serialize(std::vector<std::uint8_t> &bytes) noexcept {
             detail::put_tag(out, detail::TagCode::SetBackgroundColor,
                             detail::Bytes{background_->r, background_->g, background_->b});
         // The open frame counts when something was put into it.
-        std::size_t frames = frames_.size() - (frames_.back().empty() ? 1 : 0);
+        const auto &items = list_.items();
+        const std::size_t open = frame_ends_.size();
+        const std::size_t open_start = open == 0 ? 0 : frame_ends_.back();
+        const bool open_used =
+            items.size() > open_start || (!action_at_.empty() && action_at_.back().frame == open);
+        std::size_t frames = open + (open_used ? 1 : 0);
         std::size_t shown = 0;
+        std::size_t next_item = 0, next_action = 0;
         for (std::size_t f = 0; f < frames; ++f) {
-            for (const auto &e : frames_[f]) {
-                if (e.is_action) {
-                    detail::Bytes body = actions_[e.index]->bytes();
+            const std::size_t end = f < open ? frame_ends_[f] : items.size();
+            // In call order: an action goes before the items placed after it.
+            for (;;) {
+                const bool action_due = next_action < actions_.size() &&
+                                        action_at_[next_action].frame == f &&
+                                        action_at_[next_action].items_before <= next_item;
+                if (action_due) {
+                    detail::Bytes body = actions_[next_action++]->bytes();
                     body.push_back(0);
                     detail::put_tag(out, detail::TagCode::DoAction, body);
-                } else {
-                    const DisplayItem &item = *list_.items()[e.index];
+                } else if (next_item < end) {
+                    const DisplayItem &item = *items[next_item++];
                     int id = item.character()->define(out);
                     if (id < 0 || out.failed) return false;
                     detail::put_place(out.tags, item, id);
+                } else {
+                    break;
                 }
             }
             detail::put_tag(out, detail::TagCode::ShowFrame, detail::Bytes{});

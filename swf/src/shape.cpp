@@ -39,6 +39,7 @@ using detail::PackBlock;
 
 // Small enough that a few shapes kept alive pin little.
 constexpr std::size_t block_room = 32768 - sizeof(PackBlock);
+static_assert(block_room <= UINT16_MAX, "a shape keeps its offset in a block in 16 bits");
 
 PackBlock *new_block(std::size_t room) {
     return new (::operator new(sizeof(PackBlock) + room)) PackBlock{{1}, 0, room};
@@ -184,8 +185,12 @@ ShapeImpl::~ShapeImpl() {
     if (pack_block_) unref(pack_block_);
 }
 
+const std::uint8_t *ShapeImpl::packed() const noexcept {
+    return pack_block_->data() + packed_at_;
+}
+
 std::span<const Shape::Record> ShapeImpl::records() const noexcept {
-    if (packed_) {
+    if (pack_block_) {
         // Shapes are only made by create(), never const objects.
         auto *self = const_cast<ShapeImpl *>(this);
         try {
@@ -199,7 +204,7 @@ std::span<const Shape::Record> ShapeImpl::records() const noexcept {
 }
 
 void ShapeImpl::placed() noexcept {
-    if (packed_ || !records_ || failed_ || fills_.size() > detail::max_styles ||
+    if (pack_block_ || !records_ || failed_ || fills_.size() > detail::max_styles ||
         lines_.size() > detail::max_styles)
         return;
     try {
@@ -208,10 +213,11 @@ void ShapeImpl::placed() noexcept {
             detail::put_records(at, {records_, record_count_}, detail::unsigned_bits(fills_.size()),
                                 detail::unsigned_bits(lines_.size()));
         const auto size = static_cast<std::size_t>(end - at);
+        if (size > UINT32_MAX) return; // written from the records then
         std::uint8_t *to = filler.take(size, pack_block_);
         std::copy(at, at + size, to);
-        packed_ = to;
-        packed_size_ = size;
+        packed_at_ = static_cast<std::uint16_t>(to - pack_block_->data());
+        packed_size_ = static_cast<std::uint32_t>(size);
     } catch (const std::bad_alloc &) {
         return; // written from the records then
     }
@@ -222,14 +228,14 @@ void ShapeImpl::placed() noexcept {
 
 void ShapeImpl::unpack() {
     std::size_t room = 0;
-    Record *data = pool.take(std::max(record_count_, first_room), room);
-    detail::get_records(packed_, data, record_count_, detail::unsigned_bits(fills_.size()),
+    Record *data = pool.take(std::max<std::size_t>(record_count_, first_room), room);
+    detail::get_records(packed(), data, record_count_, detail::unsigned_bits(fills_.size()),
                         detail::unsigned_bits(lines_.size()));
     records_ = data;
-    record_room_ = room;
+    record_room_ = static_cast<std::uint32_t>(room);
     unref(pack_block_);
     pack_block_ = nullptr;
-    packed_ = nullptr;
+    packed_at_ = 0;
     packed_size_ = 0;
 }
 
@@ -308,13 +314,13 @@ void ShapeImpl::select_line(const LineStyle &style) noexcept {
 }
 
 void ShapeImpl::set_line(float width, Rgba color) noexcept {
-    select_line({width_to_twips(width), color, 0, 0, nullptr, false});
+    select_line({width_to_twips(width), color, 0, false, 0, nullptr});
 }
 
 void ShapeImpl::set_line2(float width, Rgba color, std::uint16_t flags, float miter) noexcept {
     if (std::isnan(miter)) miter = 0;
-    select_line({width_to_twips(width), color, static_cast<std::uint16_t>(flags & ~0x0800), miter,
-                 nullptr, true});
+    select_line({width_to_twips(width), color, static_cast<std::uint16_t>(flags & ~0x0800), true,
+                 miter, nullptr});
 }
 
 void ShapeImpl::set_line2_filled(float width, FillStyle *fill, std::uint16_t flags,
@@ -324,22 +330,22 @@ void ShapeImpl::set_line2_filled(float width, FillStyle *fill, std::uint16_t fla
         return;
     }
     if (std::isnan(miter)) miter = 0;
-    select_line({width_to_twips(width), Rgba{}, static_cast<std::uint16_t>(flags | 0x0800), miter,
-                 fill, true});
+    select_line({width_to_twips(width), Rgba{}, static_cast<std::uint16_t>(flags | 0x0800), true,
+                 miter, fill});
 }
 
 bool ShapeImpl::take_point(double &x, double &y, double ux, double uy, double s) noexcept {
+    // Finite products come only from finite points: one test for the usual case.
+    x = ux * s;
+    y = uy * s;
+    if (std::isfinite(x) && std::isfinite(y)) [[likely]]
+        return true;
     if (!std::isfinite(ux) || !std::isfinite(uy)) {
         detail::warn("point (%g, %g) is not finite, edge left out", ux, uy);
         return false;
     }
-    x = ux * s;
-    y = uy * s;
-    if (!std::isfinite(x) || !std::isfinite(y)) {
-        detail::warn("point (%g, %g) is out of range, edge left out", ux, uy);
-        return false;
-    }
-    return true;
+    detail::warn("point (%g, %g) is out of range, edge left out", ux, uy);
+    return false;
 }
 
 void ShapeImpl::move_pen_to(double x, double y) noexcept {
@@ -412,14 +418,17 @@ void ShapeImpl::curve_to_twips(double cx, double cy, double x, double y) noexcep
 }
 
 void ShapeImpl::grow_records() {
-    if (packed_) {
+    if (pack_block_) {
         unpack();
         if (record_count_ < record_room_) return;
     }
     if (!records_) {
-        records_ = pool.take(first_room, record_room_);
+        std::size_t room = 0;
+        records_ = pool.take(first_room, room);
+        record_room_ = static_cast<std::uint32_t>(room);
         return;
     }
+    if (record_room_ > UINT32_MAX / 2) throw std::bad_alloc();
     Record *bigger = RecordPool::allocate(2 * record_room_);
     std::copy(records_, records_ + record_count_, bigger);
     give_back(records_, record_room_);
@@ -585,7 +594,7 @@ std::span<const Shape::Record> Shape::records() const noexcept {
 const Shape::Box &Shape::reference_box() const noexcept {
     return impl(*this).reference_box();
 }
-const Shape::Box &Shape::edge_box() const noexcept {
+Shape::Box Shape::edge_box() const noexcept {
     return impl(*this).edge_box();
 }
 bool Shape::needs_version4() const noexcept {

@@ -9,42 +9,78 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
+#include <type_traits>
 
 namespace swf::detail {
 
 struct PackBlock;
 
 // A list whose first N elements live inline, so the usual one or two styles of a shape
-// need no allocation of their own. For trivially copyable T; push_back either appends
-// or throws std::bad_alloc and leaves the list as it was.
+// need no allocation of their own; once it outgrows them, their room holds the pointer to
+// the elements. For trivially copyable T; push_back either appends or throws
+// std::bad_alloc and leaves the list as it was.
 template <class T, std::size_t N> class SmallList {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) * N >= sizeof(T *));
+
   public:
+    SmallList() = default;
+    ~SmallList() {
+        if (room_ != 0) delete[] store_.heap;
+    }
+    SmallList(const SmallList &) = delete;
+    SmallList &operator=(const SmallList &) = delete;
     std::size_t size() const noexcept { return size_; }
     bool empty() const noexcept { return size_ == 0; }
-    const T *data() const noexcept { return heap_ ? heap_.get() : inline_; }
+    const T *data() const noexcept { return room_ != 0 ? store_.heap : store_.items; }
     const T *begin() const noexcept { return data(); }
     const T *end() const noexcept { return data() + size_; }
     const T &operator[](std::size_t i) const noexcept { return data()[i]; }
     void push_back(const T &v) {
-        if (!heap_ && size_ < N) {
-            inline_[size_++] = v;
+        if (room_ == 0 && size_ < N) {
+            new (&store_.items[size_]) T(v);
+            ++size_;
             return;
         }
-        if (!heap_ || size_ == room_) {
-            const std::size_t room = 2 * (size_ > N ? size_ : N);
-            std::unique_ptr<T[]> bigger(new T[room]);
-            std::copy(data(), data() + size_, bigger.get());
-            heap_ = std::move(bigger);
+        if (size_ == room_ || room_ == 0) {
+            if (size_ > UINT32_MAX / 2) throw std::bad_alloc();
+            const std::uint32_t room = 2 * (size_ > N ? size_ : std::uint32_t{N});
+            T *bigger = new T[room];
+            std::copy(data(), data() + size_, bigger);
+            if (room_ != 0) delete[] store_.heap;
+            store_.heap = bigger; // over the inline elements, now copied
             room_ = room;
         }
-        heap_[size_++] = v;
+        store_.heap[size_++] = v;
     }
 
   private:
-    std::unique_ptr<T[]> heap_; // all elements once there are more than N
-    std::size_t size_ = 0, room_ = 0;
-    T inline_[N];
+    std::uint32_t size_ = 0, room_ = 0; // room_ is 0 while the elements are inline
+    // The inline elements, or the pointer to them all once they outgrow it.
+    union Store {
+        Store() noexcept : heap(nullptr) {}
+        T items[N];
+        T *heap;
+    } store_;
+};
+
+// Rounded twips seen by the edges; the writer's boxes come from these.
+struct EdgeBox {
+    // Empty while x0 > x1, so that adding a point needs no test.
+    std::int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+    bool empty() const noexcept { return x0 > x1; }
+    void add(std::int32_t x, std::int32_t y) noexcept {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    Shape::Box box() const noexcept {
+        if (empty()) return {};
+        return {static_cast<double>(x0), static_cast<double>(y0), static_cast<double>(x1),
+                static_cast<double>(y1), false};
+    }
 };
 
 class ShapeImpl final : public Shape {
@@ -78,7 +114,7 @@ class ShapeImpl final : public Shape {
     }
     std::span<const Record> records() const noexcept;
     const Box &reference_box() const noexcept { return ref_; }
-    const Box &edge_box() const noexcept { return edges_; }
+    Box edge_box() const noexcept { return edges_.box(); }
     bool needs_version4() const noexcept;
     bool has_failed() const noexcept { return failed_; }
 
@@ -110,8 +146,9 @@ class ShapeImpl final : public Shape {
     // Back to records before the style lists change; throws std::bad_alloc.
     void unpack();
     void reopen() {
-        if (packed_) unpack();
+        if (pack_block_) unpack();
     }
+    const std::uint8_t *packed() const noexcept;
     void push_line(double x, double y);
     void push_curve(double cx, double cy, double x, double y, int depth);
     // An edge too long for its deltas: halves, or a line once halving is deep enough.
@@ -122,21 +159,23 @@ class ShapeImpl final : public Shape {
     // Records while drawing, in a buffer that goes back to a per-thread pool once they are
     // packed; record_count_ counts them in either form.
     Record *records_ = nullptr;
-    std::size_t record_count_ = 0, record_room_ = 0;
-    // The SHAPERECORDs, from the bit widths byte to the end record, once placed; they live in
-    // a block shared with other shapes' records.
-    const std::uint8_t *packed_ = nullptr;
+    std::uint32_t record_count_ = 0, record_room_ = 0;
+    // Once placed, the SHAPERECORDs from the bit widths byte to the end record, at an offset
+    // in a block shared with other shapes' records.
     PackBlock *pack_block_ = nullptr;
-    std::size_t packed_size_ = 0;
+    std::uint32_t packed_size_ = 0;
+    std::uint16_t packed_at_ = 0; // blocks are shared up to 32 KiB; larger ones hold one shape
+    // Flags as bits, beside the offset: a shape then takes 184 bytes.
+    bool pending_move_ : 1 = false;
+    bool force4_ : 1 = false;
+    bool failed_ : 1 = false;
     SmallList<const FillStyle *, 2> fills_;
     SmallList<LineStyle, 1> lines_;
-    Box ref_, edges_;
+    Box ref_;
     double pen_x_ = 0, pen_y_ = 0;     // unrounded twips
     std::int32_t at_x_ = 0, at_y_ = 0; // rounded pen after the last record
-    int pending_fill_ = -1, pending_line_ = -1;
-    bool pending_move_ = false;
-    bool force4_ = false;
-    bool failed_ = false;
+    EdgeBox edges_;
+    std::int32_t pending_fill_ = -1, pending_line_ = -1;
 };
 
 // Shapes are only ever made by Shape::create, as this type.

@@ -225,7 +225,8 @@ void get_records(const std::uint8_t *bytes, Shape::Record *out, std::size_t coun
 
 bool ShapeImpl::visit(detail::Output &out) const {
     // A little above the usual: edges take 5 to 9 bytes, a gradient fill some 60.
-    out.expected_size += 48 + record_count_ * 8 + fills_.size() * 64 + lines_.size() * 16;
+    out.expected_size +=
+        48 + std::size_t{record_count_} * 8 + fills_.size() * 64 + lines_.size() * 16;
     return true;
 }
 
@@ -266,9 +267,9 @@ int ShapeImpl::define_keyed(detail::Output &out, const void *key) const {
     const std::size_t start = body.size();
     body.resize(start + 6);
     detail::put_u16(body, static_cast<std::uint16_t>(id));
-    detail::put_rect(body, to_rect(edges_, pad));
+    detail::put_rect(body, to_rect(edges_.box(), pad));
     if (v4) {
-        detail::put_rect(body, to_rect(edges_, 0));
+        detail::put_rect(body, to_rect(edges_.box(), 0));
         detail::put_u8(body, scaling ? 0x01 : 0x00);
     }
     put_count(body, fills_.size());
@@ -277,8 +278,8 @@ int ShapeImpl::define_keyed(detail::Output &out, const void *key) const {
     put_count(body, lines_.size());
     for (const auto &l : lines_)
         detail::put_line_style(body, l, v4, ref_, out);
-    if (packed_) {
-        body.insert(body.end(), packed_, packed_ + packed_size_);
+    if (pack_block_) {
+        body.insert(body.end(), packed(), packed() + packed_size_);
     } else {
         const std::size_t at = body.size();
         body.resize(at + detail::records_room(record_count_));
@@ -313,14 +314,18 @@ double ShapeImpl::width_twips() const noexcept {
     double pad = 0;
     for (const auto &l : lines_)
         pad = std::max(pad, l.width / 2.0);
-    return edges_.empty ? 0 : edges_.x1 - edges_.x0 + 2 * pad;
+    return edges_.empty()
+               ? 0
+               : static_cast<double>(edges_.x1) - static_cast<double>(edges_.x0) + 2 * pad;
 }
 
 double ShapeImpl::height_twips() const noexcept {
     double pad = 0;
     for (const auto &l : lines_)
         pad = std::max(pad, l.width / 2.0);
-    return edges_.empty ? 0 : edges_.y1 - edges_.y0 + 2 * pad;
+    return edges_.empty()
+               ? 0
+               : static_cast<double>(edges_.y1) - static_cast<double>(edges_.y0) + 2 * pad;
 }
 
 int Shape::define_keyed(detail::Output &out, const void *key) const {

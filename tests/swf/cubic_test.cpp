@@ -140,5 +140,24 @@ TEST_F(CubicApproximation, NonFiniteControlPointDrawsOneLineWithAWarning) {
     swf::destroy(s);
 }
 
+TEST_F(CubicApproximation, PieceCountTurnsAtEachCube) {
+    // A straight cubic from (0, 0) whose only far point is the end: the error measure is
+    // sqrt(3) / 36 times its length, in tolerances (one twip at threshold 20). Just past a
+    // cube k^3 it takes k + 1 pieces, just short of it k, however close.
+    swf::set_cubic_threshold(20);
+    const double per_unit = 36.0 / std::sqrt(3.0);
+    for (int k : {1, 2, 5}) {
+        for (double e : {1e-7, -1e-7, 1e-10, -1e-10}) {
+            const double length = k * k * k * (1 + e) * per_unit;
+            swf::Shape *s = swf::Shape::create();
+            s->move_to_twips(0, 0);
+            s->cubic_to_twips(0, 0, 0, 0, length, 0);
+            const int pieces = static_cast<int>(s->records().size()) - 1;
+            EXPECT_EQ(pieces, e > 0 ? k + 1 : k) << "k " << k << ", off by " << e;
+            swf::destroy(s);
+        }
+    }
+}
+
 } // namespace
 } // namespace swftest

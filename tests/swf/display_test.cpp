@@ -156,6 +156,69 @@ TEST_F(DisplayList, FramesActionsAndHeaderCount) {
     EXPECT_EQ(file[at + 2] | file[at + 3] << 8, 3);
 }
 
+TEST_F(DisplayList, ActionsAndPlacementsKeepCallOrderAcrossFrames) {
+    // 'A' adds an action, 'S' places the shape, '|' ends the frame; one frame is declared.
+    struct Case {
+        const char *calls;
+        std::vector<int> codes;
+    } cases[] = {
+        {"", {69, 1, 0}},
+        {"|", {69, 1, 0}},
+        {"A", {69, 12, 1, 0}},
+        {"S|A", {69, 32, 26, 1, 12, 1, 0}},
+        {"A|S|", {69, 12, 1, 32, 26, 1, 0}},
+        {"S||AS", {69, 32, 26, 1, 1, 12, 26, 1, 0}},
+        {"SASA|AAS", {69, 32, 26, 12, 26, 12, 1, 12, 12, 26, 1, 0}},
+        {"||A||", {69, 1, 1, 12, 1, 1, 0}},
+    };
+    const std::uint8_t stop[] = {0x07};
+    for (const Case &c : cases) {
+        swf::Movie *m = swf::Movie::create();
+        swf::Shape *s = square(5);
+        for (const char *p = c.calls; *p; ++p) {
+            if (*p == 'A') {
+                EXPECT_TRUE(m->add(swf::Action::from_bytes(stop, 1)));
+            } else if (*p == 'S') {
+                EXPECT_NE(m->add(s), nullptr);
+            } else {
+                m->next_frame();
+            }
+        }
+        EXPECT_EQ(codes(movie_bytes(*m)), c.codes) << '"' << c.calls << '"';
+        swf::destroy(m);
+        swf::destroy(s);
+    }
+}
+
+TEST_F(DisplayList, ItemsStayWhereTheyWerePlacedAcrossStorageBlocks) {
+    // Enough items to fill the growing blocks and several full ones after them.
+    swf::Shape *s = square(1);
+    swf::MovieClip *clip = swf::MovieClip::create();
+    std::vector<const swf::DisplayItem *> placed;
+    for (int i = 0; i < 1500; ++i) {
+        swf::DisplayItem *item = clip->add(s);
+        ASSERT_NE(item, nullptr);
+        item->set_matrix(1, 0, 0, 1, i, 0);
+        placed.push_back(item);
+    }
+    const auto &items = clip->list().items();
+    ASSERT_EQ(items.size(), placed.size());
+    std::size_t i = 0;
+    for (const swf::DisplayItem *item : items) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(item, placed[i]);
+        EXPECT_EQ(items[i], item);
+        EXPECT_EQ(item->depth(), static_cast<int>(i) + 1);
+        ASSERT_TRUE(item->matrix().has_value());
+        EXPECT_EQ(item->matrix()->x, static_cast<double>(i) * 20);
+        ++i;
+    }
+    EXPECT_EQ(i, placed.size());
+    EXPECT_EQ(items.back(), placed.back());
+    swf::destroy(clip);
+    swf::destroy(s);
+}
+
 TEST_F(DisplayList, ContainerLimitsAndCycles) {
     swf::MovieClip *a = swf::MovieClip::create(), *b = swf::MovieClip::create();
     a->add(b);

@@ -195,6 +195,48 @@ TEST_F(RoundTrip, StyleValuesSurviveExactly) {
     }
 }
 
+// Style lists grow past what a shape holds inline, also after the shape was placed and its
+// records packed: every style is written once, in order, and each change selects its own.
+TEST_F(RoundTrip, ManyStylesOfOneShapeKeepTheirOrderAndNumbers) {
+    swf::Movie *m = swf::Movie::create();
+    swf::Shape *s = swf::Shape::create();
+    std::vector<swf::FillStyle *> fills;
+    for (int i = 0; i < 40; ++i) {
+        fills.push_back(swf::FillStyle::create_solid({static_cast<std::uint8_t>(i), 0, 0, 255}));
+        s->set_left_fill_style(fills.back());
+        s->set_line(1, {0, static_cast<std::uint8_t>(i % 20), 0, 255}); // 20 line styles, reused
+        s->move_pen_to(i, 0);
+        s->draw_line_to(i, 10);
+        if (i == 20) m->add(s);
+    }
+    swfread::Movie r = parse(*m);
+    swf::destroy(m);
+    swf::destroy(s);
+    for (auto *f : fills)
+        swf::destroy(f);
+    ASSERT_TRUE(r.ok);
+    auto shapes = swfread::find_tags(r.tags, swfread::kDefineShape3);
+    ASSERT_EQ(shapes.size(), 1u);
+    const swfread::Shape &sh = *shapes[0]->shape();
+    ASSERT_EQ(sh.fills.size(), 40u);
+    ASSERT_EQ(sh.lines.size(), 20u);
+    for (std::size_t k = 0; k < 40; ++k)
+        EXPECT_EQ(sh.fills[k].color.r, k) << k;
+    for (std::size_t k = 0; k < 20; ++k)
+        EXPECT_EQ(sh.lines[k].color.g, k) << k;
+    std::vector<std::uint32_t> fill_picks, line_picks;
+    for (const swfread::ShapeRecord &rec : sh.records) {
+        if (rec.has_fill0) fill_picks.push_back(rec.fill0);
+        if (rec.has_line) line_picks.push_back(rec.line);
+    }
+    ASSERT_EQ(fill_picks.size(), 40u);
+    ASSERT_EQ(line_picks.size(), 40u);
+    for (std::uint32_t i = 0; i < 40; ++i) {
+        EXPECT_EQ(fill_picks[i], i + 1) << i;
+        EXPECT_EQ(line_picks[i], i % 20 + 1) << i;
+    }
+}
+
 // Random edge lists, at the format's limits too, come back as drawn.
 TEST_F(RoundTrip, RandomPathsComeBackWithinATwip) {
     std::mt19937 rng(5);

@@ -16,6 +16,7 @@ class FillStyle;
 
 struct pel_engine_t;
 struct pel_gstate_t;
+struct pel_movie_t;
 struct svgdoc_color_t;
 struct svgdoc_gradient_t;
 
@@ -42,6 +43,14 @@ void pel_paint_set_fill(pel_engine_t *engine, pel_gstate_t *state, const pel_bbo
 // object); degenerate geometry gives the solid colour of the last stop.
 swf::FillStyle *pel_paint_gradient_fill(pel_engine_t *engine, pel_gstate_t *state,
                                         const svgdoc_gradient_t *gradient, const pel_bbox_t *box);
+// The same for the left fill of `shape`: a style of the same make may come from an earlier
+// shape, never one this shape lists already (which would change its style numbers).
+swf::FillStyle *pel_paint_shape_gradient_fill(pel_engine_t *engine, pel_gstate_t *state,
+                                              const svgdoc_gradient_t *gradient,
+                                              const pel_bbox_t *box, const swf::Shape *shape);
+// A solid fill style for `shape`'s left fill, shared on the same terms.
+swf::FillStyle *pel_paint_shape_solid_fill(pel_movie_t *movie, const swf::Shape *shape,
+                                           swf::Rgba color);
 // The colour of a static text or text field from the state's fill; 0 when the paint sets
 // no colour.
 int pel_paint_text_rgba(pel_engine_t *engine, const pel_gstate_t *state, swf::Rgba *out);

@@ -9,6 +9,7 @@
 
 namespace swf {
 class DisplayItem;
+class FillStyle;
 class Character;
 class MovieClip;
 } // namespace swf
@@ -53,6 +54,18 @@ struct pel_gradient_memo_t {
     unsigned char colors[capacity][4];
 };
 
+// The fill styles made last for shapes' fills, which the next shapes of the same fill share
+// (the writer maps a gradient fill's matrix onto each shape's box as it writes the shape).
+struct pel_fill_memo_t {
+    swf::FillStyle *solid; // owned by the movie's registry; null when none
+    swf::Rgba color;
+    swf::FillStyle *gradient; // likewise
+    const void *made_of;      // its swf::Gradient
+    unsigned char type;
+    float matrix[6]; // as given to the fill, with the scale then
+    float scale;
+};
+
 // The output side of one conversion: the one-frame movie and what it needs.
 struct pel_movie_t {
     swf::Owner<swf::Movie> swf;
@@ -66,6 +79,7 @@ struct pel_movie_t {
     pel_bbox_t bounds;                     // everything counted at the top level, movie user units
     std::vector<pel_registered_t> objects; // in registration order; released newest first
     pel_gradient_memo_t gradient_memo;
+    pel_fill_memo_t fill_memo;
 };
 
 pel_movie_t *pel_movie_create();

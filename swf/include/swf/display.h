@@ -2,6 +2,9 @@
 
 #include "swf/object.h"
 
+#include <bit>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,7 +40,10 @@ class DisplayItem {
     void add_filter(Filter *filter) noexcept;
 
     const Character *character() const noexcept { return character_; }
-    const std::optional<Matrix> &matrix() const noexcept { return matrix_; }
+    std::optional<Matrix> matrix() const noexcept {
+        if (has_matrix_) return matrix_;
+        return std::nullopt;
+    }
     const std::optional<std::string> &name() const noexcept;
     int clip_depth() const noexcept { return extra_ ? extra_->clip_depth : 0; }
     const std::optional<ColorMult> &color_mult() const noexcept;
@@ -65,8 +71,70 @@ class DisplayItem {
     Extra *extra() noexcept;
     const Character *character_;
     int depth_;
-    std::optional<Matrix> matrix_;
+    bool has_matrix_ = false; // beside the depth, so that a placement takes 72 bytes
+    Matrix matrix_;
     std::unique_ptr<Extra> extra_;
+};
+
+// The items of a display list, in placement order. Items are stored in blocks of 1, 2,
+// 4, ... 256 items, then of 256, so that a clip of one item stays small and a movie of many
+// does not take an allocation for each; an item never moves once placed.
+class DisplayItems {
+  public:
+    class const_iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = const DisplayItem *;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = const DisplayItem *;
+        const_iterator() = default;
+        const DisplayItem *operator*() const noexcept { return (*list_)[at_]; }
+        const_iterator &operator++() noexcept {
+            ++at_;
+            return *this;
+        }
+        const_iterator operator++(int) noexcept {
+            const_iterator old = *this;
+            ++at_;
+            return old;
+        }
+        bool operator==(const const_iterator &) const = default;
+
+      private:
+        friend class DisplayItems;
+        const_iterator(const DisplayItems *list, std::size_t at) : list_(list), at_(at) {}
+        const DisplayItems *list_ = nullptr;
+        std::size_t at_ = 0;
+    };
+    DisplayItems() = default;
+    ~DisplayItems();
+    DisplayItems(const DisplayItems &) = delete;
+    DisplayItems &operator=(const DisplayItems &) = delete;
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    const DisplayItem *operator[](std::size_t i) const noexcept { return slot(i); }
+    const DisplayItem *back() const noexcept { return slot(size_ - 1); }
+    const_iterator begin() const noexcept { return {this, 0}; }
+    const_iterator end() const noexcept { return {this, size_}; }
+
+  private:
+    friend class DisplayList;
+    static constexpr std::size_t big = 256, growing = 2 * big - 1; // items in the growing blocks
+    static std::size_t block_room(std::size_t block) noexcept {
+        return block < 9 ? std::size_t{1} << block : big;
+    }
+    DisplayItem *slot(std::size_t i) const noexcept {
+        if (i < growing) {
+            const auto block = static_cast<std::size_t>(std::bit_width(i + 1)) - 1;
+            return blocks_[block] + (i + 1 - (std::size_t{1} << block));
+        }
+        return blocks_[9 + (i - growing) / big] + (i - growing) % big;
+    }
+    // Places a new item at the end; throws std::bad_alloc.
+    DisplayItem *emplace(const Character *character, int depth);
+    std::vector<DisplayItem *> blocks_;
+    std::size_t size_ = 0;
 };
 
 // Display list of a movie or a clip: depths 1, 2, ... in placement order.
@@ -77,12 +145,12 @@ class DisplayList {
     void next_frame() noexcept;
     // Frames ended so far, and the items placed in each frame.
     int frames_ended() const noexcept { return frames_ended_; }
-    const std::vector<std::unique_ptr<DisplayItem>> &items() const noexcept { return items_; }
+    const DisplayItems &items() const noexcept { return items_; }
     // Index into items() of the first item of each frame after the first.
     const std::vector<std::size_t> &frame_starts() const noexcept { return frame_starts_; }
 
   private:
-    std::vector<std::unique_ptr<DisplayItem>> items_;
+    DisplayItems items_;
     std::vector<std::size_t> frame_starts_;
     int frames_ended_ = 0;
 };

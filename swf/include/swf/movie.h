@@ -38,14 +38,15 @@ class Movie : public Object {
 
   private:
     Movie() = default;
-    struct Entry {
-        bool is_action;
-        std::size_t index; // into actions_ or the list's items
+    // Where an action runs: its frame, and how many items were placed before it.
+    struct ActionAt {
+        std::size_t frame, items_before;
     };
     DisplayList list_;
     std::vector<Owner<Action>> actions_;
-    // Per frame, in call order.
-    std::vector<std::vector<Entry>> frames_{1};
+    std::vector<ActionAt> action_at_; // one per action
+    // Items placed before each frame ended; the open frame holds the rest.
+    std::vector<std::size_t> frame_ends_;
     int declared_frames_ = 1;
     std::uint16_t rate_ = 12 * 256;
     std::int32_t width_ = 0, height_ = 0; // twips

@@ -19,9 +19,9 @@ class Shape : public Character {
         std::uint16_t width = 0; // twips
         Rgba color;
         std::uint16_t flags = 0; // LINESTYLE2 word in file bit order
+        bool line2 = false;
         float miter = 0;
         const FillStyle *fill = nullptr;
-        bool line2 = false;
     };
     // One shape record with its fields unpacked; the kind tells which member holds them.
     // Coordinates and deltas in twips.
@@ -94,7 +94,7 @@ class Shape : public Character {
     // Points the caller gave, unrounded twips: gradients are mapped onto it.
     const Box &reference_box() const noexcept;
     // Every edge, control points included, in rounded twips.
-    const Box &edge_box() const noexcept;
+    Box edge_box() const noexcept;
     bool needs_version4() const noexcept;
     bool has_failed() const noexcept;
 
