@@ -66,17 +66,25 @@ def make_document(n, css):
 
 
 def run(argv):
-    """Runs a command, returns (seconds, peak resident kB); fails loudly on a non-zero exit."""
+    """Runs a command, returns its wall-clock seconds; fails loudly on a non-zero exit."""
     start = time.perf_counter()
-    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(proc.pid, 0)
+    proc = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     elapsed = time.perf_counter() - start
-    err = proc.stderr.read().decode(errors="replace")
-    proc.stderr.close()
-    code = os.waitstatus_to_exitcode(status)
-    if code != 0 or err.strip():
-        sys.exit(f"{argv[0]} failed ({code}): {err.strip()}")
-    return elapsed, usage.ru_maxrss
+    err = proc.stderr.decode(errors="replace")
+    if proc.returncode != 0 or err.strip():
+        sys.exit(f"{argv[0]} failed ({proc.returncode}): {err.strip()}")
+    return elapsed
+
+
+def peak_kb(argv):
+    """The command's peak resident memory in kB, as GNU time reports it. A child's own
+    rusage would not do: started from this process, it counts this process's peak too."""
+    proc = subprocess.run(["/usr/bin/time", "-f", "%M"] + argv, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE)
+    lines = proc.stderr.decode(errors="replace").strip().splitlines()
+    if proc.returncode != 0 or not lines:
+        sys.exit(f"{argv[0]} failed ({proc.returncode}): {' '.join(lines)}")
+    return int(lines[-1])
 
 
 def main():
@@ -92,6 +100,8 @@ def main():
         sys.exit(f"no pel at {args.pel} (run ./pel once to build it)")
     if not shutil.which(args.xmlwf):
         sys.exit("xmlwf not found (Debian package expat)")
+    if not os.access("/usr/bin/time", os.X_OK):
+        sys.exit("/usr/bin/time not found (Debian package time)")
 
     work = args.keep or tempfile.mkdtemp(prefix="pel-bench-")
     os.makedirs(work, exist_ok=True)
@@ -110,20 +120,19 @@ def main():
                 size = os.path.getsize(svg)
                 run([args.pel, svg, swf])  # warm the page cache and the binaries
                 run([args.xmlwf, svg])
-                ratios, pel_times, xml_times, peaks = [], [], [], []
+                ratios, pel_times, xml_times = [], [], []
                 for _ in range(args.pairs):
-                    tp, peak = run([args.pel, svg, swf])
-                    tx, _ = run([args.xmlwf, svg])
+                    tp = run([args.pel, svg, swf])
+                    tx = run([args.xmlwf, svg])
                     ratios.append(tp / tx)
                     pel_times.append(tp)
                     xml_times.append(tx)
-                    peaks.append(peak)
                 ratio = statistics.median(ratios)
-                peak_kb = max(peaks)
+                peak = max(peak_kb([args.pel, svg, swf]) for _ in range(3))
                 results[(css, n)] = (ratio, statistics.median(pel_times))
                 print(f"{name:<22}{size / 1e6:>8.1f}MB{statistics.median(pel_times) * 1e3:>10.0f}"
                       f"{statistics.median(xml_times) * 1e3:>10.0f}{ratio:>8.2f}"
-                      f"{peak_kb / 1024:>10.1f}{peak_kb * 1024 / size:>12.2f}")
+                      f"{peak / 1024:>10.1f}{peak * 1024 / size:>12.2f}")
         if len(sizes) >= 2:
             small, large = sizes[0], sizes[-1]
             for css in (False, True):

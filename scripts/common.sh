@@ -4,7 +4,7 @@
 PEL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 PEL_PACKAGES=(
-    cmake ninja-build g++ pkg-config python3 expat
+    cmake ninja-build g++ pkg-config python3 expat time
     libexpat1-dev liburiparser-dev libcurl4-openssl-dev zlib1g-dev
     libpng-dev libjpeg62-turbo-dev libcairo2-dev libfreetype-dev
     fonts-dejavu-core googletest libgtest-dev libgmock-dev libbenchmark-dev
