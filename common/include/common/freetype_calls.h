@@ -9,7 +9,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
-#include <dlfcn.h>
+#include "common/shared_library.h"
 
 #define PEL_FREETYPE_CALLS(X)                                                                      \
     X(FT_Init_FreeType)                                                                            \
@@ -31,13 +31,10 @@ inline pel_freetype_calls_t pel_freetype_calls{};
 // True once the library is open with every call above; opened on the first call, never closed.
 inline bool pel_freetype_load() {
     static const bool loaded = [] {
-        void *library = dlopen("libfreetype.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (!library) return false;
-        bool complete = true;
+        void *library = pel_shared_library_open("libfreetype.so.6");
+        bool complete = library != nullptr;
 #define PEL_FREETYPE_RESOLVE(name)                                                                 \
-    pel_freetype_calls.name =                                                                      \
-        reinterpret_cast<decltype(pel_freetype_calls.name)>(dlsym(library, #name));                \
-    complete = complete && pel_freetype_calls.name != nullptr;
+    complete = complete && pel_shared_library_resolve(library, #name, pel_freetype_calls.name);
         PEL_FREETYPE_CALLS(PEL_FREETYPE_RESOLVE)
 #undef PEL_FREETYPE_RESOLVE
         return complete;

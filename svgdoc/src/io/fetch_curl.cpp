@@ -1,6 +1,6 @@
 #include <curl/curl.h>
-#include <dlfcn.h>
 
+#include "common/shared_library.h"
 #include "io/fetch_internal.h"
 #include "io/uri_internal.h"
 #include "svgdoc/resource.h"
@@ -22,21 +22,16 @@ struct curl_library {
     decltype(&::curl_easy_cleanup) easy_cleanup;
 };
 
-template <class F> bool resolve(void *library, const char *name, F &call) {
-    call = reinterpret_cast<F>(dlsym(library, name));
-    return call != nullptr;
-}
-
 // The library's calls, or null when it cannot be loaded; loaded once, never unloaded.
 const curl_library *curl() {
     static const curl_library *const loaded = []() -> const curl_library * {
-        void *library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        void *library = pel_shared_library_open("libcurl.so.4");
         if (!library) return nullptr;
         static curl_library calls{};
-        if (!resolve(library, "curl_easy_init", calls.easy_init) ||
-            !resolve(library, "curl_easy_setopt", calls.easy_setopt) ||
-            !resolve(library, "curl_easy_perform", calls.easy_perform) ||
-            !resolve(library, "curl_easy_cleanup", calls.easy_cleanup))
+        if (!pel_shared_library_resolve(library, "curl_easy_init", calls.easy_init) ||
+            !pel_shared_library_resolve(library, "curl_easy_setopt", calls.easy_setopt) ||
+            !pel_shared_library_resolve(library, "curl_easy_perform", calls.easy_perform) ||
+            !pel_shared_library_resolve(library, "curl_easy_cleanup", calls.easy_cleanup))
             return nullptr;
         return &calls;
     }();
