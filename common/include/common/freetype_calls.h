@@ -30,15 +30,8 @@ inline pel_freetype_calls_t pel_freetype_calls{};
 
 // True once the library is open with every call above; opened on the first call, never closed.
 inline bool pel_freetype_load() {
-    static const bool loaded = [] {
-        void *library = pel_shared_library_open("libfreetype.so.6");
-        bool complete = library != nullptr;
-#define PEL_FREETYPE_RESOLVE(name)                                                                 \
-    complete = complete && pel_shared_library_resolve(library, #name, pel_freetype_calls.name);
-        PEL_FREETYPE_CALLS(PEL_FREETYPE_RESOLVE)
-#undef PEL_FREETYPE_RESOLVE
-        return complete;
-    }();
+    static const bool loaded =
+        PEL_SHARED_LIBRARY_LOAD("libfreetype.so.6", PEL_FREETYPE_CALLS, pel_freetype_calls);
     return loaded;
 }
 

@@ -15,3 +15,17 @@ template <class F> bool pel_shared_library_resolve(void *library, const char *na
     call = reinterpret_cast<F>(dlsym(library, name));
     return call != nullptr;
 }
+
+// True when soname opens and every function of the X-macro list LIST(X) resolves into the
+// member of table (a global) that has its name.
+#define PEL_SHARED_LIBRARY_LOAD(soname, LIST, table)                                               \
+    [] {                                                                                           \
+        void *pel_library_ = pel_shared_library_open(soname);                                      \
+        auto &pel_table_ = table;                                                                  \
+        bool pel_complete_ = pel_library_ != nullptr;                                              \
+        LIST(PEL_SHARED_LIBRARY_RESOLVE)                                                           \
+        return pel_complete_;                                                                      \
+    }()
+#define PEL_SHARED_LIBRARY_RESOLVE(name)                                                           \
+    pel_complete_ =                                                                                \
+        pel_complete_ && pel_shared_library_resolve(pel_library_, #name, pel_table_.name);
