@@ -178,7 +178,7 @@ struct Op {
 
 std::vector<Op> ops_of(const svgdoc_element_t *e) {
     std::vector<Op> out;
-    for (const svgdoc_path_op_t *op = e->data.path.head; op; op = op->next)
+    for (const svgdoc_path_op_t *op = e->data.path.head; op; op = svgdoc_path_op_next(op))
         out.push_back({op->kind, op->x, op->y});
     return out;
 }
