@@ -45,7 +45,8 @@ struct svgdoc_arc_center_t {
 // of the operation before it, so no node stores it.
 //
 // An arc shares its storage with the curve coordinates: arc.x and arc.y lie on x and y,
-// so x, y read the end point of every kind. A path stores its operations one after the
+// so x, y read the end point of every kind but close-path, which stores no point (a whole
+// copy reads 0, 0 there). A path stores its operations one after the
 // other, each in the bytes its kind uses (svgdoc_path_op_size), closed by an end node:
 // step with svgdoc_path_op_next, read only the fields of the node's kind, and copy a node
 // with svgdoc_path_op_copy.
@@ -76,15 +77,16 @@ inline std::size_t svgdoc_path_op_size(svgdoc_path_op_kind_t kind) {
     switch (kind) {
     case SVGDOC_PATH_OP_MOVE_TO:
     case SVGDOC_PATH_OP_LINE_TO:
-    case SVGDOC_PATH_OP_CLOSE_PATH:
         return offsetof(svgdoc_path_op_t, x1);
     case SVGDOC_PATH_OP_QUADRATIC_CURVE_TO:
         return offsetof(svgdoc_path_op_t, x2);
     case SVGDOC_PATH_OP_CURVE_TO:
     case SVGDOC_PATH_OP_ARC_TO:
         return sizeof(svgdoc_path_op_t);
+    case SVGDOC_PATH_OP_CLOSE_PATH: // its end point is the subpath's start, which readers keep
+        break;
     }
-    return offsetof(svgdoc_path_op_t, x); // the end node
+    return offsetof(svgdoc_path_op_t, x); // also the end node
 }
 
 // The operation stored after this one, or null after the last.

@@ -254,14 +254,14 @@ TEST(PathData, AppendingToAnExistingList) {
 TEST(PathData, SettledNodesTakeTheBytesOfTheirKind) {
     Path p;
     ASSERT_EQ(
-        svgdoc_path_parse_data(&p.data, "M1 2 C3 4 5 6 7 8 Q9 10 11 12 A1 2 3 1 0 13 14 L15 16"),
+        svgdoc_path_parse_data(&p.data, "M1 2 C3 4 5 6 7 8 Q9 10 11 12 A1 2 3 1 0 13 14 L15 16 Z"),
         0);
-    const char *expected_ops = "M1,2 C3,4,5,6,7,8 Q9,10,11,12 A1,2,3,1,0,13,14 L15,16";
+    const char *expected_ops = "M1,2 C3,4,5,6,7,8 Q9,10,11,12 A1,2,3,1,0,13,14 L15,16 Z";
     EXPECT_EQ(describe(p.data.head), expected_ops);
-    const std::size_t sizes[] = {24, 56, 40, 56, 24};
+    const std::size_t sizes[] = {24, 56, 40, 56, 24, 8};
     int i = 0;
     for (const svgdoc_path_op_t *op = p.data.head; op; op = svgdoc_path_op_next(op), ++i) {
-        ASSERT_LT(i, 5);
+        ASSERT_LT(i, 6);
         EXPECT_EQ(svgdoc_path_op_size(op->kind), sizes[i]) << i;
         if (svgdoc_path_op_next(op)) {
             EXPECT_EQ(reinterpret_cast<const char *>(svgdoc_path_op_next(op)) -
@@ -273,6 +273,10 @@ TEST(PathData, SettledNodesTakeTheBytesOfTheirKind) {
         std::memset(&whole, 0x55, sizeof whole);
         svgdoc_path_op_copy(&whole, op);
         EXPECT_EQ(whole.kind, op->kind);
+        if (op->kind == SVGDOC_PATH_OP_CLOSE_PATH) {
+            EXPECT_TRUE(whole.x == 0 && whole.y == 0) << i; // it stores no point
+            continue;
+        }
         EXPECT_EQ(whole.x, op->x);
         EXPECT_EQ(whole.y, op->y);
         if (op->kind == SVGDOC_PATH_OP_MOVE_TO || op->kind == SVGDOC_PATH_OP_LINE_TO) {
@@ -283,14 +287,14 @@ TEST(PathData, SettledNodesTakeTheBytesOfTheirKind) {
             EXPECT_TRUE(whole.x2 == 0 && whole.y2 == 0) << i;
         }
     }
-    EXPECT_EQ(i, 5);
-    const char *end = reinterpret_cast<const char *>(p.data.tail) + 24;
+    EXPECT_EQ(i, 6);
+    const char *end = reinterpret_cast<const char *>(p.data.tail) + 8;
     EXPECT_EQ(reinterpret_cast<const svgdoc_path_op_t *>(end)->kind, SVGDOC_PATH_OP_END);
     EXPECT_EQ(end + offsetof(svgdoc_path_op_t, x) - reinterpret_cast<const char *>(p.data.head),
               static_cast<std::ptrdiff_t>(p.data.capacity));
     // Appending after the settle stores new nodes after the short tail.
     ASSERT_EQ(svgdoc_path_parse_data(&p.data, "l 1 1 z"), 0);
-    EXPECT_EQ(describe(p.data.head), std::string(expected_ops) + " L16,17 Z");
+    EXPECT_EQ(describe(p.data.head), std::string(expected_ops) + " L2,3 Z");
 }
 
 // A built path ends up in one buffer of its exact size, however often it grew; the order,
