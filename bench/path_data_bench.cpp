@@ -43,7 +43,7 @@ void BM_ParsePathData(benchmark::State &state) {
                 svgdoc_path_deinit(&data);
                 return;
             }
-            for (const svgdoc_path_op_t *op = data.head; op; op = op->next)
+            for (const svgdoc_path_op_t *op = data.head; op; op = svgdoc_path_op_next(op))
                 bytes += svgdoc_path_op_size(op->kind);
             benchmark::DoNotOptimize(data.head);
             svgdoc_path_deinit(&data);

@@ -99,7 +99,7 @@ int pel_path_subpath_scan(const svgdoc_path_op_t *node, double factor, double x0
                           pel_subpath_t *out) {
     *out = pel_subpath_t{x0, y0, 0, nullptr, nullptr};
     double cx = x0, cy = y0;
-    for (const svgdoc_path_op_t *n = node; n; n = n->next) {
+    for (const svgdoc_path_op_t *n = node; n; n = svgdoc_path_op_next(n)) {
         svgdoc_path_op_t op;
         pel_path_segment_scaled(n, factor, &op);
         if (op.kind == SVGDOC_PATH_OP_MOVE_TO) {
@@ -142,5 +142,5 @@ const svgdoc_path_op_t *pel_path_next_vertex(const pel_subpath_t *subpath,
     current->x = out->end_x;
     current->y = out->end_y;
     if (node == subpath->last) return nullptr;
-    return node->next;
+    return svgdoc_path_op_next(node);
 }

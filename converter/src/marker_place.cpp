@@ -145,7 +145,7 @@ svgdoc_status_t place_path(pel_movie_t *movie, pel_gstate_t *state, const pel_ma
             status = place_if_set(movie, state, node, PEL_MARKER_MID_BETWEEN, &previous, &record);
             if (status) return status;
         }
-        const svgdoc_path_op_t *after = subpath.last->next;
+        const svgdoc_path_op_t *after = svgdoc_path_op_next(subpath.last);
         pel_subpath_t following;
         if (!after || !pel_path_subpath_scan(after, factor, record.end_x, record.end_y, &following))
             return place_if_set(movie, state, node, PEL_MARKER_END, nullptr, &record);

@@ -85,7 +85,7 @@ double pel_path_extent_factor_centers(const pel_movie_t *movie, const svgdoc_pat
         l.count(sx - px);
         l.count(sy - py);
     };
-    for (const svgdoc_path_op_t *op = path; op; op = op->next) {
+    for (const svgdoc_path_op_t *op = path; op; op = svgdoc_path_op_next(op)) {
         switch (op->kind) {
         case SVGDOC_PATH_OP_MOVE_TO:
             count_closing();

@@ -78,7 +78,7 @@ void path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box, path_a
     pel_bbox_init(box);
     double px = 0, py = 0, sx = 0, sy = 0;
     int arc_index = 0;
-    for (const svgdoc_path_op_t *node = path; node; node = node->next) {
+    for (const svgdoc_path_op_t *node = path; node; node = svgdoc_path_op_next(node)) {
         svgdoc_path_op_t buffer;
         const svgdoc_path_op_t &op = *scaled_node(node, f, &buffer);
         switch (op.kind) {
@@ -131,9 +131,9 @@ void pel_path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box) {
 bool pel_path_is_closed(const svgdoc_path_op_t *path) {
     if (!path) return true;
     const svgdoc_path_op_t *op = path;
-    if (op->kind == SVGDOC_PATH_OP_MOVE_TO) op = op->next;
+    if (op->kind == SVGDOC_PATH_OP_MOVE_TO) op = svgdoc_path_op_next(op);
     while (op && op->kind != SVGDOC_PATH_OP_MOVE_TO && op->kind != SVGDOC_PATH_OP_CLOSE_PATH)
-        op = op->next;
+        op = svgdoc_path_op_next(op);
     return op && op->kind == SVGDOC_PATH_OP_CLOSE_PATH;
 }
 
@@ -173,7 +173,7 @@ svgdoc_status_t draw_path(pel_engine_t *engine, pel_gstate_t *state, const svgdo
         // Later subpaths keep the path's own stroke.
         pel_paint_apply_line(shape, &line);
     };
-    for (const svgdoc_path_op_t *node = path; node; node = node->next) {
+    for (const svgdoc_path_op_t *node = path; node; node = svgdoc_path_op_next(node)) {
         svgdoc_path_op_t buffer;
         const svgdoc_path_op_t &op = *scaled_node(node, f, &buffer);
         switch (op.kind) {

@@ -79,7 +79,7 @@ svgdoc_status_t raster_render_path(void *closure, const svgdoc_path_op_t *path) 
     raster_engine_t *engine = raster_drawing_engine(closure);
     if (!engine) return SVGDOC_STATUS_INVALID_CALL;
     if (!path) return raster_mapped_status(engine);
-    for (const svgdoc_path_op_t *op = path; op; op = op->next) {
+    for (const svgdoc_path_op_t *op = path; op; op = svgdoc_path_op_next(op)) {
         svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
         switch (op->kind) {
         case SVGDOC_PATH_OP_MOVE_TO:

@@ -21,7 +21,7 @@ void quiet(const char *, ...) {}
 
 void check_list(const svgdoc_path_data_t &data) {
     const svgdoc_path_op_t *last = nullptr;
-    for (const svgdoc_path_op_t *op = data.head; op; op = op->next) {
+    for (const svgdoc_path_op_t *op = data.head; op; op = svgdoc_path_op_next(op)) {
         if (op->kind < SVGDOC_PATH_OP_MOVE_TO || op->kind > SVGDOC_PATH_OP_CLOSE_PATH)
             __builtin_trap();
         if (op->kind == SVGDOC_PATH_OP_ARC_TO &&

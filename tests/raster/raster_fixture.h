@@ -2,6 +2,7 @@
 
 // An engine drawing into a small image surface, driven through its operation table.
 
+#include "packed_path.h"
 #include "raster/raster_engine.h"
 
 #include "svgdoc/color.h"
@@ -123,7 +124,7 @@ class Canvas : public ::testing::Test {
     void *closure = nullptr;
 };
 
-// A path list built node by node; the nodes stay owned by the builder.
+// A path built node by node; the nodes stay owned by the builder.
 class PathList {
   public:
     PathList &op(svgdoc_path_op_kind_t kind, std::vector<double> v = {}) {
@@ -139,18 +140,13 @@ class PathList {
             n.x = v[0];
             n.y = v[1];
         }
-        nodes.push_back(n);
+        nodes.add(n);
         return *this;
     }
-    const svgdoc_path_op_t *head() {
-        for (size_t i = 0; i + 1 < nodes.size(); ++i)
-            nodes[i].next = &nodes[i + 1];
-        if (!nodes.empty()) nodes.back().next = nullptr;
-        return nodes.empty() ? nullptr : &nodes[0];
-    }
+    const svgdoc_path_op_t *head() { return nodes.head(); }
 
   private:
-    std::vector<svgdoc_path_op_t> nodes;
+    PackedPath nodes;
 };
 
 } // namespace rfix

@@ -16,6 +16,7 @@
 #include "svgdoc/render_ops.h"
 #include "svgdoc/view_box.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -333,7 +334,17 @@ struct SlotArgs {
     svgdoc_clip_path_ref_t clip = {};
     svgdoc_mask_ref_t mask = {};
     svgdoc_marker_ref_t marker[3] = {};
-    svgdoc_path_op_t path = {};
+    // A lone move-to as a path stores it: the node's bytes, then the end node.
+    struct stored_move_t {
+        svgdoc_path_op_kind_t kind = SVGDOC_PATH_OP_MOVE_TO;
+        double x = 0, y = 0;
+        svgdoc_path_op_kind_t end = SVGDOC_PATH_OP_END;
+    } stored_path;
+    static_assert(offsetof(stored_move_t, x) == offsetof(svgdoc_path_op_t, x) &&
+                  offsetof(stored_move_t, end) == offsetof(svgdoc_path_op_t, x1));
+    const svgdoc_path_op_t *path() const {
+        return reinterpret_cast<const svgdoc_path_op_t *>(&stored_path);
+    }
     double dashes[2] = {5, 3};
     double out[2] = {-1, -1};
 };
@@ -513,8 +524,8 @@ inline svgdoc_status_t call_slot(int index, const svgdoc_render_ops_t *ops, void
         e = expected_line("render_line", V(&l[0]), V(&l[1]), V(&l[2]), V(&l[3]));
         break;
     case 41:
-        s = svgdoc_ops_render_path(ops, c, &a.path);
-        e = expected_line("render_path", V(&a.path));
+        s = svgdoc_ops_render_path(ops, c, a.path());
+        e = expected_line("render_path", V(a.path()));
         break;
     case 42:
         s = svgdoc_ops_render_circle(ops, c, &l[0], &l[1], &l[2]);

@@ -3,6 +3,8 @@
 #include "svgdoc/path_op.h"
 #include "svgdoc/status.h"
 
+#include <cstdint>
+
 // Path data of the path, polygon and polyline elements: the "d" and "points" parsers, the
 // builders that turn each command into absolute operations, and the arc conversion to
 // centre form that the engines use.
@@ -15,9 +17,9 @@ enum svgdoc_path_kind_t : int {
 
 struct svgdoc_path_data_t {
     svgdoc_path_kind_t kind;
-    svgdoc_path_op_t *head; // owned list, or none
-    svgdoc_path_op_t *tail;
-    double start_x; // start of the current subpath
+    svgdoc_path_op_t *head; // owned storage of the operations in order, or none
+    svgdoc_path_op_t *tail; // the last operation
+    double start_x;         // start of the current subpath
     double start_y;
     double current_x;
     double current_y;
@@ -25,7 +27,8 @@ struct svgdoc_path_data_t {
     double cubic_reflect_y;
     double quad_reflect_x; // last quadratic's control point mirrored about its end
     double quad_reflect_y;
-    void *blocks; // storage the operations live in (owned, private to path_data.cpp)
+    std::uint32_t used;     // bytes of head the operations take, the end node not counted
+    std::uint32_t capacity; // bytes of head
 };
 
 svgdoc_status_t svgdoc_path_init(svgdoc_path_data_t *data);
@@ -55,7 +58,8 @@ extern const svgdoc_path_command_t svgdoc_path_commands[SVGDOC_PATH_COMMAND_COUN
 
 // 0 with the row's index, or 17 when the letter is no command.
 svgdoc_status_t svgdoc_path_find_command(char letter, int *row);
-// Links a new zeroed node of the kind after the tail; 1 when memory runs out.
+// Stores a new zeroed node of the kind after the tail; 1 when memory runs out. Nodes may
+// move while a path is built: a node pointer holds until the next append.
 svgdoc_status_t svgdoc_path_append_op(svgdoc_path_data_t *data, svgdoc_path_op_kind_t kind,
                                       svgdoc_path_op_t **node);
 

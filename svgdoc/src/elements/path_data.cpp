@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 svgdoc_status_t svgdoc_path_init(svgdoc_path_data_t *data) {
     *data = svgdoc_path_data_t{};
@@ -17,148 +16,105 @@ svgdoc_status_t svgdoc_path_init(svgdoc_path_data_t *data) {
 
 namespace {
 
-// Operations come from blocks of growing size, so a path costs a few allocations rather
-// than one per operation, and its operations lie close together. A block is one
-// allocation: this header, then its operations. A packed block holds a settled path, each
-// node in the bytes of its kind: it is full and is never reused.
-struct block_t {
-    block_t *next;
-    std::uint32_t used;
-    std::uint32_t capacity;
-    std::uint32_t bytes; // what its operations take once settled
-    bool packed;
+constexpr std::uint32_t end_size = offsetof(svgdoc_path_op_t, x);
+constexpr std::uint32_t first_capacity = 16 * sizeof(svgdoc_path_op_t) + end_size;
 
-    svgdoc_path_op_t *ops() {
-        return reinterpret_cast<svgdoc_path_op_t *>(reinterpret_cast<char *>(this) +
-                                                    sizeof(block_t));
-    }
-};
-static_assert(sizeof(block_t) % alignof(svgdoc_path_op_t) == 0);
-
-constexpr std::uint32_t first_block = 16;
-constexpr std::uint32_t largest_block = 512;
-
-block_t *new_block(std::uint32_t capacity, block_t *next) {
-    void *raw = std::malloc(sizeof(block_t) + capacity * sizeof(svgdoc_path_op_t));
-    if (!raw) return nullptr;
-    return new (raw) block_t{next, 0, capacity, 0, false};
-}
-
-// A path is built in roomy blocks and then settled into one block of exactly its size.
-// The roomy block it was built in is kept here for the next path, so building costs no
+// A path is built in a roomy buffer and then settled into one of exactly its size. The
+// roomy buffer it was built in is kept here for the next path, so building costs no
 // allocation of its own. One per thread: documents on different threads share nothing.
 struct spare_t {
-    block_t *block = nullptr;
+    void *buffer = nullptr;
+    std::uint32_t capacity = 0;
     ~spare_t() {
-        std::free(block);
-        block = nullptr;
+        std::free(buffer);
+        buffer = nullptr;
     }
 };
 thread_local spare_t spare;
 
-svgdoc_path_op_t *take_op(svgdoc_path_data_t *data, svgdoc_path_op_kind_t kind) {
-    auto *block = static_cast<block_t *>(data->blocks);
-    if (!block && spare.block) {
-        block = spare.block;
-        spare.block = nullptr;
-        block->used = 0;
-        block->bytes = 0;
-        block->next = nullptr;
-        data->blocks = block;
-    } else if (!block || block->used == block->capacity) {
-        const std::uint32_t capacity =
-            block ? std::min(block->capacity * 2, largest_block) : first_block;
-        block = new_block(capacity, block);
-        if (!block) return nullptr;
-        data->blocks = block;
-    }
-    block->bytes += static_cast<std::uint32_t>(svgdoc_path_op_size(kind));
-    return new (&block->ops()[block->used++]) svgdoc_path_op_t{};
-}
-
-// Frees a chain of blocks, keeping the roomiest one as the spare.
-void release(block_t *block) {
-    while (block) {
-        block_t *next = block->next;
-        const bool roomy = !block->packed && block->capacity >= first_block;
-        if (roomy && (!spare.block || spare.block->capacity < block->capacity)) {
-            std::free(spare.block);
-            spare.block = block;
-        } else {
-            std::free(block);
-        }
-        block = next;
+// Frees a path's storage, keeping the roomiest buffer as the spare.
+void release(void *buffer, std::uint32_t capacity) {
+    if (!buffer) return;
+    if (capacity >= first_capacity && capacity > spare.capacity) {
+        std::free(spare.buffer);
+        spare.buffer = buffer;
+        spare.capacity = capacity;
+    } else {
+        std::free(buffer);
     }
 }
 
-// The first size bytes of a node, size being one of svgdoc_path_op_size's: copies of fixed
-// length, which the compiler writes out in place.
-void copy_prefix(char *out, const svgdoc_path_op_t *op, std::size_t size) {
-    if (size == offsetof(svgdoc_path_op_t, x1))
-        std::memcpy(out, op, offsetof(svgdoc_path_op_t, x1));
-    else if (size == offsetof(svgdoc_path_op_t, x2))
-        std::memcpy(out, op, offsetof(svgdoc_path_op_t, x2));
-    else
-        std::memcpy(out, op, sizeof(svgdoc_path_op_t));
+char *bytes_of(svgdoc_path_data_t *data) {
+    return reinterpret_cast<char *>(data->head);
+}
+
+void mark_end(svgdoc_path_data_t *data) {
+    reinterpret_cast<svgdoc_path_op_t *>(bytes_of(data) + data->used)->kind = SVGDOC_PATH_OP_END;
+}
+
+// Room for a whole node and the end node after the operations; false when memory runs out.
+bool make_room(svgdoc_path_data_t *data) {
+    constexpr std::uint32_t need = sizeof(svgdoc_path_op_t) + end_size;
+    if (data->head && data->capacity - data->used >= need) return true;
+    if (!data->head && spare.buffer && spare.capacity >= need) {
+        data->head = static_cast<svgdoc_path_op_t *>(spare.buffer);
+        data->capacity = spare.capacity;
+        data->used = 0;
+        spare.buffer = nullptr;
+        spare.capacity = 0;
+        return true;
+    }
+    // A settled path is exact, so appending to it must grow by more than doubling may give.
+    const std::uint64_t wanted =
+        std::max({std::uint64_t{data->capacity} * 2, std::uint64_t{data->used} + need,
+                  std::uint64_t{first_capacity}});
+    if (wanted > UINT32_MAX) return false;
+    const std::size_t tail_offset =
+        data->tail ? reinterpret_cast<char *>(data->tail) - bytes_of(data) : 0;
+    void *grown = std::realloc(data->head, static_cast<std::size_t>(wanted));
+    if (!grown) return false;
+    data->head = static_cast<svgdoc_path_op_t *>(grown);
+    data->capacity = static_cast<std::uint32_t>(wanted);
+    if (data->tail) data->tail = reinterpret_cast<svgdoc_path_op_t *>(bytes_of(data) + tail_offset);
+    return true;
 }
 
 } // namespace
 
 void svgdoc_path_settle(svgdoc_path_data_t *data) {
-    auto *blocks = static_cast<block_t *>(data->blocks);
-    if (!blocks || (!blocks->next && blocks->used == blocks->capacity)) return;
-    std::uint32_t count = 0;
-    std::size_t bytes = 0;
-    for (const block_t *b = blocks; b; b = b->next) {
-        count += b->used;
-        bytes += b->bytes;
-    }
-    if (count == 0) return;
-    void *raw = std::malloc(sizeof(block_t) + bytes);
-    if (!raw) return; // the path keeps its blocks
-    auto *exact = new (raw) block_t{nullptr, count, count, static_cast<std::uint32_t>(bytes), true};
-    char *out = reinterpret_cast<char *>(exact->ops());
-    std::size_t left = bytes;
-    svgdoc_path_op_t *first = nullptr, *previous = nullptr;
-    std::uint32_t i = 0;
-    for (const svgdoc_path_op_t *op = data->head; op && i < count; op = op->next, ++i) {
-        const std::size_t size = svgdoc_path_op_size(op->kind);
-        if (size > left) break;
-        copy_prefix(out, op, size);
-        auto *copy = reinterpret_cast<svgdoc_path_op_t *>(out);
-        (previous ? previous->next : first) = copy;
-        previous = copy;
-        out += size;
-        left -= size;
-    }
-    if (i != count || left != 0) { // not a list these blocks hold: leave it alone
-        std::free(raw);
-        return;
-    }
-    previous->next = nullptr;
-    data->head = first;
-    data->tail = previous;
-    data->blocks = exact;
-    release(blocks);
+    if (!data->head) return;
+    const std::uint32_t bytes = data->used + end_size;
+    if (bytes == data->capacity) return;
+    void *exact = std::malloc(bytes);
+    if (!exact) return; // the path keeps its roomy buffer
+    std::memcpy(exact, data->head, bytes);
+    const std::size_t tail_offset =
+        reinterpret_cast<char *>(data->tail) - reinterpret_cast<char *>(data->head);
+    release(data->head, data->capacity);
+    data->head = static_cast<svgdoc_path_op_t *>(exact);
+    data->tail = reinterpret_cast<svgdoc_path_op_t *>(static_cast<char *>(exact) + tail_offset);
+    data->capacity = bytes;
 }
 
 svgdoc_status_t svgdoc_path_deinit(svgdoc_path_data_t *data) {
-    release(static_cast<block_t *>(data->blocks));
-    data->blocks = nullptr;
+    release(data->head, data->capacity);
     data->head = nullptr;
     data->tail = nullptr;
+    data->used = 0;
+    data->capacity = 0;
     return SVGDOC_STATUS_SUCCESS;
 }
 
 svgdoc_status_t svgdoc_path_append_op(svgdoc_path_data_t *data, svgdoc_path_op_kind_t kind,
                                       svgdoc_path_op_t **node) {
-    svgdoc_path_op_t *op = take_op(data, kind);
-    if (!op) return SVGDOC_STATUS_NO_MEMORY;
+    if (!make_room(data)) return SVGDOC_STATUS_NO_MEMORY;
+    char *at = bytes_of(data) + data->used;
+    const std::size_t size = svgdoc_path_op_size(kind);
+    std::memset(at, 0, size);
+    auto *op = reinterpret_cast<svgdoc_path_op_t *>(at);
     op->kind = kind;
-    if (data->tail)
-        data->tail->next = op;
-    else
-        data->head = op;
+    data->used += static_cast<std::uint32_t>(size);
+    mark_end(data);
     data->tail = op;
     if (node) *node = op;
     return SVGDOC_STATUS_SUCCESS;
@@ -168,7 +124,7 @@ svgdoc_status_t svgdoc_path_copy(svgdoc_path_data_t *destination,
                                  const svgdoc_path_data_t *source) {
     svgdoc_path_init(destination);
     destination->kind = source->kind;
-    for (const svgdoc_path_op_t *op = source->head; op; op = op->next) {
+    for (const svgdoc_path_op_t *op = source->head; op; op = svgdoc_path_op_next(op)) {
         svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
         switch (op->kind) {
         case SVGDOC_PATH_OP_MOVE_TO:

@@ -530,7 +530,7 @@ svgdoc_status_t svgdoc_trace_render_path(void *closure, const svgdoc_path_op_t *
     } else {
         begin_line(t, "render_path(\n");
         ++t->depth;
-        for (const svgdoc_path_op_t *op = path; op; op = op->next) {
+        for (const svgdoc_path_op_t *op = path; op; op = svgdoc_path_op_next(op)) {
             svgdoc_trace_indent(t);
             put_path_op(op);
         }

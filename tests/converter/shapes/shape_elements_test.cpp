@@ -178,8 +178,11 @@ struct Op {
 
 std::vector<Op> ops_of(const svgdoc_element_t *e) {
     std::vector<Op> out;
-    for (const svgdoc_path_op_t *op = e->data.path.head; op; op = op->next)
-        out.push_back({op->kind, op->x, op->y});
+    for (const svgdoc_path_op_t *op = e->data.path.head; op; op = svgdoc_path_op_next(op)) {
+        svgdoc_path_op_t whole;
+        svgdoc_path_op_copy(&whole, op);
+        out.push_back({whole.kind, whole.x, whole.y});
+    }
     return out;
 }
 

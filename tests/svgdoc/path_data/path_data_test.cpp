@@ -14,7 +14,7 @@ namespace {
 // The list as text, one operation per token, so a table can state whole results.
 std::string describe(const svgdoc_path_op_t *op) {
     std::ostringstream out;
-    for (; op; op = op->next) {
+    for (; op; op = svgdoc_path_op_next(op)) {
         if (out.tellp() > 0) out << ' ';
         switch (op->kind) {
         case SVGDOC_PATH_OP_MOVE_TO:
@@ -170,8 +170,8 @@ TEST(PathData, CoordinatesMatchStrtodBitForBit) {
         }
         Path p;
         ASSERT_EQ(svgdoc_path_parse_data(&p.data, d.c_str()), 0) << d;
-        const svgdoc_path_op_t *op = p.data.head ? p.data.head->next : nullptr;
-        for (int k = 0; k < 8; k += 2, op = op ? op->next : nullptr) {
+        const svgdoc_path_op_t *op = p.data.head ? svgdoc_path_op_next(p.data.head) : nullptr;
+        for (int k = 0; k < 8; k += 2, op = op ? svgdoc_path_op_next(op) : nullptr) {
             ASSERT_NE(op, nullptr) << d;
             const double expected_x = std::strtod(numbers[k].c_str(), nullptr);
             const double expected_y = std::strtod(numbers[k + 1].c_str(), nullptr);
@@ -248,23 +248,24 @@ TEST(PathData, AppendingToAnExistingList) {
     EXPECT_EQ(p.data.current_x, 0);
 }
 
-// A settled list keeps each node in the bytes its kind uses, one after another; a whole
-// copy of any node (the short last one, at the very end of its block, included) has every
-// field of its kind and zeros elsewhere.
+// A settled path keeps each node in the bytes its kind uses, one after another, then an
+// end node; a whole copy of any node (the short last one, just before the end node,
+// included) has every field of its kind and zeros elsewhere.
 TEST(PathData, SettledNodesTakeTheBytesOfTheirKind) {
     Path p;
     ASSERT_EQ(
-        svgdoc_path_parse_data(&p.data, "M1 2 C3 4 5 6 7 8 Q9 10 11 12 A1 2 3 1 0 13 14 L15 16"),
+        svgdoc_path_parse_data(&p.data, "M1 2 C3 4 5 6 7 8 Q9 10 11 12 A1 2 3 1 0 13 14 L15 16 Z"),
         0);
-    const char *expected_ops = "M1,2 C3,4,5,6,7,8 Q9,10,11,12 A1,2,3,1,0,13,14 L15,16";
+    const char *expected_ops = "M1,2 C3,4,5,6,7,8 Q9,10,11,12 A1,2,3,1,0,13,14 L15,16 Z";
     EXPECT_EQ(describe(p.data.head), expected_ops);
-    const std::size_t sizes[] = {32, 64, 48, 64, 32};
+    const std::size_t sizes[] = {24, 56, 40, 56, 24, 8};
     int i = 0;
-    for (const svgdoc_path_op_t *op = p.data.head; op; op = op->next, ++i) {
-        ASSERT_LT(i, 5);
+    for (const svgdoc_path_op_t *op = p.data.head; op; op = svgdoc_path_op_next(op), ++i) {
+        ASSERT_LT(i, 6);
         EXPECT_EQ(svgdoc_path_op_size(op->kind), sizes[i]) << i;
-        if (op->next) {
-            EXPECT_EQ(reinterpret_cast<const char *>(op->next) - reinterpret_cast<const char *>(op),
+        if (svgdoc_path_op_next(op)) {
+            EXPECT_EQ(reinterpret_cast<const char *>(svgdoc_path_op_next(op)) -
+                          reinterpret_cast<const char *>(op),
                       static_cast<std::ptrdiff_t>(sizes[i]))
                 << i;
         }
@@ -272,6 +273,10 @@ TEST(PathData, SettledNodesTakeTheBytesOfTheirKind) {
         std::memset(&whole, 0x55, sizeof whole);
         svgdoc_path_op_copy(&whole, op);
         EXPECT_EQ(whole.kind, op->kind);
+        if (op->kind == SVGDOC_PATH_OP_CLOSE_PATH) {
+            EXPECT_TRUE(whole.x == 0 && whole.y == 0) << i; // it stores no point
+            continue;
+        }
         EXPECT_EQ(whole.x, op->x);
         EXPECT_EQ(whole.y, op->y);
         if (op->kind == SVGDOC_PATH_OP_MOVE_TO || op->kind == SVGDOC_PATH_OP_LINE_TO) {
@@ -282,14 +287,18 @@ TEST(PathData, SettledNodesTakeTheBytesOfTheirKind) {
             EXPECT_TRUE(whole.x2 == 0 && whole.y2 == 0) << i;
         }
     }
-    EXPECT_EQ(i, 5);
-    // Appending after the settle links new nodes after the short tail.
+    EXPECT_EQ(i, 6);
+    const char *end = reinterpret_cast<const char *>(p.data.tail) + 8;
+    EXPECT_EQ(reinterpret_cast<const svgdoc_path_op_t *>(end)->kind, SVGDOC_PATH_OP_END);
+    EXPECT_EQ(end + offsetof(svgdoc_path_op_t, x) - reinterpret_cast<const char *>(p.data.head),
+              static_cast<std::ptrdiff_t>(p.data.capacity));
+    // Appending after the settle stores new nodes after the short tail.
     ASSERT_EQ(svgdoc_path_parse_data(&p.data, "l 1 1 z"), 0);
-    EXPECT_EQ(describe(p.data.head), std::string(expected_ops) + " L16,17 Z");
+    EXPECT_EQ(describe(p.data.head), std::string(expected_ops) + " L2,3 Z");
 }
 
-// A built list ends up in one block of its exact size, however many blocks it grew
-// through; the links, the tail and later appends must survive the move, for lists that
+// A built path ends up in one buffer of its exact size, however often it grew; the order,
+// the tail and later appends must survive each move, for lists that
 // fit the first block and for lists far beyond the largest one.
 TEST(PathData, LongListsKeepTheirOrderAndTail) {
     for (int count : {1, 15, 16, 17, 600, 3000}) {
@@ -304,7 +313,7 @@ TEST(PathData, LongListsKeepTheirOrderAndTail) {
         EXPECT_EQ(describe(p.data.head), expected) << count;
         int seen = 0;
         const svgdoc_path_op_t *last = nullptr;
-        for (const svgdoc_path_op_t *op = p.data.head; op; op = op->next, ++seen)
+        for (const svgdoc_path_op_t *op = p.data.head; op; op = svgdoc_path_op_next(op), ++seen)
             last = op;
         EXPECT_EQ(seen, count);
         EXPECT_EQ(p.data.tail, last);
@@ -316,7 +325,7 @@ TEST(PathData, LongListsKeepTheirOrderAndTail) {
         EXPECT_EQ(describe(copy.data.head), describe(p.data.head)) << count;
         const svgdoc_path_op_t *arc = copy.data.head;
         while (arc->kind != SVGDOC_PATH_OP_ARC_TO)
-            arc = arc->next;
+            arc = svgdoc_path_op_next(arc);
         EXPECT_EQ(arc->x, 8);
         EXPECT_EQ(arc->y, 9);
         EXPECT_EQ(arc->arc.large_arc, 1);

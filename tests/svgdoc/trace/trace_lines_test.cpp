@@ -1,5 +1,6 @@
 #include "trace_fixture.h"
 
+#include "packed_path.h"
 #include "svgdoc/gradient.h"
 #include "svgdoc/paint.h"
 #include "svgdoc/path_op.h"
@@ -480,12 +481,11 @@ TEST(TraceLines, RenderPathPrintsEveryOperationOneLevelDeeper) {
     ops[4].kind = SVGDOC_PATH_OP_ARC_TO;
     ops[4].arc = {20, 21, 5, 6, 30, 1, 0};
     ops[5].kind = SVGDOC_PATH_OP_CLOSE_PATH;
-    for (int i = 0; i < 5; ++i)
-        ops[i].next = &ops[i + 1];
+    const PackedPath packed(ops);
     rec::Recorder r;
     std::string text = lines_of(r, [&](Ops o, void *t) {
         static_cast<svgdoc_trace_t *>(t)->depth = 3;
-        (void)svgdoc_ops_render_path(o, t, ops);
+        (void)svgdoc_ops_render_path(o, t, packed.head());
         (void)svgdoc_ops_render_path(o, t, nullptr);
         (void)svgdoc_ops_set_opacity(o, t, 1); // the depth is back where it was
     });

@@ -1,5 +1,6 @@
 #include "trace_fixture.h"
 
+#include "packed_path.h"
 #include "svgdoc/paint.h"
 #include "svgdoc/path_op.h"
 #include "svgdoc/refs.h"
@@ -95,11 +96,10 @@ TEST(TraceScenario, DefinitionRequestedDuringARender) {
     dots.pattern = &pattern;
     svgdoc_path_op_t path[3] = {};
     path[0].kind = SVGDOC_PATH_OP_MOVE_TO;
-    path[0].next = &path[1];
     path[1].kind = SVGDOC_PATH_OP_LINE_TO;
     path[1].x = 10;
-    path[1].next = &path[2];
     path[2].kind = SVGDOC_PATH_OP_CLOSE_PATH;
+    const PackedPath packed(path);
 
     Requesting swf;
     swf.advance = 20;
@@ -187,7 +187,7 @@ TEST(TraceScenario, DefinitionRequestedDuringARender) {
                             [&](Ops o2, void *c2) {
                                 (void)svgdoc_ops_begin_element(o2, c2, nullptr, nullptr);
                                 (void)svgdoc_ops_transform(o2, c2, &identity);
-                                (void)svgdoc_ops_render_path(o2, c2, path);
+                                (void)svgdoc_ops_render_path(o2, c2, packed.head());
                                 (void)svgdoc_ops_end_element(o2, c2);
                             },
                             o1, c1);
