@@ -29,11 +29,14 @@ struct RuleRef {
     uint32_t ancestor_hashes[kAncestorHashes]; // what its ancestors must have, 0-terminated
 };
 
-// Looks texts up without making strings of them.
+// Looks texts up without making strings of them; FNV-1a, since the keys are short names.
 struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const {
-        return std::hash<std::string_view>()(text);
+        std::size_t h = 14695981039346656037ull;
+        for (unsigned char c : text)
+            h = (h ^ c) * 1099511628211ull;
+        return h;
     }
 };
 using RuleMap = std::unordered_map<std::string, std::vector<RuleRef>, TextHash, std::equal_to<>>;
