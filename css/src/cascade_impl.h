@@ -15,10 +15,14 @@ struct PropList {
     PropList *next = nullptr;
 };
 
+struct SelScratch; // the storage one selection leaves for the next (sel_eng.cpp)
+
 struct SelEng {
     NodeInterface iface{};
     bool has_iface = false;
     bool ancestor_filter = true;
+    const char *(*peek)(XmlNode, const char *) = nullptr;
+    SelScratch *scratch = nullptr; // owned
 };
 
 } // namespace css

@@ -40,6 +40,11 @@ struct Winners {
             if (names[i] == name) return &list[i];
         return nullptr;
     }
+    void clear() {
+        list.clear();
+        names.clear();
+        index.clear();
+    }
     void add(std::string_view name, const Winner &w) {
         list.push_back(w);
         names.push_back(name);
@@ -68,17 +73,16 @@ void add_refs(std::vector<RuleRef> &out, const std::vector<RuleRef> *refs) {
     if (refs) out.insert(out.end(), refs->begin(), refs->end());
 }
 
-const std::vector<RuleRef> *find(const std::unordered_map<std::string, std::vector<RuleRef>> &m,
-                                 const std::string &key) {
+const std::vector<RuleRef> *find(const RuleMap &m, std::string_view key) {
     auto it = m.find(key);
     return it == m.end() ? nullptr : &it->second;
 }
 
 // The rulesets of one sheet that may match the node: those filed under its id, its classes,
 // its type, and the universal ones, in sheet order.
-std::vector<RuleRef> candidates(const RuleIndex &index, const NodeInterface &ni,
-                                SelectorMatcher &matcher, XmlNode node) {
-    std::vector<RuleRef> out;
+void candidates(const RuleIndex &index, const NodeInterface &ni, SelectorMatcher &matcher,
+                XmlNode node, std::vector<RuleRef> &out) {
+    out.clear();
     int lists = 0; // non-empty lists added; each is in sheet order already
     auto add = [&](const std::vector<RuleRef> *refs) {
         if (refs && !refs->empty()) {
@@ -90,12 +94,12 @@ std::vector<RuleRef> candidates(const RuleIndex &index, const NodeInterface &ni,
     if (ic.has_id) add(find(index.by_id, ic.id));
     if (ic.has_class)
         for_each_word(ic.cls, [&](std::string_view w) {
-            add(find(index.by_class, std::string(w)));
+            add(find(index.by_class, w));
             return false;
         });
     if (const char *name = ni.local_name(node)) add(find(index.by_type, name));
     add(&index.universal);
-    if (lists <= 1) return out;
+    if (lists <= 1) return;
     std::sort(out.begin(), out.end(), [](const RuleRef &a, const RuleRef &b) {
         return a.rule != b.rule ? a.rule < b.rule : a.selector < b.selector;
     });
@@ -104,13 +108,13 @@ std::vector<RuleRef> candidates(const RuleIndex &index, const NodeInterface &ni,
                               return a.rule == b.rule && a.selector == b.selector;
                           }),
               out.end());
-    return out;
 }
 
 void select_from_sheet(StyleSheet &sheet, Origin origin, SelectorMatcher &matcher, bool filtered,
-                       const NodeInterface &ni, XmlNode node, Winners &winners) {
+                       const NodeInterface &ni, XmlNode node, std::vector<RuleRef> &refs,
+                       Winners &winners) {
     const RuleIndex &index = stylesheet_index(sheet);
-    std::vector<RuleRef> refs = candidates(index, ni, matcher, node);
+    candidates(index, ni, matcher, node, refs);
     for (std::size_t i = 0; i < refs.size();) {
         unsigned rule = refs[i].rule;
         const Statement *st = index.rules[rule];
@@ -142,6 +146,52 @@ void select_from_sheet(StyleSheet &sheet, Origin origin, SelectorMatcher &matche
 
 } // namespace
 
+struct SelScratch {
+    SelScratch(const NodeInterface &ni, SelectorMatcher::Peek peek) : matcher(ni, peek) {}
+    SelectorMatcher matcher;
+    Winners winners;
+    std::vector<RuleRef> refs;
+    std::vector<Declaration *> decls;
+};
+
+namespace {
+
+// The winning declarations of node into the engine's scratch decls, in cascade order.
+Status select(SelEng *e, Cascade *c, XmlNode node) {
+    if (!e || !c || !node || !e->has_iface) return Status::BadParam;
+    const NodeInterface &ni = e->iface;
+    if (!ni.parent || !ni.previous_sibling || !ni.local_name || !ni.get_attribute ||
+        !ni.free_attribute || !ni.is_element)
+        return Status::BadParam;
+    try {
+        if (!e->scratch) e->scratch = new SelScratch(e->iface, e->peek);
+        SelScratch &sc = *e->scratch;
+        sc.decls.clear();
+        if (!ni.is_element(node)) return Status::Ok;
+        sc.matcher.reset();
+        sc.winners.clear();
+        for (Origin o : {Origin::UserAgent, Origin::User, Origin::Author})
+            if (StyleSheet *s = c->sheets[static_cast<int>(o)])
+                select_from_sheet(*s, o, sc.matcher, e->ancestor_filter, ni, node, sc.refs,
+                                  sc.winners);
+        std::vector<Winner> &list = sc.winners.list;
+        std::sort(list.begin(), list.end(), [](const Winner &a, const Winner &b) {
+            if (a.origin != b.origin) return a.origin < b.origin;
+            if (a.specificity != b.specificity) return a.specificity < b.specificity;
+            return a.order < b.order;
+        });
+        sc.decls.reserve(list.size());
+        for (const Winner &w : list)
+            sc.decls.push_back(w.decl);
+        return Status::Ok;
+    } catch (const std::bad_alloc &) {
+        if (e->scratch) e->scratch->decls.clear();
+        return Status::NoMemory;
+    }
+}
+
+} // namespace
+
 SelEng *sel_eng_new() noexcept {
     return new (std::nothrow) SelEng;
 }
@@ -157,7 +207,27 @@ void sel_eng_set_node_iface(SelEng *e, const NodeInterface *ni) noexcept {
 }
 
 void sel_eng_destroy(SelEng *e) noexcept {
+    if (e) delete e->scratch;
     delete e;
+}
+
+void sel_eng_set_attribute_peek(SelEng *e, const char *(*peek)(XmlNode, const char *)) noexcept {
+    if (!e) return;
+    e->peek = peek;
+    delete e->scratch; // its matcher reads attributes the old way
+    e->scratch = nullptr;
+}
+
+Status sel_eng_get_matched_declarations(SelEng *e, Cascade *c, XmlNode node,
+                                        Declaration *const **out, std::size_t *count) noexcept {
+    if (!out || !count) return Status::BadParam;
+    *out = nullptr;
+    *count = 0;
+    Status s = select(e, c, node);
+    if (s != Status::Ok || e->scratch->decls.empty()) return s;
+    *out = e->scratch->decls.data();
+    *count = e->scratch->decls.size();
+    return Status::Ok;
 }
 
 void sel_eng_set_ancestor_filter(SelEng *e, bool enabled) noexcept {
@@ -168,39 +238,20 @@ Status sel_eng_get_matched_properties_from_cascade(SelEng *e, Cascade *c, XmlNod
                                                    PropList **out) noexcept {
     if (!out) return Status::BadParam;
     *out = nullptr;
-    if (!e || !c || !node || !e->has_iface) return Status::BadParam;
-    const NodeInterface &ni = e->iface;
-    if (!ni.parent || !ni.previous_sibling || !ni.local_name || !ni.get_attribute ||
-        !ni.free_attribute || !ni.is_element)
-        return Status::BadParam;
-    try {
-        if (!ni.is_element(node)) return Status::Ok;
-        SelectorMatcher matcher(ni);
-        Winners winners;
-        for (Origin o : {Origin::UserAgent, Origin::User, Origin::Author})
-            if (StyleSheet *s = c->sheets[static_cast<int>(o)])
-                select_from_sheet(*s, o, matcher, e->ancestor_filter, ni, node, winners);
-        std::vector<Winner> &list = winners.list;
-        std::sort(list.begin(), list.end(), [](const Winner &a, const Winner &b) {
-            if (a.origin != b.origin) return a.origin < b.origin;
-            if (a.specificity != b.specificity) return a.specificity < b.specificity;
-            return a.order < b.order;
-        });
-        PropList *head = nullptr, *tail = nullptr;
-        for (const Winner &w : list) {
-            PropList *p = new (std::nothrow) PropList{w.decl, nullptr};
-            if (!p) {
-                prop_list_destroy(head);
-                return Status::NoMemory;
-            }
-            (tail ? tail->next : head) = p;
-            tail = p;
+    Status s = select(e, c, node);
+    if (s != Status::Ok) return s;
+    PropList *head = nullptr, *tail = nullptr;
+    for (Declaration *d : e->scratch->decls) {
+        PropList *p = new (std::nothrow) PropList{d, nullptr};
+        if (!p) {
+            prop_list_destroy(head);
+            return Status::NoMemory;
         }
-        *out = head;
-        return Status::Ok;
-    } catch (const std::bad_alloc &) {
-        return Status::NoMemory;
+        (tail ? tail->next : head) = p;
+        tail = p;
     }
+    *out = head;
+    return Status::Ok;
 }
 
 } // namespace css

@@ -11,13 +11,15 @@ namespace css {
 
 namespace {
 
-// An attribute copy from the node interface, released on scope exit.
+// An attribute's text: lent by peek when the tree can, else a copy from the node interface,
+// released on scope exit.
 class AttrCopy {
   public:
-    AttrCopy(const NodeInterface &ni, XmlNode node, const char *name)
-        : ni_(ni), value_(ni.get_attribute(node, name)) {}
+    AttrCopy(const NodeInterface &ni, SelectorMatcher::Peek peek, XmlNode node, const char *name)
+        : ni_(ni), copy_(peek ? nullptr : ni.get_attribute(node, name)),
+          value_(peek ? peek(node, name) : copy_) {}
     ~AttrCopy() {
-        if (value_ && ni_.free_attribute) ni_.free_attribute(value_);
+        if (copy_ && ni_.free_attribute) ni_.free_attribute(copy_);
     }
     AttrCopy(const AttrCopy &) = delete;
     AttrCopy &operator=(const AttrCopy &) = delete;
@@ -25,10 +27,11 @@ class AttrCopy {
 
   private:
     const NodeInterface &ni_;
-    char *value_;
+    char *copy_;
+    const char *value_;
 };
 
-bool has_word(const char *list, const std::string &word) {
+bool has_word(std::string_view list, const std::string &word) {
     if (word.empty()) return false;
     for (char c : word)
         if (is_css_space(c)) return false;
@@ -69,29 +72,29 @@ bool SelectorMatcher::simple_matches(const SimpleSelector &s, XmlNode node) {
     }
     case SimpleKind::Class: {
         const IdClass &ic = id_class(node);
-        return ic.has_class && has_word(ic.cls.c_str(), s.name);
+        return ic.has_class && has_word(ic.cls, s.name);
     }
     case SimpleKind::AttrExists: {
-        AttrCopy v(ni_, node, s.name.c_str());
+        AttrCopy v(ni_, peek_, node, s.name.c_str());
         return v.get() != nullptr;
     }
     case SimpleKind::AttrEquals: {
-        AttrCopy v(ni_, node, s.name.c_str());
+        AttrCopy v(ni_, peek_, node, s.name.c_str());
         return v.get() && s.value == v.get();
     }
     case SimpleKind::AttrIncludes: {
-        AttrCopy v(ni_, node, s.name.c_str());
+        AttrCopy v(ni_, peek_, node, s.name.c_str());
         return v.get() && has_word(v.get(), s.value);
     }
     case SimpleKind::AttrDashMatch: {
-        AttrCopy v(ni_, node, s.name.c_str());
+        AttrCopy v(ni_, peek_, node, s.name.c_str());
         return v.get() && dash_match(v.get(), s.value, false);
     }
     case SimpleKind::FirstChild:
         return !previous_element(node);
     case SimpleKind::Lang:
         for (XmlNode n = node; n; n = ni_.parent(n)) {
-            AttrCopy v(ni_, n, "lang");
+            AttrCopy v(ni_, peek_, n, "lang");
             if (v.get()) return dash_match(v.get(), s.value, true);
         }
         return false;
@@ -102,26 +105,60 @@ bool SelectorMatcher::simple_matches(const SimpleSelector &s, XmlNode node) {
     return false;
 }
 
+void SelectorMatcher::reset() {
+    id_class_used_ = 0;
+    id_class_index_.clear();
+    filter_node_ = nullptr;
+    filter_next_ = nullptr;
+    filter_.clear();
+}
+
 const SelectorMatcher::IdClass &SelectorMatcher::id_class(XmlNode node) {
-    auto [it, fresh] = id_class_.try_emplace(node);
-    if (fresh) {
-        try {
-            AttrCopy id(ni_, node, "id");
-            if (id.get()) {
-                it->second.has_id = true;
-                it->second.id = id.get();
+    if (!id_class_index_.empty()) {
+        auto it = id_class_index_.find(node);
+        if (it != id_class_index_.end()) return *it->second;
+    } else {
+        for (std::size_t i = 0; i < id_class_used_; ++i)
+            if (id_class_[i]->node == node) return id_class_[i]->ic;
+    }
+    if (id_class_used_ == id_class_.size()) id_class_.push_back(std::make_unique<IdClassEntry>());
+    IdClassEntry &e = *id_class_[id_class_used_];
+    e.node = node;
+    IdClass &ic = e.ic;
+    ic.has_id = ic.has_class = false;
+    ic.id = ic.cls = "";
+    {
+        AttrCopy id(ni_, peek_, node, "id");
+        if (id.get()) {
+            ic.has_id = true;
+            if (peek_) {
+                ic.id = id.get();
+            } else {
+                ic.id_copy = id.get();
+                ic.id = ic.id_copy.c_str();
             }
-            AttrCopy cls(ni_, node, "class");
-            if (cls.get()) {
-                it->second.has_class = true;
-                it->second.cls = cls.get();
-            }
-        } catch (...) {
-            id_class_.erase(it);
-            throw;
         }
     }
-    return it->second;
+    {
+        AttrCopy cls(ni_, peek_, node, "class");
+        if (cls.get()) {
+            ic.has_class = true;
+            if (peek_) {
+                ic.cls = cls.get();
+            } else {
+                ic.cls_copy = cls.get();
+                ic.cls = ic.cls_copy.c_str();
+            }
+        }
+    }
+    if (!id_class_index_.empty() || id_class_used_ + 1 > kIdClassLinear) {
+        if (id_class_index_.empty())
+            for (std::size_t i = 0; i < id_class_used_; ++i)
+                id_class_index_.emplace(id_class_[i]->node, &id_class_[i]->ic);
+        id_class_index_.emplace(node, &ic);
+    }
+    ++id_class_used_;
+    return ic;
 }
 
 bool SelectorMatcher::compound_matches(const Compound &k, XmlNode node) {

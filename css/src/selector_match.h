@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace css {
 
@@ -22,7 +24,11 @@ class SelectorMatcher {
     // above what 32 compounds over a tree 1,000 deep can need.
     static constexpr std::size_t kMaxRemembered = std::size_t{1} << 20;
 
-    explicit SelectorMatcher(const NodeInterface &ni) : ni_(ni) {}
+    using Peek = const char *(*)(XmlNode, const char *);
+    // peek, when given, lends attribute texts in place of copies.
+    explicit SelectorMatcher(const NodeInterface &ni, Peek peek = nullptr) : ni_(ni), peek_(peek) {}
+    // Forgets what was read of the tree, keeping the storage for the next node.
+    void reset();
     bool matches(const ComplexSelector &sel, XmlNode node); // throws std::bad_alloc
     bool is_element(XmlNode n) const;
     // False when node's ancestors lack a name, id or class that the selector needs of them
@@ -32,7 +38,8 @@ class SelectorMatcher {
 
     struct IdClass {
         bool has_id = false, has_class = false;
-        std::string id, cls;
+        const char *id = "", *cls = ""; // the texts, lent or in the buffers below
+        std::string id_copy, cls_copy;
     };
     // The node's id and class, read once per matcher.
     const IdClass &id_class(XmlNode node);
@@ -60,7 +67,17 @@ class SelectorMatcher {
     const NodeInterface &ni_;
     std::unordered_set<Key, KeyHash> failed_;
     std::unordered_set<Key, KeyHash> no_ancestor_;
-    std::unordered_map<XmlNode, IdClass> id_class_;
+    struct IdClassEntry {
+        XmlNode node;
+        IdClass ic;
+    };
+    // Entries [0, id_class_used_) hold this node's; kept allocated across nodes. Searched in
+    // turn while few, through the map once many.
+    std::vector<std::unique_ptr<IdClassEntry>> id_class_;
+    std::size_t id_class_used_ = 0;
+    std::unordered_map<XmlNode, IdClass *> id_class_index_;
+    static constexpr std::size_t kIdClassLinear = 16;
+    Peek peek_;
     // The ancestors of filter_node_ up to filter_next_ (exclusive), added as far as needed.
     AncestorFilter filter_;
     XmlNode filter_node_ = nullptr;

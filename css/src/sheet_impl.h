@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -28,11 +29,23 @@ struct RuleRef {
     uint32_t ancestor_hashes[kAncestorHashes]; // what its ancestors must have, 0-terminated
 };
 
+// Looks texts up without making strings of them; FNV-1a, since the keys are short names.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+        std::size_t h = 14695981039346656037ull;
+        for (unsigned char c : text)
+            h = (h ^ c) * 1099511628211ull;
+        return h;
+    }
+};
+using RuleMap = std::unordered_map<std::string, std::vector<RuleRef>, TextHash, std::equal_to<>>;
+
 // Rulesets filed by the rightmost compound's id, else its first class, else its type, else
 // among the universal ones; rebuilt whenever the sheet's statements change.
 struct RuleIndex {
     std::vector<const Statement *> rules;
-    std::unordered_map<std::string, std::vector<RuleRef>> by_id, by_class, by_type;
+    RuleMap by_id, by_class, by_type;
     std::vector<RuleRef> universal;
 };
 

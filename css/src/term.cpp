@@ -86,6 +86,21 @@ char *term_to_string(const Term *term) noexcept {
     }
 }
 
+const char *term_peek_string(Term *term) noexcept {
+    if (!term) return nullptr;
+    if (!term->rendered) {
+        try {
+            std::string s;
+            render(term->items, s);
+            term->text = std::move(s);
+        } catch (const std::bad_alloc &) {
+            return nullptr;
+        }
+        term->rendered = true;
+    }
+    return term->text.c_str();
+}
+
 void term_ref(Term *term) noexcept {
     if (term) ++term->refs;
 }

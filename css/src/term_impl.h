@@ -35,6 +35,9 @@ struct TermItem {
 struct Term {
     int refs = 0;
     std::vector<TermItem> items;
+    // The rendered text once asked for: a value is read for every element it applies to.
+    std::string text;
+    bool rendered = false;
 };
 
 } // namespace css

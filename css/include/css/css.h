@@ -117,6 +117,8 @@ void string_destroy(String *) noexcept;
 char *term_to_string(const Term *) noexcept; // malloc'd; caller free()s; null = no memory
 void term_ref(Term *) noexcept;
 bool term_unref(Term *) noexcept; // true when freed
+// The text term_to_string gives, kept with the term for later calls; null = no memory.
+const char *term_peek_string(Term *) noexcept;
 
 // With take_buffer the parser owns buf and releases it with free().
 Parser *parser_new_from_buf(const unsigned char *buf, std::size_t len, Encoding,
@@ -149,6 +151,13 @@ void sel_eng_destroy(SelEng *) noexcept;
 // The fast rejection of rules by the ancestors' names, ids and classes is on by default;
 // turning it off gives the same results more slowly (for comparing the two).
 void sel_eng_set_ancestor_filter(SelEng *, bool enabled) noexcept;
+// For trees that can lend attribute texts: peek returns the text in place (null when
+// absent), and the engine uses it instead of get_attribute and free_attribute.
+void sel_eng_set_attribute_peek(SelEng *, const char *(*peek)(XmlNode, const char *name)) noexcept;
+// The same declarations as sel_eng_get_matched_properties_from_cascade, as an array the
+// engine owns until its next call or its destruction (null and 0 when none match).
+Status sel_eng_get_matched_declarations(SelEng *, Cascade *, XmlNode, Declaration *const **out,
+                                        std::size_t *count) noexcept;
 
 PropList *prop_list_get_next(PropList *) noexcept;
 Status prop_list_get_decl(PropList *, Declaration **out) noexcept;

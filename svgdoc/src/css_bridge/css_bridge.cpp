@@ -44,6 +44,8 @@ svgdoc_status_t svgdoc_css_sheet_new(svgdoc_css_sheet_t **sheet) {
 
 void svgdoc_css_sheet_free(svgdoc_css_sheet_t *sheet) {
     if (!sheet) return;
+    css::sel_eng_destroy(sheet->engine);
+    css::cascade_destroy(sheet->cascade); // releases its own reference to the sheet
     css::stylesheet_destroy(sheet->sheet);
     std::free(sheet);
 }

@@ -37,6 +37,9 @@ struct svgdoc_css_sheet_t {
     int max_loads;
     size_t max_bytes;
     size_t max_sheet_bytes;
+    // Made at the first selection and kept for the others (owned).
+    css::Cascade *cascade;
+    css::SelEng *engine;
 };
 
 enum svgdoc_css_state_t : int {
@@ -72,6 +75,8 @@ const char *svgdoc_css_node_local_name(css::XmlNode node);
 // A malloc'd copy of the first attribute with that local name in any namespace ("" for one
 // without value), or null; released with svgdoc_css_node_free_attribute.
 char *svgdoc_css_node_get_attribute(css::XmlNode node, const char *name);
+// The attribute's text in place, as the tree holds it (null when absent).
+const char *svgdoc_css_node_peek_attribute(css::XmlNode node, const char *name);
 void svgdoc_css_node_free_attribute(char *copy);
 int svgdoc_css_node_is_element(css::XmlNode node);
 

@@ -48,14 +48,20 @@ const char *svgdoc_css_node_local_name(css::XmlNode node) {
     return n->name->local;
 }
 
-char *svgdoc_css_node_get_attribute(css::XmlNode node, const char *name) {
+const char *svgdoc_css_node_peek_attribute(css::XmlNode node, const char *name) {
     svgdoc_xml_node_t *n = node_of(node);
     if (!n || !name || n->kind != SVGDOC_XML_ELEMENT || !n->attributes) return nullptr;
     for (int i = 0; i < n->attributes->count; ++i) {
         const svgdoc_xml_attr_t &a = n->attributes->items[i];
-        if (a.local && std::strcmp(a.local, name) == 0) return svgdoc_css_copy_text(a.value);
+        if (a.local && a.local[0] == name[0] && std::strcmp(a.local, name) == 0)
+            return a.value ? a.value : "";
     }
     return nullptr;
+}
+
+char *svgdoc_css_node_get_attribute(css::XmlNode node, const char *name) {
+    const char *value = svgdoc_css_node_peek_attribute(node, name);
+    return value ? svgdoc_css_copy_text(value) : nullptr;
 }
 
 void svgdoc_css_node_free_attribute(char *copy) {

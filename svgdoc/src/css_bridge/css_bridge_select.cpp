@@ -3,37 +3,82 @@
 #include "css_bridge/css_bridge_internal.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <new>
 
 // Selection: the declarations of the author sheet that apply to one element node, as the
 // cascade orders them (rising precedence, one entry per property name).
 
 namespace {
 
-int prop_list_length(css::PropList *list) {
-    if (!list) return -1;
-    int n = 0;
-    for (css::PropList *p = list; p && n < INT_MAX; p = css::prop_list_get_next(p))
-        ++n;
-    return n;
+// The declarations and their texts in one block, sized before it is made: the array, then
+// each name and value (svgdoc_css_declarations_free releases it).
+svgdoc_status_t copy_out(css::Declaration *const *list, size_t n,
+                         svgdoc_css_declaration_t **declarations, int *count) {
+    if (n == 0) return SVGDOC_STATUS_SUCCESS;
+    if (n > static_cast<size_t>(INT_MAX)) return SVGDOC_STATUS_NO_MEMORY;
+    struct texts {
+        const char *name, *value;
+        size_t name_size, value_size;
+    };
+    texts small[16];
+    std::unique_ptr<texts[]> large;
+    texts *t = small;
+    if (n > std::size(small)) {
+        large.reset(new (std::nothrow) texts[n]);
+        if (!large) return SVGDOC_STATUS_NO_MEMORY;
+        t = large.get();
+    }
+    size_t total = n * sizeof(svgdoc_css_declaration_t);
+    for (size_t i = 0; i < n; ++i) {
+        css::Declaration *d = list[i];
+        // An entry without a declaration stays empty; no property has an empty name.
+        const char *name = d ? css::string_peek_raw_str(d->property) : nullptr;
+        const char *value = d ? css::term_peek_string(d->value) : nullptr;
+        if (d && !value) return SVGDOC_STATUS_NO_MEMORY;
+        t[i] = {name ? name : "", value ? value : "", 0, 0};
+        t[i].name_size = std::strlen(t[i].name) + 1;
+        t[i].value_size = std::strlen(t[i].value) + 1;
+        if (t[i].name_size + t[i].value_size > SIZE_MAX - total) return SVGDOC_STATUS_NO_MEMORY;
+        total += t[i].name_size + t[i].value_size;
+    }
+    auto *block = static_cast<char *>(std::malloc(total));
+    if (!block) return SVGDOC_STATUS_NO_MEMORY;
+    auto *out = reinterpret_cast<svgdoc_css_declaration_t *>(block);
+    char *text = block + n * sizeof(svgdoc_css_declaration_t);
+    for (size_t i = 0; i < n; ++i) {
+        std::memcpy(text, t[i].name, t[i].name_size);
+        out[i].name = text;
+        text += t[i].name_size;
+        std::memcpy(text, t[i].value, t[i].value_size);
+        out[i].value = text;
+        text += t[i].value_size;
+        out[i].important = list[i] && list[i]->important;
+    }
+    *declarations = out;
+    *count = static_cast<int>(n);
+    return SVGDOC_STATUS_SUCCESS;
 }
 
-svgdoc_status_t copy_out(css::PropList *list, svgdoc_css_declaration_t **declarations, int *count) {
-    int n = prop_list_length(list);
-    if (n <= 0) return SVGDOC_STATUS_SUCCESS;
-    svgdoc_css_declaration_block block;
-    for (css::PropList *p = list; p; p = css::prop_list_get_next(p)) {
-        css::Declaration *d = nullptr;
-        // An entry without a declaration stays empty; no property has an empty name.
-        bool found = css::prop_list_get_decl(p, &d) == css::Status::Ok && d;
-        const char *name = found ? css::string_peek_raw_str(d->property) : nullptr;
-        char *value = found ? css::term_to_string(d->value) : nullptr;
-        bool added = (!found || value) &&
-                     block.add(name ? name : "", value ? value : "", found && d->important);
-        std::free(value);
-        if (!added) return SVGDOC_STATUS_NO_MEMORY;
+// The cascade of the document's sheet and an engine over its tree, made once per sheet.
+svgdoc_status_t prepare(svgdoc_css_sheet_t *sheet) {
+    if (!sheet->cascade) {
+        sheet->cascade = css::cascade_new(sheet->sheet, nullptr, nullptr);
+        if (!sheet->cascade) return SVGDOC_STATUS_NO_MEMORY;
+        // The cascade releases one reference when destroyed; the document keeps its own.
+        css::stylesheet_ref(sheet->sheet);
     }
-    return block.finish(declarations, count);
+    if (!sheet->engine) {
+        sheet->engine = css::sel_eng_new();
+        if (!sheet->engine) return SVGDOC_STATUS_NO_MEMORY;
+        css::sel_eng_set_node_iface(sheet->engine, &svgdoc_css_node_interface);
+        css::sel_eng_set_attribute_peek(sheet->engine, svgdoc_css_node_peek_attribute);
+    }
+    return SVGDOC_STATUS_SUCCESS;
 }
 
 } // namespace
@@ -45,22 +90,12 @@ svgdoc_status_t svgdoc_css_select(svgdoc_css_declaration_t **declarations, int *
     *count = 0;
     // Nothing to match: most documents have no style sheet at all.
     if (!sheet->sheet || !css::stylesheet_statements(sheet->sheet)) return SVGDOC_STATUS_SUCCESS;
-    css::Cascade *cascade = css::cascade_new(sheet->sheet, nullptr, nullptr);
-    if (!cascade) return SVGDOC_STATUS_NO_MEMORY;
-    // The cascade releases one reference when destroyed; the document keeps its own.
-    css::stylesheet_ref(sheet->sheet);
-    css::SelEng *engine = css::sel_eng_new();
-    if (!engine) {
-        css::cascade_destroy(cascade);
-        return SVGDOC_STATUS_NO_MEMORY;
-    }
-    css::sel_eng_set_node_iface(engine, &svgdoc_css_node_interface);
-    css::PropList *list = nullptr;
-    svgdoc_status_t s = svgdoc_css_status(
-        css::sel_eng_get_matched_properties_from_cascade(engine, cascade, node, &list));
-    if (s == SVGDOC_STATUS_SUCCESS) s = copy_out(list, declarations, count);
-    css::prop_list_destroy(list);
-    css::sel_eng_destroy(engine);
-    css::cascade_destroy(cascade);
+    svgdoc_status_t s = prepare(sheet);
+    if (s != SVGDOC_STATUS_SUCCESS) return s;
+    css::Declaration *const *list = nullptr;
+    size_t n = 0;
+    s = svgdoc_css_status(
+        css::sel_eng_get_matched_declarations(sheet->engine, sheet->cascade, node, &list, &n));
+    if (s == SVGDOC_STATUS_SUCCESS) s = copy_out(list, n, declarations, count);
     return s;
 }
