@@ -127,30 +127,20 @@ const SelectorMatcher::IdClass &SelectorMatcher::id_class(XmlNode node) {
     IdClass &ic = e.ic;
     ic.has_id = ic.has_class = false;
     ic.id = ic.cls = "";
-    {
-        AttrCopy id(ni_, peek_, node, "id");
-        if (id.get()) {
-            ic.has_id = true;
-            if (peek_) {
-                ic.id = id.get();
-            } else {
-                ic.id_copy = id.get();
-                ic.id = ic.id_copy.c_str();
-            }
+    // A lent text is kept as it is; a copied one lives in the entry.
+    auto read = [&](const char *name, bool &has, const char *&text, std::string &copy) {
+        AttrCopy value(ni_, peek_, node, name);
+        if (!value.get()) return;
+        has = true;
+        if (peek_) {
+            text = value.get();
+        } else {
+            copy = value.get();
+            text = copy.c_str();
         }
-    }
-    {
-        AttrCopy cls(ni_, peek_, node, "class");
-        if (cls.get()) {
-            ic.has_class = true;
-            if (peek_) {
-                ic.cls = cls.get();
-            } else {
-                ic.cls_copy = cls.get();
-                ic.cls = ic.cls_copy.c_str();
-            }
-        }
-    }
+    };
+    read("id", ic.has_id, ic.id, ic.id_copy);
+    read("class", ic.has_class, ic.cls, ic.cls_copy);
     if (!id_class_index_.empty() || id_class_used_ + 1 > kIdClassLinear) {
         if (id_class_index_.empty())
             for (std::size_t i = 0; i < id_class_used_; ++i)
