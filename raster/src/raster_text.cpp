@@ -1,6 +1,7 @@
 #include "common/utf8.h"
 #include "raster_internal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -9,8 +10,17 @@
 
 namespace {
 
-bool font_size_is_usable(const raster_state_t *s) {
-    return s->font_size > 0 && std::isfinite(s->font_size) && s->font_size < 1e15;
+// FreeType scales glyphs to at most 65,535 pixels; past that cairo's font setup fails (and
+// leaks what it had made), so a size that reaches it on the device is not drawn.
+constexpr double max_device_font_size = 65535;
+
+bool font_size_is_usable(const raster_engine_t *engine) {
+    const double size = engine->state->font_size;
+    if (!(size > 0) || !std::isfinite(size)) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(engine->cr, &m);
+    const double scale = std::max(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy));
+    return size * scale <= max_device_font_size;
 }
 
 // cairo ends all drawing on a context that is handed text that is not UTF-8; such a run is
@@ -41,8 +51,11 @@ svgdoc_status_t raster_apply_font(raster_engine_t *engine) {
     cairo_select_font_face(engine->cr, s->font_family ? s->font_family : "sans-serif", slant,
                            weight);
     // A size cairo cannot use would break the context; such text is not drawn at all.
-    if (font_size_is_usable(s)) cairo_set_font_size(engine->cr, s->font_size);
-    s->font_dirty = 0;
+    // Until a usable size is set, the font is applied again at the next run.
+    if (font_size_is_usable(engine)) {
+        cairo_set_font_size(engine->cr, s->font_size);
+        s->font_dirty = 0;
+    }
     return raster_mapped_status(engine);
 }
 
@@ -61,7 +74,7 @@ svgdoc_status_t raster_set_text_advance_x(void *closure, const char *text, doubl
     if (advance) *advance = 0;
     if (!engine) return SVGDOC_STATUS_INVALID_CALL;
     raster_apply_font(engine);
-    if (!text || !advance || !font_size_is_usable(engine->state) || !is_utf8(text))
+    if (!text || !advance || !font_size_is_usable(engine) || !is_utf8(text))
         return raster_mapped_status(engine);
     cairo_text_extents_t extents;
     cairo_text_extents(engine->cr, text, &extents);
@@ -120,7 +133,7 @@ svgdoc_status_t raster_render_text(void *closure, const char *text) {
         engine->chunk_width = 0;
     }
     raster_apply_font(engine);
-    if (!font_size_is_usable(s) || !is_utf8(text)) return raster_mapped_status(engine);
+    if (!font_size_is_usable(engine) || !is_utf8(text)) return raster_mapped_status(engine);
     double start_x, start_y;
     pen(engine, &start_x, &start_y);
     cairo_text_extents_t extents;

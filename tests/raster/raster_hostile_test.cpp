@@ -95,3 +95,43 @@ TEST_F(RasterHostile, TextThatIsNotUtf8IsLeftOut) {
     end();
     EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
 }
+
+// Past 65,535 device pixels cairo cannot set the font up (and leaks what it had made, which
+// the leak checker reports at exit): such text is left out, whether the size or the
+// transform makes it that large, and a usable size after it still draws.
+TEST_F(RasterHostile, FontSizesPastTheDeviceLimitAreLeftOut) {
+    svgdoc_length_t ten = px(10), forty = px(40);
+    const svgdoc_matrix_t scale_by_1000{1000, 0, 0, 1000, 0, 0};
+    const struct {
+        const char *name;
+        double size;
+        const svgdoc_matrix_t *transform;
+    } cases[] = {
+        {"huge size", 1059091402, nullptr},
+        {"just past the limit", 65536, nullptr},
+        {"scaled past the limit", 100, &scale_by_1000},
+    };
+    for (const auto &c : cases) {
+        begin(color_paint(0x0000ff));
+        if (c.transform) {
+            ASSERT_EQ(ops->transform(closure, c.transform), 0);
+        }
+        ASSERT_EQ(ops->set_font_size(closure, c.size), 0);
+        double advance = -1;
+        EXPECT_EQ(ops->set_text_advance_x(closure, "abc", &advance), 0) << c.name;
+        EXPECT_EQ(advance, 0) << c.name;
+        EXPECT_EQ(ops->render_text(closure, "abc"), 0) << c.name;
+        end();
+        EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS) << c.name;
+    }
+    begin(color_paint(0x0000ff));
+    ASSERT_EQ(ops->set_font_size(closure, 40), 0);
+    double advance = 0;
+    EXPECT_EQ(ops->set_text_advance_x(closure, "W", &advance), 0);
+    EXPECT_GT(advance, 0);
+    EXPECT_EQ(ops->set_text_position_x(closure, &ten), 0);
+    EXPECT_EQ(ops->set_text_position_y(closure, &forty), 0);
+    EXPECT_EQ(ops->render_text(closure, "W"), 0);
+    end();
+    EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+}
