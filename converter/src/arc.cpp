@@ -77,20 +77,9 @@ void pel_arc_convert(double x0, double y0, double rx, double ry, double rotation
                      int sweep, double x, double y, pel_arc_curve_t *curve) {
     const svgdoc_arc_t arc{x, y, rx, ry, rotation, large_arc, sweep};
     svgdoc_arc_center_t c{};
-    const int result = svgdoc_arc_to_center(x0, y0, &arc, &c);
-    pel_arc_convert_center(result, &c, rotation, x, y, curve);
-}
-
-void pel_arc_convert_center(int result, const svgdoc_arc_center_t *center, double rotation,
-                            double x, double y, pel_arc_curve_t *curve) {
-    double rc = 1, rs = 0; // only a converted arc has points to rotate
-    if (result == SVGDOC_ARC_CONVERTED) {
-        const double r = rotation * pi / 180;
-        // cos and sin of a zero angle are 1 and that zero: no call needed.
-        rc = r == 0 ? 1 : std::cos(r);
-        rs = r == 0 ? r : std::sin(r);
-    }
-    pel_arc_convert_center_rotated(result, center, rc, rs, x, y, curve);
+    double rc = 1, rs = 0; // set only for a converted arc, the one with points to rotate
+    const int result = svgdoc_arc_to_center_rotation(x0, y0, &arc, &c, &rc, &rs);
+    pel_arc_convert_center_rotated(result, &c, rc, rs, x, y, curve);
 }
 
 void pel_arc_convert_center_rotated(int result, const svgdoc_arc_center_t *center, double rc,

@@ -36,11 +36,8 @@ struct pel_arc_curve_t {
 };
 void pel_arc_convert(double x0, double y0, double rx, double ry, double rotation, int large_arc,
                      int sweep, double x, double y, pel_arc_curve_t *curve);
-// The same from a centre form that svgdoc_arc_to_center gave (with its result) for the arc
-// ending at (x, y).
-void pel_arc_convert_center(int result, const svgdoc_arc_center_t *center, double rotation,
-                            double x, double y, pel_arc_curve_t *curve);
-// The same with the rotation's cosine and sine that the conversion gave.
+// The same from a centre form that svgdoc_arc_to_center_rotation gave (with its result and
+// the rotation's cosine and sine) for the arc ending at (x, y).
 void pel_arc_convert_center_rotated(int result, const svgdoc_arc_center_t *center,
                                     double cos_rotation, double sin_rotation, double x, double y,
                                     pel_arc_curve_t *curve);

@@ -15,31 +15,29 @@ namespace {
 
 svgdoc_fetch_limits_t limits = {30, 60, 1, 256ull << 20, 120};
 
+#define SVGDOC_CURL_CALLS(X)                                                                       \
+    X(curl_easy_init)                                                                              \
+    X(curl_easy_setopt)                                                                            \
+    X(curl_easy_perform)                                                                           \
+    X(curl_easy_cleanup)
+
 struct curl_library {
-    decltype(&::curl_easy_init) easy_init;
-    decltype(&::curl_easy_setopt) easy_setopt;
-    decltype(&::curl_easy_perform) easy_perform;
-    decltype(&::curl_easy_cleanup) easy_cleanup;
+#define SVGDOC_CURL_MEMBER(name) decltype(&::name) name;
+    SVGDOC_CURL_CALLS(SVGDOC_CURL_MEMBER)
+#undef SVGDOC_CURL_MEMBER
 };
+
+curl_library curl_calls{};
 
 // The library's calls, or null when it cannot be loaded; loaded once, never unloaded.
 const curl_library *curl() {
-    static const curl_library *const loaded = []() -> const curl_library * {
-        void *library = pel_shared_library_open("libcurl.so.4");
-        if (!library) return nullptr;
-        static curl_library calls{};
-        if (!pel_shared_library_resolve(library, "curl_easy_init", calls.easy_init) ||
-            !pel_shared_library_resolve(library, "curl_easy_setopt", calls.easy_setopt) ||
-            !pel_shared_library_resolve(library, "curl_easy_perform", calls.easy_perform) ||
-            !pel_shared_library_resolve(library, "curl_easy_cleanup", calls.easy_cleanup))
-            return nullptr;
-        return &calls;
-    }();
-    return loaded;
+    static const bool loaded =
+        PEL_SHARED_LIBRARY_LOAD("libcurl.so.4", SVGDOC_CURL_CALLS, curl_calls);
+    return loaded ? &curl_calls : nullptr;
 }
 
 struct curl_cleanup {
-    void operator()(CURL *handle) const { curl()->easy_cleanup(handle); }
+    void operator()(CURL *handle) const { curl()->curl_easy_cleanup(handle); }
 };
 
 } // namespace
@@ -91,7 +89,7 @@ svgdoc_status_t svgdoc_fetch_curl(const svgdoc_uri_t *uri, void *context,
                                   svgdoc_fetch_chunk_fn callback) {
     const curl_library *lib = curl();
     if (!lib) return SVGDOC_STATUS_IO_ERROR;
-    std::unique_ptr<CURL, curl_cleanup> handle(lib->easy_init());
+    std::unique_ptr<CURL, curl_cleanup> handle(lib->curl_easy_init());
     if (!handle) return SVGDOC_STATUS_NO_MEMORY;
     char *text = nullptr;
     svgdoc_status_t status = svgdoc_uri_to_string(uri, &text);
@@ -99,23 +97,23 @@ svgdoc_status_t svgdoc_fetch_curl(const svgdoc_uri_t *uri, void *context,
     svgdoc_cstr_ptr url(text);
     svgdoc_fetch_curl_sink_t sink{context, callback, SVGDOC_STATUS_SUCCESS, 0};
     CURL *h = handle.get();
-    lib->easy_setopt(h, CURLOPT_NOPROGRESS, 1L);
-    lib->easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-    lib->easy_setopt(h, CURLOPT_WRITEFUNCTION, svgdoc_fetch_curl_write);
-    lib->easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-    lib->easy_setopt(h, CURLOPT_URL, url.get());
-    lib->easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    lib->easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    lib->easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    lib->easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-    lib->easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connect_timeout_seconds);
-    lib->easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.low_speed_bytes);
-    lib->easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.low_speed_seconds);
+    lib->curl_easy_setopt(h, CURLOPT_NOPROGRESS, 1L);
+    lib->curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+    lib->curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, svgdoc_fetch_curl_write);
+    lib->curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    lib->curl_easy_setopt(h, CURLOPT_URL, url.get());
+    lib->curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib->curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib->curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    lib->curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+    lib->curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connect_timeout_seconds);
+    lib->curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.low_speed_bytes);
+    lib->curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.low_speed_seconds);
     // A server that trickles just above the low-speed floor is still cut off.
-    lib->easy_setopt(h, CURLOPT_TIMEOUT, limits.total_seconds);
-    lib->easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_bytes));
-    lib->easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    CURLcode code = lib->easy_perform(h);
+    lib->curl_easy_setopt(h, CURLOPT_TIMEOUT, limits.total_seconds);
+    lib->curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_bytes));
+    lib->curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    CURLcode code = lib->curl_easy_perform(h);
     if (code == CURLE_OK) return SVGDOC_STATUS_SUCCESS;
     if (sink.status != SVGDOC_STATUS_SUCCESS) return sink.status;
     return svgdoc_fetch_status_from_curl(code);
