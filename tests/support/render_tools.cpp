@@ -81,4 +81,25 @@ RenderBatch render_batch(const std::string &tool,
     return batch;
 }
 
+namespace {
+
+double report_field(const std::string &report, const std::string &key) {
+    const auto pos = report.find(key + "=");
+    if (pos == std::string::npos) return -1;
+    return std::atof(report.c_str() + pos + key.size() + 1);
+}
+
+} // namespace
+
+ImageDiff image_diff(const std::string &a_png, const std::string &b_png) {
+    const auto r = run_process({shared_tool("img-diff"), a_png, b_png});
+    ImageDiff d;
+    d.status = r.status;
+    d.out = r.out;
+    d.err = r.err;
+    d.mean = report_field(r.out, "mean");
+    d.differ = report_field(r.out, "differ");
+    return d;
+}
+
 } // namespace testsupport

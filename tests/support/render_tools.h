@@ -32,6 +32,15 @@ RenderBatch render_batch(const std::string &tool,
                          const std::vector<std::pair<std::string, std::string>> &jobs,
                          const std::string &dir, const std::vector<std::string> &options = {});
 
+// img-diff run on two pictures: its status, report line and error text, with the report's
+// "mean" and "differ" fields (-1 when absent).
+struct ImageDiff {
+    int status = -1;
+    std::string out, err;
+    double mean = -1, differ = -1;
+};
+ImageDiff image_diff(const std::string &a_png, const std::string &b_png);
+
 } // namespace testsupport
 
 // In a test body: skips when the render tools are absent (fails when they are required).

@@ -97,12 +97,6 @@ std::vector<std::string> case_names() {
     return names;
 }
 
-double field(const std::string &line, const std::string &key) {
-    const auto pos = line.find(key + "=");
-    if (pos == std::string::npos) return -1;
-    return std::atof(line.c_str() + pos + key.size() + 1);
-}
-
 void compare_probes(const std::string &swf_png, const std::string &svg_png,
                     const std::vector<Probe> &probes) {
     int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
@@ -172,12 +166,12 @@ TEST(ClipPictures, EachMovieLooksLikeItsSvg) {
             compare_probes(swf_png, svg_png, t.probes);
             continue;
         }
-        const auto r = run_process({testsupport::shared_tool("img-diff"), swf_png, svg_png});
+        const auto r = testsupport::image_diff(swf_png, svg_png);
         if (r.status != 0) {
             ADD_FAILURE() << r.err;
             continue;
         }
-        const double mean = field(r.out, "mean"), differ = field(r.out, "differ");
+        const double mean = r.mean, differ = r.differ;
         RecordProperty(name, r.out);
         EXPECT_GE(mean, 0) << r.out;
         EXPECT_LE(mean, t.mean) << r.out << "(" << t.why << ")";

@@ -114,12 +114,6 @@ std::vector<Case> cases() {
     };
 }
 
-double field(const std::string &line, const std::string &key) {
-    const auto pos = line.find(key + "=");
-    if (pos == std::string::npos) return -1;
-    return std::atof(line.c_str() + pos + key.size() + 1);
-}
-
 TEST(ImagePictures, EachMovieLooksLikeItsSvg) {
     PEL_SKIP_WITHOUT_RENDER_TOOLS();
     TempDir dir;
@@ -161,11 +155,11 @@ TEST(ImagePictures, EachMovieLooksLikeItsSvg) {
         const std::string svg_png = dir.file(std::string(c.name) + ".svg.png");
         ASSERT_TRUE(fs::exists(swf_png) && fs::exists(svg_png))
             << a.process.err.substr(0, 400) << b.process.err.substr(0, 400);
-        const auto r = run_process({testsupport::shared_tool("img-diff"), swf_png, svg_png});
+        const auto r = testsupport::image_diff(swf_png, svg_png);
         ASSERT_EQ(r.status, 0) << r.err;
         RecordProperty(c.name, r.out);
-        EXPECT_LE(field(r.out, "mean"), c.tolerance.mean) << r.out;
-        EXPECT_LE(field(r.out, "differ"), c.tolerance.differ) << r.out;
+        EXPECT_LE(r.mean, c.tolerance.mean) << r.out;
+        EXPECT_LE(r.differ, c.tolerance.differ) << r.out;
         EXPECT_EQ(r.err, "") << "sizes differ";
     }
 }

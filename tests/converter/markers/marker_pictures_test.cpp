@@ -37,11 +37,6 @@ const Case kCases[] = {
     {"clipped", 0.8, 0.0004},      // content beyond the viewport: clipped, then not
 };
 
-double field(const std::string &line, const std::string &key) {
-    const auto pos = line.find(key + "=");
-    return pos == std::string::npos ? -1 : std::atof(line.c_str() + pos + key.size() + 1);
-}
-
 TEST(MarkerPictures, MarkersLookAsInTheBrowser) {
     PEL_SKIP_WITHOUT_RENDER_TOOLS();
     TempDir dir;
@@ -65,10 +60,10 @@ TEST(MarkerPictures, MarkersLookAsInTheBrowser) {
         const std::string svg_png = dir.file(c.name + std::string(".svg.png"));
         ASSERT_TRUE(fs::exists(swf_png) && fs::exists(svg_png))
             << a.process.err.substr(0, 400) << b.process.err.substr(0, 400);
-        const auto r = run_process({testsupport::shared_tool("img-diff"), swf_png, svg_png});
+        const auto r = testsupport::image_diff(swf_png, svg_png);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "") << "sizes differ";
-        const double mean = field(r.out, "mean"), differ = field(r.out, "differ");
+        const double mean = r.mean, differ = r.differ;
         EXPECT_GE(mean, 0) << r.out;
         EXPECT_LE(mean, c.mean) << r.out;
         EXPECT_LE(differ, c.differ) << r.out;

@@ -50,12 +50,6 @@ const std::vector<Case> kCases = {
     {"stroke", "stroke", {}, 0.15, 0.0002, kTiles},
 };
 
-double field(const std::string &line, const std::string &key) {
-    const auto pos = line.find(key + "=");
-    if (pos == std::string::npos) return -1;
-    return std::atof(line.c_str() + pos + key.size() + 1);
-}
-
 std::string source(const Case &c) {
     return std::string(PEL_TEST_DATA) + "/patterns/" + c.svg + ".svg";
 }
@@ -103,9 +97,9 @@ TEST(PatternPictures, EachMovieLooksLikeItsSvg) {
                           << b.process.err.substr(0, 400);
             continue;
         }
-        const auto r = run_process({testsupport::shared_tool("img-diff"), swf_png, svg_png});
+        const auto r = testsupport::image_diff(swf_png, svg_png);
         ASSERT_EQ(r.status, 0) << r.err;
-        const double mean = field(r.out, "mean"), differ = field(r.out, "differ");
+        const double mean = r.mean, differ = r.differ;
         RecordProperty(c.name, r.out);
         EXPECT_GE(mean, 0) << r.out;
         EXPECT_LE(mean, c.mean) << r.out << "(" << c.why << ")";

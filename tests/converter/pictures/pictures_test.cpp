@@ -88,17 +88,10 @@ std::vector<std::string> case_names() {
     return names;
 }
 
-double field(const std::string &line, const std::string &key) {
-    const auto pos = line.find(key + "=");
-    if (pos == std::string::npos) return -1;
-    return std::atof(line.c_str() + pos + key.size() + 1);
-}
-
 // One test for all pictures: the player and the browser each start once for the whole
 // batch, which keeps the run short and steady when the test runner works in parallel.
 TEST(Pictures, EachMovieLooksLikeItsSvg) {
     PEL_SKIP_WITHOUT_RENDER_TOOLS();
-    const std::string tools = PEL_SHARED_TOOLS;
     TempDir dir;
     const std::vector<std::string> names = case_names();
     ASSERT_FALSE(names.empty());
@@ -139,12 +132,12 @@ TEST(Pictures, EachMovieLooksLikeItsSvg) {
                           << b.process.err.substr(0, 400);
             continue;
         }
-        const auto r = run_process({tools + "/img-diff", swf_png, svg_png});
+        const auto r = testsupport::image_diff(swf_png, svg_png);
         if (r.status != 0) {
             ADD_FAILURE() << r.err;
             continue;
         }
-        const double mean = field(r.out, "mean"), differ = field(r.out, "differ");
+        const double mean = r.mean, differ = r.differ;
         RecordProperty(name, r.out);
         EXPECT_GE(mean, 0) << r.out;
         EXPECT_LE(mean, t.mean) << r.out << "(" << t.why << ")";
