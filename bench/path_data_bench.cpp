@@ -1,11 +1,13 @@
 // Cost of path data on its own: "d" texts of the benchmark documents' mix (cubics, smooth
-// cubics, arcs, a quadratic and lines) parsed into settled operation lists, and the arcs of
+// cubics, arcs, a quadratic and lines) parsed into settled operation lists, checked as an
+// element's build checks its kept text, parsed again as each draw does, and the arcs of
 // such paths turned into the quadratic curves the movie draws. Items are paths; the bytes
 // counter is the settled lists' storage per path.
 
 #include <benchmark/benchmark.h>
 
 #include "converter/outline.h"
+#include "elements/path_data_internal.h"
 #include "svgdoc/path_data.h"
 
 #include <cstddef>
@@ -53,6 +55,41 @@ void BM_ParsePathData(benchmark::State &state) {
     state.counters["op_bytes_per_path"] = static_cast<double>(bytes) / state.range(0);
 }
 
+void BM_CheckPathData(benchmark::State &state) {
+    const auto texts = path_texts(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        for (const std::string &text : texts) {
+            bool any = false;
+            if (svgdoc_path_check_data(text.c_str(), &any) != SVGDOC_STATUS_SUCCESS || !any) {
+                state.SkipWithError("path data failed");
+                return;
+            }
+            benchmark::DoNotOptimize(any);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_DrawPathData(benchmark::State &state) {
+    const auto texts = path_texts(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        for (const std::string &text : texts) {
+            svgdoc_path_data_t data;
+            svgdoc_path_init(&data);
+            data.text = text.c_str();
+            svgdoc_path_view_t view;
+            if (svgdoc_path_view_open(&data, &view) != SVGDOC_STATUS_SUCCESS || !view.head) {
+                state.SkipWithError("path data failed");
+                svgdoc_path_view_close(&view);
+                return;
+            }
+            benchmark::DoNotOptimize(view.head);
+            svgdoc_path_view_close(&view);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_ArcCurves(benchmark::State &state) {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -71,5 +108,7 @@ void BM_ArcCurves(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(BM_ParsePathData)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckPathData)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPathData)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArcCurves)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

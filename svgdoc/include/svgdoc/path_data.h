@@ -15,27 +15,55 @@ enum svgdoc_path_kind_t : int {
     SVGDOC_PATH_KIND_POLYLINE = 2, // "points", left open
 };
 
+// Either a list of operations (head set), built by the parsers and builders below, or, for
+// an element, its "d" or "points" text kept in place of the list (head null, text set) and
+// parsed again whenever it is drawn: the text lives as long as the element's document, the
+// list would cost several times its bytes. Read both forms through svgdoc_path_view_open.
 struct svgdoc_path_data_t {
     svgdoc_path_kind_t kind;
     svgdoc_path_op_t *head; // owned storage of the operations in order, or none
     svgdoc_path_op_t *tail; // the last operation
-    double start_x;         // start of the current subpath
-    double start_y;
-    double current_x;
-    double current_y;
-    double cubic_reflect_x; // last cubic's second control point mirrored about its end
-    double cubic_reflect_y;
-    double quad_reflect_x; // last quadratic's control point mirrored about its end
-    double quad_reflect_y;
+    union {
+        // The builders' state; unused while text is set.
+        struct {
+            double start_x; // start of the current subpath
+            double start_y;
+            double current_x;
+            double current_y;
+            double cubic_reflect_x; // last cubic's second control point mirrored about its end
+            double cubic_reflect_y;
+            double quad_reflect_x; // last quadratic's control point mirrored about its end
+            double quad_reflect_y;
+        };
+        // An element's text that parses into a list that is not empty, or null; not owned.
+        // Set only while head is null.
+        const char *text;
+    };
     std::uint32_t used;     // bytes of head the operations take, the end node not counted
     std::uint32_t capacity; // bytes of head
 };
 
 svgdoc_status_t svgdoc_path_init(svgdoc_path_data_t *data);
-// The destination is initialised first; the source's operations are replayed through the
-// builders. 1 when memory runs out (the operations copied so far stay).
+// The destination is initialised first; the source's operations (those of its text, when it
+// keeps one) are replayed through the builders, so the copy owns a list whatever the
+// source's text lives in. 1 when memory runs out (the operations copied so far stay).
 svgdoc_status_t svgdoc_path_copy(svgdoc_path_data_t *destination, const svgdoc_path_data_t *source);
+// Frees the list and forgets the text; the kind stays.
 svgdoc_status_t svgdoc_path_deinit(svgdoc_path_data_t *data);
+
+// The operations of a path data for one draw: its own list, or its text parsed into a buffer
+// the thread keeps for the next draw. Views nest (a path drawn while another is, as in a
+// marker); close them in the reverse order of opening, on the thread that opened them.
+struct svgdoc_path_view_t {
+    const svgdoc_path_op_t *head; // the first operation, or null when there is none
+    svgdoc_path_data_t *buffer;   // the parse's storage, or null for a path's own list
+    svgdoc_path_data_t own;       // storage when the thread's buffers are all in use
+};
+
+// 0, or 1 when memory runs out (head then has the operations read so far). A text that
+// fails part-way gives the operations before the fault, as its parse at build kept them.
+svgdoc_status_t svgdoc_path_view_open(const svgdoc_path_data_t *data, svgdoc_path_view_t *view);
+void svgdoc_path_view_close(svgdoc_path_view_t *view);
 
 // Appends the operations of a "d" text. 17 for a character where a command letter must be
 // (or an arc flag that is not "0" or "1"); the operations before it stay. An incomplete

@@ -18,7 +18,12 @@ double svgdoc_ascii_strtod(const char *text, const char **end);
 // *value and *end untouched, for anything else (hexadecimal, exponents, longer mantissas, no
 // number), which svgdoc_ascii_strtod then reads. The _here form reads from text itself, for
 // scanners that skipped the white space already.
-inline bool svgdoc_read_short_decimal_here(const char *text, double *value, const char **end) {
+//
+// With convert false only *end is set: the same verdict and end without the value, for
+// checkers that must agree with a later conversion. Every number this form takes is
+// finite, so no verdict depends on a value.
+template <bool convert>
+inline bool svgdoc_short_decimal_here(const char *text, double *value, const char **end) {
     static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char *p = text;
@@ -27,14 +32,18 @@ inline bool svgdoc_read_short_decimal_here(const char *text, double *value, cons
     const char *first = p;
     // Unsigned: a long digit run wraps harmlessly before it is refused.
     std::uint64_t mantissa = 0;
-    while (static_cast<unsigned>(*p - '0') < 10u)
-        mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+    while (static_cast<unsigned>(*p - '0') < 10u) {
+        if constexpr (convert) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        ++p;
+    }
     int digits = static_cast<int>(p - first);
     int fraction = 0;
     if (*p == '.') {
         const char *start = ++p;
-        while (static_cast<unsigned>(*p - '0') < 10u)
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+        while (static_cast<unsigned>(*p - '0') < 10u) {
+            if constexpr (convert) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+            ++p;
+        }
         fraction = static_cast<int>(p - start);
         digits += fraction;
     } else if (digits == 1 && first[0] == '0' && (*p == 'x' || *p == 'X')) {
@@ -47,11 +56,20 @@ inline bool svgdoc_read_short_decimal_here(const char *text, double *value, cons
         if (*e == '+' || *e == '-') ++e;
         if (static_cast<unsigned>(*e - '0') < 10u) return false;
     }
-    double v = static_cast<double>(static_cast<std::int64_t>(mantissa));
-    if (fraction > 0) v /= powers[fraction];
-    *value = negative ? -v : v;
+    if constexpr (convert) {
+        double v = static_cast<double>(static_cast<std::int64_t>(mantissa));
+        if (fraction > 0) v /= powers[fraction];
+        *value = negative ? -v : v;
+    } else {
+        (void)value;
+        (void)negative;
+    }
     *end = p;
     return true;
+}
+
+inline bool svgdoc_read_short_decimal_here(const char *text, double *value, const char **end) {
+    return svgdoc_short_decimal_here<true>(text, value, end);
 }
 
 inline bool svgdoc_read_short_decimal(const char *text, double *value, const char **end) {

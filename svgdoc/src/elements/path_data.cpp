@@ -16,7 +16,10 @@ svgdoc_status_t svgdoc_path_init(svgdoc_path_data_t *data) {
 
 namespace {
 
-constexpr std::uint32_t end_size = offsetof(svgdoc_path_op_t, x);
+// An element's record holds one.
+static_assert(sizeof(svgdoc_path_data_t) <= 96);
+
+constexpr std::uint32_t end_size = svgdoc_path_end_size;
 constexpr std::uint32_t first_capacity = 16 * sizeof(svgdoc_path_op_t) + end_size;
 
 // A path is built in a roomy buffer and then settled into one of exactly its size. The
@@ -48,12 +51,9 @@ char *bytes_of(svgdoc_path_data_t *data) {
     return reinterpret_cast<char *>(data->head);
 }
 
-void mark_end(svgdoc_path_data_t *data) {
-    reinterpret_cast<svgdoc_path_op_t *>(bytes_of(data) + data->used)->kind = SVGDOC_PATH_OP_END;
-}
+} // namespace
 
-// Room for a whole node and the end node after the operations; false when memory runs out.
-bool make_room(svgdoc_path_data_t *data) {
+bool svgdoc_path_make_room(svgdoc_path_data_t *data) {
     constexpr std::uint32_t need = sizeof(svgdoc_path_op_t) + end_size;
     if (data->head && data->capacity - data->used >= need) return true;
     if (!data->head && spare.buffer && spare.capacity >= need) {
@@ -79,8 +79,6 @@ bool make_room(svgdoc_path_data_t *data) {
     return true;
 }
 
-} // namespace
-
 void svgdoc_path_settle(svgdoc_path_data_t *data) {
     if (!data->head) return;
     const std::uint32_t bytes = data->used + end_size;
@@ -98,24 +96,20 @@ void svgdoc_path_settle(svgdoc_path_data_t *data) {
 
 svgdoc_status_t svgdoc_path_deinit(svgdoc_path_data_t *data) {
     release(data->head, data->capacity);
-    data->head = nullptr;
-    data->tail = nullptr;
-    data->used = 0;
-    data->capacity = 0;
+    // The builders' state goes too: it shares its storage with the text.
+    const svgdoc_path_kind_t kind = data->kind;
+    *data = svgdoc_path_data_t{};
+    data->kind = kind;
     return SVGDOC_STATUS_SUCCESS;
 }
 
 svgdoc_status_t svgdoc_path_append_op(svgdoc_path_data_t *data, svgdoc_path_op_kind_t kind,
                                       svgdoc_path_op_t **node) {
-    if (!make_room(data)) return SVGDOC_STATUS_NO_MEMORY;
-    char *at = bytes_of(data) + data->used;
-    const std::size_t size = svgdoc_path_op_size(kind);
-    std::memset(at, 0, size);
-    auto *op = reinterpret_cast<svgdoc_path_op_t *>(at);
+    svgdoc_path_op_t *op = svgdoc_path_build::push(data, kind);
+    if (!op) return SVGDOC_STATUS_NO_MEMORY;
+    std::memset(static_cast<void *>(op), 0, svgdoc_path_op_size(kind));
     op->kind = kind;
-    data->used += static_cast<std::uint32_t>(size);
-    mark_end(data);
-    data->tail = op;
+    svgdoc_path_mark_end(data);
     if (node) *node = op;
     return SVGDOC_STATUS_SUCCESS;
 }
@@ -124,6 +118,12 @@ svgdoc_status_t svgdoc_path_copy(svgdoc_path_data_t *destination,
                                  const svgdoc_path_data_t *source) {
     svgdoc_path_init(destination);
     destination->kind = source->kind;
+    if (!source->head && source->text) {
+        // A fault in the text was reported at build; the copy has what came before it.
+        const svgdoc_status_t s = svgdoc_path_parse_text(destination, source->kind, source->text);
+        svgdoc_path_settle(destination);
+        return s == SVGDOC_STATUS_PARSE_ERROR ? SVGDOC_STATUS_SUCCESS : s;
+    }
     for (const svgdoc_path_op_t *op = source->head; op; op = svgdoc_path_op_next(op)) {
         svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
         switch (op->kind) {

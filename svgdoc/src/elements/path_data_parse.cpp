@@ -4,6 +4,7 @@
 
 #include "elements/path_data_internal.h"
 
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
@@ -19,7 +20,7 @@ svgdoc_status_t rel_arc(data_t *d, const double *a) {
 }
 
 // The characters the argument reader tells apart, one lookup each.
-enum : unsigned char { SEPARATOR = 1, NUMBER_START = 2 };
+enum : unsigned char { SEPARATOR = 1, NUMBER_START = 2, MAY_CONTINUE = 4 };
 
 struct char_classes_t {
     unsigned char of[256];
@@ -31,6 +32,9 @@ constexpr char_classes_t make_char_classes() {
         t.of[static_cast<unsigned char>(c)] = SEPARATOR;
     for (const char c : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '+', '-', '.'})
         t.of[static_cast<unsigned char>(c)] = NUMBER_START;
+    // After a plain decimal, what may make it an exponent or hexadecimal form.
+    for (const char c : {'e', 'E', 'x', 'X'})
+        t.of[static_cast<unsigned char>(c)] = MAY_CONTINUE;
     return t;
 }
 
@@ -49,25 +53,64 @@ const char *skip_separators(const char *p) {
 
 enum group_result { GROUP_COMPLETE, GROUP_INCOMPLETE, GROUP_BAD_FLAG };
 
+// Reads one number; false, with *end on p, when there is none. Without convert only the end
+// is found, and the full reader runs just where the value decides whether there is a number
+// at all (an exponent, a long mantissa, a hexadecimal form).
+template <bool convert> bool read_number(const char *p, double *value, const char **end) {
+    if (svgdoc_short_decimal_here<convert>(p, value, end)) return true;
+    return svgdoc_scan_numbers(p, value, 1, end) == SVGDOC_STATUS_SUCCESS;
+}
+
 // Reads one number of a group; false, with *cursor on the character that stopped it, when
 // there is none. A group ends at the next command letter: nothing but a digit, sign or
-// point can start a number there, so the full reader need not look.
-bool read_argument(const char **cursor, double *value) {
+// point can start a number there, so the full reader need not look. The plain decimals of
+// almost every path are read here in one pass, exactly as svgdoc_short_decimal_here reads
+// them; anything that may be another form goes to read_number from the start.
+template <bool convert>
+[[gnu::always_inline]] inline bool read_argument(const char **cursor, double *value) {
+    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char *p = skip_separators(*cursor);
-    const char *end = p;
-    if (class_of(*p) != NUMBER_START ||
-        (!svgdoc_read_short_decimal_here(p, value, &end) &&
-         svgdoc_scan_numbers(p, value, 1, &end) != SVGDOC_STATUS_SUCCESS)) {
+    if (class_of(*p) != NUMBER_START) {
         *cursor = p;
         return false;
     }
-    *cursor = end;
+    const char *q = p;
+    const bool negative = *q == '-';
+    q += *q == '-' || *q == '+';
+    const char *first = q;
+    std::uint64_t mantissa = 0;
+    for (unsigned digit; (digit = static_cast<unsigned>(*q - '0')) < 10u; ++q)
+        if constexpr (convert) mantissa = mantissa * 10 + digit;
+    int digits = static_cast<int>(q - first);
+    int fraction = 0;
+    if (*q == '.') {
+        const char *start = ++q;
+        for (unsigned digit; (digit = static_cast<unsigned>(*q - '0')) < 10u; ++q)
+            if constexpr (convert) mantissa = mantissa * 10 + digit;
+        fraction = static_cast<int>(q - start);
+        digits += fraction;
+    }
+    if (static_cast<unsigned>(digits - 1) > 14u || (class_of(*q) & MAY_CONTINUE) != 0) {
+        const char *end = p;
+        const bool read = read_number<convert>(p, value, &end);
+        *cursor = end;
+        return read;
+    }
+    if constexpr (convert) {
+        double v = static_cast<double>(static_cast<std::int64_t>(mantissa));
+        if (fraction > 0) v /= powers[fraction];
+        *value = negative ? -v : v;
+    }
+    *cursor = q;
     return true;
 }
 
 // Reads one group of arguments. Arc flags are the single characters "0" and "1" and need
 // no separator after them ("a5 5 0 015 5"), so they are read here rather than as numbers.
-group_result read_group(const char **cursor, int count, bool is_arc, double *args) {
+// The count is known here, so the loop unrolls.
+template <bool convert, int count, bool is_arc>
+group_result read_group(const char **cursor, double *args) {
     const char *p = *cursor;
     for (int i = 0; i < count; ++i) {
         if (is_arc && (i == 3 || i == 4)) {
@@ -80,7 +123,7 @@ group_result read_group(const char **cursor, int count, bool is_arc, double *arg
             *cursor = p;
             return class_of(*p) == NUMBER_START ? GROUP_BAD_FLAG : GROUP_INCOMPLETE;
         }
-        if (!read_argument(&p, &args[i])) {
+        if (!read_argument<convert>(&p, &args[i])) {
             *cursor = p;
             return GROUP_INCOMPLETE;
         }
@@ -166,70 +209,206 @@ svgdoc_status_t svgdoc_path_find_command(char letter, int *row) {
 
 namespace {
 
-svgdoc_status_t parse_data(svgdoc_path_data_t *data, const char *text) {
+namespace build = svgdoc_path_build;
+
+// Builds the operations of each group read: the public builders' arithmetic, without their
+// end node after each operation.
+struct build_sink {
+    static constexpr bool convert = true;
+    svgdoc_path_data_t *data;
+
+    svgdoc_status_t group(char letter, const double *a) const {
+        svgdoc_path_data_t *d = data;
+        const double cx = d->current_x, cy = d->current_y;
+        switch (letter) {
+        case 'M':
+            return build::move_to(d, a[0], a[1]);
+        case 'm':
+            return build::move_to(d, cx + a[0], cy + a[1]);
+        case 'L':
+            return build::line_to(d, a[0], a[1]);
+        case 'l':
+            return build::line_to(d, cx + a[0], cy + a[1]);
+        case 'H':
+            return build::line_to(d, a[0], cy);
+        case 'h':
+            return build::line_to(d, cx + a[0], cy);
+        case 'V':
+            return build::line_to(d, cx, a[0]);
+        case 'v':
+            return build::line_to(d, cx, cy + a[0]);
+        case 'C':
+            return build::curve_to(d, a[0], a[1], a[2], a[3], a[4], a[5]);
+        case 'c':
+            return build::curve_to(d, cx + a[0], cy + a[1], cx + a[2], cy + a[3], cx + a[4],
+                                   cy + a[5]);
+        case 'S':
+            return build::smooth_curve_to(d, a[0], a[1], a[2], a[3]);
+        case 's':
+            return build::smooth_curve_to(d, cx + a[0], cy + a[1], cx + a[2], cy + a[3]);
+        case 'Q':
+            return build::quadratic_curve_to(d, a[0], a[1], a[2], a[3]);
+        case 'q':
+            return build::quadratic_curve_to(d, cx + a[0], cy + a[1], cx + a[2], cy + a[3]);
+        case 'T':
+            return build::smooth_quadratic_curve_to(d, a[0], a[1]);
+        case 't':
+            return build::smooth_quadratic_curve_to(d, cx + a[0], cy + a[1]);
+        case 'A':
+            return build::arc_to(d, a[0], a[1], a[2], a[3] != 0, a[4] != 0, a[5], a[6]);
+        case 'a':
+            return build::arc_to(d, a[0], a[1], a[2], a[3] != 0, a[4] != 0, cx + a[5], cy + a[6]);
+        default: // no other letter takes arguments
+            return SVGDOC_STATUS_PARSE_ERROR;
+        }
+    }
+    svgdoc_status_t pair(bool first, double x, double y) const {
+        return first ? build::move_to(data, x, y) : build::line_to(data, x, y);
+    }
+    svgdoc_status_t close() const { return build::close_path(data); }
+};
+
+// Notes whether any operation would be built. Every complete group builds one (a move-to
+// after a move-to replaces it, leaving one); a close-path builds none in an empty list.
+struct check_sink {
+    static constexpr bool convert = false;
+    bool any = false;
+
+    svgdoc_status_t group(char, const double *) {
+        any = true;
+        return SVGDOC_STATUS_SUCCESS;
+    }
+    svgdoc_status_t pair(bool, double, double) {
+        any = true;
+        return SVGDOC_STATUS_SUCCESS;
+    }
+    svgdoc_status_t close() { return SVGDOC_STATUS_SUCCESS; }
+};
+
+// Reads the groups after one command letter, each handed to the sink; a move-to's further
+// pairs are implicit line-tos.
+template <class Sink, int count, bool is_arc>
+svgdoc_status_t read_groups(Sink &sink, const char **cursor, char letter) {
+    double args[count];
+    for (;;) {
+        group_result r = read_group<Sink::convert, count, is_arc>(cursor, args);
+        if (r == GROUP_BAD_FLAG) return SVGDOC_STATUS_PARSE_ERROR;
+        if (r == GROUP_INCOMPLETE) return SVGDOC_STATUS_SUCCESS;
+        svgdoc_status_t s = sink.group(letter, args);
+        if (s != SVGDOC_STATUS_SUCCESS) return s;
+        if (letter == 'M') letter = 'L';
+        if (letter == 'm') letter = 'l';
+    }
+}
+
+template <class Sink> svgdoc_status_t parse_data(Sink &sink, const char *text) {
     const char *p = text;
-    double args[7];
     while (*p) {
         if (svgdoc_ascii_isspace(*p)) {
             ++p;
             continue;
         }
-        int row = 0;
-        if (svgdoc_path_find_command(*p, &row) != SVGDOC_STATUS_SUCCESS)
-            return SVGDOC_STATUS_PARSE_ERROR;
+        const int row = command_rows.rows[static_cast<unsigned char>(*p)];
+        if (row < 0) return SVGDOC_STATUS_PARSE_ERROR;
         ++p;
-        const svgdoc_path_command_t *command = &svgdoc_path_commands[row];
-        if (command->argument_count == 0) {
-            svgdoc_status_t s = command->builder(data, args);
-            if (s != SVGDOC_STATUS_SUCCESS) return s;
-            continue;
+        const char letter = svgdoc_path_commands[row].letter;
+        svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
+        switch (svgdoc_path_commands[row].argument_count) {
+        case 0:
+            s = sink.close();
+            break;
+        case 1:
+            s = read_groups<Sink, 1, false>(sink, &p, letter);
+            break;
+        case 2:
+            s = read_groups<Sink, 2, false>(sink, &p, letter);
+            break;
+        case 4:
+            s = read_groups<Sink, 4, false>(sink, &p, letter);
+            break;
+        case 6:
+            s = read_groups<Sink, 6, false>(sink, &p, letter);
+            break;
+        default:
+            s = read_groups<Sink, 7, true>(sink, &p, letter);
+            break;
         }
-        const int count = command->argument_count;
-        const bool is_arc = command->letter == 'A' || command->letter == 'a';
-        for (;;) {
-            group_result r = read_group(&p, count, is_arc, args);
-            if (r == GROUP_BAD_FLAG) return SVGDOC_STATUS_PARSE_ERROR;
-            if (r == GROUP_INCOMPLETE) break;
-            svgdoc_status_t s = command->builder(data, args);
-            if (s != SVGDOC_STATUS_SUCCESS) return s;
-            // Further pairs after a move-to are implicit line-tos.
-            if (command->letter == 'M') command = &svgdoc_path_commands[2];
-            if (command->letter == 'm') command = &svgdoc_path_commands[3];
-        }
+        if (s != SVGDOC_STATUS_SUCCESS) return s;
     }
     return SVGDOC_STATUS_SUCCESS;
 }
 
-svgdoc_status_t parse_points(svgdoc_path_data_t *data, const char *text, int close) {
+// One number of a points list, as svgdoc_scan_numbers reads it.
+template <bool convert> bool read_point_number(const char **cursor, double *value) {
+    const char *p = svgdoc_scan_skip_separators(cursor, ',');
+    const char *after = p;
+    if (!*p) return false;
+    if (!svgdoc_short_decimal_here<convert>(p, value, &after))
+        *value = svgdoc_ascii_strtod(p, &after);
+    if (after == p) return false;
+    *cursor = after;
+    return true;
+}
+
+template <class Sink> svgdoc_status_t parse_points(Sink &sink, const char *text, int close) {
     const char *p = text ? text : "";
     bool first = true;
     while (*p) {
-        double pair[2];
-        const char *end = p;
-        if (svgdoc_scan_numbers(p, pair, 2, &end) != SVGDOC_STATUS_SUCCESS)
+        double pair[2] = {0, 0};
+        if (!read_point_number<Sink::convert>(&p, &pair[0]) ||
+            !read_point_number<Sink::convert>(&p, &pair[1]))
             return SVGDOC_STATUS_PARSE_ERROR;
-        p = end;
-        svgdoc_status_t s = first ? svgdoc_path_move_to(data, pair[0], pair[1])
-                                  : svgdoc_path_line_to(data, pair[0], pair[1]);
+        svgdoc_status_t s = sink.pair(first, pair[0], pair[1]);
         if (s != SVGDOC_STATUS_SUCCESS) return s;
         first = false;
         // A comma after the last pair is left in place, so it fails the next read.
         svgdoc_scan_skip_spaces(&p);
     }
-    return close ? svgdoc_path_close_path(data) : SVGDOC_STATUS_SUCCESS;
+    return close ? sink.close() : SVGDOC_STATUS_SUCCESS;
+}
+
+// Appends, then stores the end node after whatever was built.
+svgdoc_status_t build_text(svgdoc_path_data_t *data, svgdoc_path_kind_t kind, const char *text) {
+    build_sink sink{data};
+    svgdoc_status_t s = kind == SVGDOC_PATH_KIND_PATH
+                            ? parse_data(sink, text)
+                            : parse_points(sink, text, kind == SVGDOC_PATH_KIND_POLYGON);
+    if (data->head) svgdoc_path_mark_end(data);
+    return s;
 }
 
 } // namespace
 
+svgdoc_status_t svgdoc_path_parse_text(svgdoc_path_data_t *data, svgdoc_path_kind_t kind,
+                                       const char *text) {
+    if (!text && kind == SVGDOC_PATH_KIND_PATH) return SVGDOC_STATUS_SUCCESS;
+    return build_text(data, kind, text);
+}
+
+svgdoc_status_t svgdoc_path_scan_data(const char *text, bool *has_operations) {
+    check_sink sink;
+    svgdoc_status_t s = text ? parse_data(sink, text) : SVGDOC_STATUS_SUCCESS;
+    *has_operations = sink.any;
+    return s;
+}
+
+svgdoc_status_t svgdoc_path_check_points(const char *text, int close, bool *has_operations) {
+    check_sink sink;
+    svgdoc_status_t s = parse_points(sink, text, close);
+    *has_operations = sink.any;
+    return s;
+}
+
 svgdoc_status_t svgdoc_path_parse_data(svgdoc_path_data_t *data, const char *text) {
     if (!text) return SVGDOC_STATUS_SUCCESS;
-    svgdoc_status_t s = parse_data(data, text);
+    svgdoc_status_t s = build_text(data, SVGDOC_PATH_KIND_PATH, text);
     svgdoc_path_settle(data);
     return s;
 }
 
 svgdoc_status_t svgdoc_path_parse_points(svgdoc_path_data_t *data, const char *text, int close) {
-    svgdoc_status_t s = parse_points(data, text, close);
+    svgdoc_status_t s =
+        build_text(data, close ? SVGDOC_PATH_KIND_POLYGON : SVGDOC_PATH_KIND_POLYLINE, text);
     svgdoc_path_settle(data);
     return s;
 }

@@ -1,5 +1,6 @@
 #include "elements/path_element.h"
 
+#include "elements/path_data_internal.h"
 #include "svgdoc/basic_shapes.h"
 #include "svgdoc/render_ops.h"
 #include "xml/attr.h"
@@ -11,28 +12,34 @@ svgdoc_status_t svgdoc_path_apply(svgdoc_element_t *element, svgdoc_xml_attr_lis
     const char *text = nullptr;
     if (svgdoc_attr_get_string(attributes, name, &text, nullptr) != SVGDOC_STATUS_SUCCESS)
         return svgdoc_element_fail_attribute(element, name, SVGDOC_STATUS_ATTRIBUTE_NOT_FOUND);
-    // A retried apply must not append to what an earlier pass built.
-    svgdoc_path_kind_t kind = d->kind;
+    // A retried apply starts again from nothing.
     svgdoc_path_deinit(d);
-    svgdoc_path_init(d);
-    d->kind = kind;
-    svgdoc_status_t s = is_path
-                            ? svgdoc_path_parse_data(d, text)
-                            : svgdoc_path_parse_points(d, text, kind == SVGDOC_PATH_KIND_POLYGON);
+    // The element keeps the node's text, which lives as long as the document, and parses it
+    // at each draw; here it only learns what that parse will give.
+    bool has_operations = false;
+    svgdoc_status_t s =
+        is_path
+            ? svgdoc_path_check_data(text, &has_operations)
+            : svgdoc_path_check_points(text, d->kind == SVGDOC_PATH_KIND_POLYGON, &has_operations);
+    if (has_operations) d->text = text;
     if (s != SVGDOC_STATUS_SUCCESS) return svgdoc_element_fail_attribute(element, name, s);
     return SVGDOC_STATUS_SUCCESS;
 }
 
 bool svgdoc_path_is_renderable(const svgdoc_element_t *element, const svgdoc_render_ops_t *ops) {
-    return svgdoc_ops_has_render_path(ops) && element->data.path.head != nullptr;
+    const svgdoc_path_data_t *d = &element->data.path;
+    return svgdoc_ops_has_render_path(ops) && (d->head != nullptr || d->text != nullptr);
 }
 
 svgdoc_status_t svgdoc_path_render(svgdoc_element_t *element, const svgdoc_render_ops_t *ops,
                                    void *closure) {
-    const svgdoc_path_op_t *head = element->data.path.head;
-    if (!head) return SVGDOC_STATUS_SUCCESS;
-    svgdoc_status_t s = svgdoc_shape_begin(element, ops, closure);
-    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_ops_render_path(ops, closure, head);
-    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_shape_end(element, ops, closure);
+    svgdoc_path_view_t view;
+    svgdoc_status_t s = svgdoc_path_view_open(&element->data.path, &view);
+    if (s == SVGDOC_STATUS_SUCCESS && view.head) {
+        s = svgdoc_shape_begin(element, ops, closure);
+        if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_ops_render_path(ops, closure, view.head);
+        if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_shape_end(element, ops, closure);
+    }
+    svgdoc_path_view_close(&view);
     return s;
 }

@@ -178,11 +178,14 @@ struct Op {
 
 std::vector<Op> ops_of(const svgdoc_element_t *e) {
     std::vector<Op> out;
-    for (const svgdoc_path_op_t *op = e->data.path.head; op; op = svgdoc_path_op_next(op)) {
+    svgdoc_path_view_t view;
+    EXPECT_EQ(svgdoc_path_view_open(&e->data.path, &view), 0);
+    for (const svgdoc_path_op_t *op = view.head; op; op = svgdoc_path_op_next(op)) {
         svgdoc_path_op_t whole;
         svgdoc_path_op_copy(&whole, op);
         out.push_back({whole.kind, whole.x, whole.y});
     }
+    svgdoc_path_view_close(&view);
     return out;
 }
 
@@ -215,6 +218,24 @@ TEST(PathElements, PointsCloseOnlyForPolygonsAndClonesCopyTheList) {
     Recorder log;
     ASSERT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 0);
     EXPECT_EQ(docfix::count_calls(log, "render_path"), 3);
+}
+
+// The elements keep their node's text, not a list, and draw only texts that give operations.
+TEST(PathElements, KeepTheirTextAndDrawOnlyTextsWithOperations) {
+    svgdoc_status_t st;
+    Doc d = parse_body("<path id='a' d='M0 0 L1 1'/><path id='b' d='Z z'/><path id='c' d=''/>"
+                       "<polygon id='e' points=''/><polyline id='f' points=' 1,2 '/>",
+                       &st);
+    ASSERT_EQ(st, 0);
+    const svgdoc_element_t *a = docfix::find(d->root, "a");
+    EXPECT_EQ(a->data.path.head, nullptr);
+    EXPECT_STREQ(a->data.path.text, "M0 0 L1 1");
+    EXPECT_STREQ(docfix::find(d->root, "f")->data.path.text, "1,2");
+    for (const char *id : {"b", "c", "e"})
+        EXPECT_EQ(docfix::find(d->root, id)->data.path.text, nullptr) << id;
+    Recorder log;
+    ASSERT_EQ(svgdoc_render(d.get(), &rec::ops(), &log), 0);
+    EXPECT_EQ(docfix::count_calls(log, "render_path"), 2);
 }
 
 } // namespace
@@ -252,6 +273,7 @@ TEST(ShapeCopy, AClonedTreeDrawsWhatTheOriginalDraws) {
     // The path's list is a copy of its own, with the same smooth-curve result.
     const svgdoc_element_t *path = copy->data.children.items[1]->data.children.items[4];
     const svgdoc_element_t *from = d->root->data.children.items[1]->data.children.items[4];
+    ASSERT_NE(path->data.path.head, nullptr);
     ASSERT_NE(path->data.path.head, from->data.path.head);
     EXPECT_EQ(path->data.path.tail->x1, 3);
     EXPECT_EQ(path->data.path.tail->y1, -1);

@@ -398,3 +398,61 @@ TEST(ArcToCenter, EndPointLiesOnTheCorrectedEllipse) {
     EXPECT_GT(c.rx, 2);
     EXPECT_NEAR(c.rx / c.ry, 2, 1e-12);
 }
+
+// An element keeps its text and each draw parses it into a buffer of the thread's: views
+// opened inside one another (a marker's path drawn while its path is) must each keep their
+// own operations, also past the buffers the thread keeps, and a closed level is used again.
+TEST(PathView, NestedViewsKeepTheirOwnOperations) {
+    constexpr int depth = 12;
+    std::string texts[depth];
+    svgdoc_path_data_t data[depth];
+    svgdoc_path_view_t views[depth];
+    for (int i = 0; i < depth; ++i) {
+        texts[i] = "M" + std::to_string(i) + " 0 l 1 1" + std::string(static_cast<size_t>(i), 'z');
+        svgdoc_path_init(&data[i]);
+        data[i].kind = i % 3 == 0 ? SVGDOC_PATH_KIND_POLYGON : SVGDOC_PATH_KIND_PATH;
+        if (i % 3 == 0) texts[i] = std::to_string(i) + ",0 " + std::to_string(i + 1) + ",1";
+        data[i].text = texts[i].c_str();
+    }
+    auto expected = [&](int i) {
+        const std::string x = std::to_string(i), x1 = std::to_string(i + 1);
+        return i % 3 == 0 ? "M" + x + ",0 L" + x1 + ",1 Z"
+                          : "M" + x + ",0 L" + x1 + ",1" + (i > 0 ? " Z" : "");
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < depth; ++i)
+            ASSERT_EQ(svgdoc_path_view_open(&data[i], &views[i]), 0);
+        for (int i = 0; i < depth; ++i)
+            EXPECT_EQ(describe(views[i].head), expected(i)) << i;
+        for (int i = depth - 1; i >= 0; --i)
+            svgdoc_path_view_close(&views[i]);
+    }
+    // A list of its own is handed over as it is; a path with neither gives nothing.
+    Path own;
+    ASSERT_EQ(svgdoc_path_parse_data(&own.data, "M1 1 L2 2"), 0);
+    svgdoc_path_view_t view;
+    ASSERT_EQ(svgdoc_path_view_open(&own.data, &view), 0);
+    EXPECT_EQ(view.head, own.data.head);
+    svgdoc_path_view_close(&view);
+    Path none;
+    ASSERT_EQ(svgdoc_path_view_open(&none.data, &view), 0);
+    EXPECT_EQ(view.head, nullptr);
+    svgdoc_path_view_close(&view);
+}
+
+// A copy of a path that keeps a text owns a list: the original's text may live in a
+// document the copy outlives.
+TEST(PathView, CopyOfAKeptTextOwnsItsList) {
+    std::string text = "M1 2 C 3 4 5 6 7 8 s 1 1 2 2 X 9 9";
+    Path source;
+    source.data.text = text.c_str();
+    Path copy;
+    ASSERT_EQ(svgdoc_path_copy(&copy.data, &source.data), 0);
+    text.assign(text.size(), '#');
+    ASSERT_NE(copy.data.head, nullptr);
+    // The operations before the fault, as the element's build kept them.
+    EXPECT_EQ(describe(copy.data.head), "M1,2 C3,4,5,6,7,8 C9,10,8,9,9,10");
+    EXPECT_EQ(copy.data.current_x, 9);
+    EXPECT_EQ(copy.data.cubic_reflect_x, 10);
+    source.data.text = nullptr;
+}
