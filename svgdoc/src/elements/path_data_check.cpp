@@ -173,7 +173,25 @@ constexpr machine_t make_machine() {
     return m;
 }
 
-constexpr machine_t machine = make_machine();
+// The same table indexed by state times the row length, holding the next such index: one
+// addition per step finds the entry.
+constexpr int row_length = CLASS_COUNT + 1;
+
+struct steps_t {
+    std::uint16_t at[state_count * row_length];
+};
+
+constexpr steps_t make_steps() {
+    const machine_t m = make_machine();
+    steps_t t{};
+    for (int state = 0; state < state_count; ++state)
+        for (int c = 0; c < row_length; ++c)
+            t.at[state * row_length + c] =
+                static_cast<std::uint16_t>(m.next[state][c] * row_length);
+    return t;
+}
+
+constexpr steps_t steps = make_steps();
 
 bool is_digit(char c) {
     return static_cast<unsigned>(c - '0') < 10u;
@@ -204,11 +222,12 @@ svgdoc_status_t svgdoc_path_check_data(const char *text, bool *has_operations) {
     *has_operations = false;
     if (!text) return SVGDOC_STATUS_SUCCESS;
     const char *p = text;
-    int state = S_TOP;
+    unsigned at = S_TOP;
     // The end of the text always leads to an end state, so the walk stops there at last.
     do
-        state = machine.next[state][classes.of[static_cast<unsigned char>(*p++)]];
-    while (state < state_count);
+        at = steps.at[at + classes.of[static_cast<unsigned char>(*p++)]];
+    while (at < state_count * row_length);
+    const unsigned state = at / row_length;
     if (state == S_FALLBACK || (p - text > long_run && has_long_digit_run(text, p)))
         return svgdoc_path_scan_data(text, has_operations);
     *has_operations = state == S_ACCEPT + 1 || state == S_ERROR + 1;

@@ -41,7 +41,8 @@ inline void svgdoc_path_mark_end(svgdoc_path_data_t *data) {
 // after it cleared.
 namespace svgdoc_path_build {
 
-inline svgdoc_path_op_t *push(svgdoc_path_data_t *data, svgdoc_path_op_kind_t kind) {
+[[gnu::always_inline]] inline svgdoc_path_op_t *push(svgdoc_path_data_t *data,
+                                                     svgdoc_path_op_kind_t kind) {
     constexpr std::uint32_t need = sizeof(svgdoc_path_op_t) + svgdoc_path_end_size;
     if (data->capacity - data->used < need && !svgdoc_path_make_room(data)) return nullptr;
     auto *op =

@@ -20,7 +20,7 @@ svgdoc_status_t rel_arc(data_t *d, const double *a) {
 }
 
 // The characters the argument reader tells apart, one lookup each.
-enum : unsigned char { SEPARATOR = 1, NUMBER_START = 2, MAY_CONTINUE = 4 };
+enum : unsigned char { SEPARATOR = 1, NUMBER_START = 2, MAY_CONTINUE = 4, SIGN = 8 };
 
 struct char_classes_t {
     unsigned char of[256];
@@ -32,6 +32,7 @@ constexpr char_classes_t make_char_classes() {
         t.of[static_cast<unsigned char>(c)] = SEPARATOR;
     for (const char c : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '+', '-', '.'})
         t.of[static_cast<unsigned char>(c)] = NUMBER_START;
+    t.of['+'] = t.of['-'] = NUMBER_START | SIGN;
     // After a plain decimal, what may make it an exponent or hexadecimal form.
     for (const char c : {'e', 'E', 'x', 'X'})
         t.of[static_cast<unsigned char>(c)] = MAY_CONTINUE;
@@ -70,14 +71,16 @@ template <bool convert>
 [[gnu::always_inline]] inline bool read_argument(const char **cursor, double *value) {
     static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const char *p = skip_separators(*cursor);
-    if (class_of(*p) != NUMBER_START) {
+    const char *p = *cursor;
+    unsigned char c;
+    while ((c = class_of(*p)) == SEPARATOR)
+        ++p;
+    if ((c & NUMBER_START) == 0) {
         *cursor = p;
         return false;
     }
-    const char *q = p;
-    const bool negative = *q == '-';
-    q += *q == '-' || *q == '+';
+    const bool negative = *p == '-';
+    const char *q = p + ((c & SIGN) != 0);
     const char *first = q;
     std::uint64_t mantissa = 0;
     for (unsigned digit; (digit = static_cast<unsigned>(*q - '0')) < 10u; ++q)
@@ -121,7 +124,7 @@ group_result read_group(const char **cursor, double *args) {
                 continue;
             }
             *cursor = p;
-            return class_of(*p) == NUMBER_START ? GROUP_BAD_FLAG : GROUP_INCOMPLETE;
+            return (class_of(*p) & NUMBER_START) != 0 ? GROUP_BAD_FLAG : GROUP_INCOMPLETE;
         }
         if (!read_argument<convert>(&p, &args[i])) {
             *cursor = p;
