@@ -1,16 +1,20 @@
 // Path data and points texts, parsed and then drawn by the SWF engine into a movie that is
-// written out: no input may crash, hang or leave a malformed list.
+// written out: no input may crash, hang or leave a malformed list. An element only checks
+// its text at build and parses it again at each draw, so the check must give the parse's
+// verdict and the draw's parse the very same operations.
 
 #include "converter/engine.h"
 #include "converter/gstate.h"
 #include "converter/movie.h"
 #include "converter/shapes.h"
+#include "elements/path_data_internal.h"
 #include "svgdoc/path_data.h"
 #include "swf/movie.h"
 #include "swf/settings.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,20 +58,49 @@ void draw(const svgdoc_path_data_t &data) {
     pel_engine_destroy(&engine);
 }
 
+// The check's verdict against the parse's, and the operations a draw of the kept text
+// parses against the list's, byte for byte.
+void compare_with_element(const svgdoc_path_data_t &data, svgdoc_status_t parsed,
+                          svgdoc_path_kind_t kind, const char *text) {
+    bool any = false;
+    const svgdoc_status_t checked =
+        kind == SVGDOC_PATH_KIND_PATH
+            ? svgdoc_path_check_data(text, &any)
+            : svgdoc_path_check_points(text, kind == SVGDOC_PATH_KIND_POLYGON, &any);
+    if (parsed != SVGDOC_STATUS_NO_MEMORY && (checked != parsed || any != (data.head != nullptr)))
+        __builtin_trap();
+    if (!any) return;
+    svgdoc_path_data_t element;
+    svgdoc_path_init(&element);
+    element.kind = kind;
+    element.text = text;
+    svgdoc_path_view_t view;
+    if (svgdoc_path_view_open(&element, &view) == SVGDOC_STATUS_SUCCESS) {
+        if (!view.head || view.buffer->used != data.used ||
+            std::memcmp(view.head, data.head, data.used) != 0)
+            __builtin_trap();
+    }
+    svgdoc_path_view_close(&view);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
     std::string text(reinterpret_cast<const char *>(bytes), size);
     svgdoc_path_data_t data;
     svgdoc_path_init(&data);
-    svgdoc_path_parse_data(&data, text.c_str());
+    const svgdoc_status_t parsed = svgdoc_path_parse_data(&data, text.c_str());
     check_list(data);
+    compare_with_element(data, parsed, SVGDOC_PATH_KIND_PATH, text.c_str());
     draw(data);
     svgdoc_path_deinit(&data);
 
     svgdoc_path_init(&data);
-    svgdoc_path_parse_points(&data, text.c_str(), size % 2);
+    const svgdoc_status_t points = svgdoc_path_parse_points(&data, text.c_str(), size % 2);
     check_list(data);
+    compare_with_element(data, points,
+                         size % 2 ? SVGDOC_PATH_KIND_POLYGON : SVGDOC_PATH_KIND_POLYLINE,
+                         text.c_str());
     svgdoc_path_deinit(&data);
     return 0;
 }
