@@ -32,7 +32,8 @@ constexpr char_classes_t make_char_classes() {
         t.of[static_cast<unsigned char>(c)] = SEPARATOR;
     for (const char c : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '+', '-', '.'})
         t.of[static_cast<unsigned char>(c)] = NUMBER_START;
-    t.of['+'] = t.of['-'] = NUMBER_START | SIGN;
+    for (const char c : {'+', '-'})
+        t.of[static_cast<unsigned char>(c)] = NUMBER_START | SIGN;
     // After a plain decimal, what may make it an exponent or hexadecimal form.
     for (const char c : {'e', 'E', 'x', 'X'})
         t.of[static_cast<unsigned char>(c)] = MAY_CONTINUE;
