@@ -112,7 +112,7 @@ template <bool convert>
 
 // Reads one group of arguments. Arc flags are the single characters "0" and "1" and need
 // no separator after them ("a5 5 0 015 5"), so they are read here rather than as numbers.
-// The count is known here, so the loop unrolls.
+// The count is a constant here.
 template <bool convert, int count, bool is_arc>
 group_result read_group(const char **cursor, double *args) {
     const char *p = *cursor;
@@ -221,7 +221,7 @@ struct build_sink {
     static constexpr bool convert = true;
     svgdoc_path_data_t *data;
 
-    svgdoc_status_t group(char letter, const double *a) const {
+    [[gnu::always_inline]] svgdoc_status_t group(char letter, const double *a) const {
         svgdoc_path_data_t *d = data;
         const double cx = d->current_x, cy = d->current_y;
         switch (letter) {
