@@ -44,7 +44,8 @@ struct tree_fixture : ::testing::Test {
             0);
         return node;
     }
-    static std::string normalised(const svgdoc_xml_node_t *node, svgdoc_status_t expect = SVGDOC_STATUS_SUCCESS) {
+    static std::string normalised(const svgdoc_xml_node_t *node,
+                                  svgdoc_status_t expect = SVGDOC_STATUS_SUCCESS) {
         char *buf = nullptr;
         int len = -1;
         EXPECT_EQ(svgdoc_xml_node_text(node, &buf, &len), expect);
@@ -244,7 +245,7 @@ TEST_F(tree_fixture, SetAttributeOnOwnAndBorrowedLists) {
     EXPECT_EQ(svgdoc_xml_node_set_name(copy, SVGDOC_NS_SVG, "svg"), 0);
     // The copy moved the last attribute into the removed one's place.
     ASSERT_EQ(copy->attributes->count, 2);
-    EXPECT_STREQ(copy->attributes->items[0].local, "c");
+    EXPECT_STREQ(copy->attributes->items[0].name->local, "c");
     EXPECT_STREQ(svgdoc_xml_node_attribute(copy, "b"), "20");
     EXPECT_STREQ(svgdoc_xml_node_local_name(copy), "svg");
     // The source is untouched.
@@ -345,7 +346,7 @@ TEST_F(tree_fixture, RecordsInTheTreesStorageStayApartAndIntact) {
     for (const auto &[node, value] : made) {
         ASSERT_EQ(node->attributes->count, 2);
         EXPECT_EQ(std::string(node->attributes->items[0].value), value);
-        EXPECT_STREQ(node->attributes->items[1].local, "d");
+        EXPECT_STREQ(node->attributes->items[1].name->local, "d");
         EXPECT_EQ(node->attributes->items[1].value, nullptr);
         EXPECT_EQ(svgdoc_xml_node_local_name(node), std::string("g"));
     }

@@ -36,15 +36,16 @@ struct svgdoc_xml_qname_t {
 };
 
 struct svgdoc_xml_attr_t {
-    int ns;
-    char *local;
+    // Namespace and local name: in a packed list shared (the usual SVG names) or in the
+    // list's allocation, else owned by the attribute.
+    svgdoc_xml_qname_t *name;
     char *value; // may be null
 };
 
 struct svgdoc_xml_attr_list_t {
     svgdoc_xml_attr_t *items;
     int count;
-    unsigned char packed;   // items and their texts share the list's allocation (parser-made lists)
+    unsigned char packed; // items, names and texts share the list's allocation (parser-made lists)
     unsigned char in_arena; // that allocation is the tree's, released with it
 };
 
@@ -58,7 +59,6 @@ struct svgdoc_xml_tree_t;
 // Fields are grouped by size so that the node carries little padding; the marks take a
 // byte each.
 struct svgdoc_xml_node_t {
-    svgdoc_xml_tree_t *tree;
     svgdoc_xml_node_t *parent;
     svgdoc_xml_node_t *next;
     svgdoc_xml_node_t *previous;
