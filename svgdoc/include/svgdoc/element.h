@@ -127,6 +127,8 @@ struct svgdoc_element_t {
     unsigned char owns_transform; // transform is malloc's, released with the element
     svgdoc_t *document;
     svgdoc_xml_node_t *node;
+    // The id and class attributes' texts, borrowed from the node's attribute list (which
+    // outlives the element); null when absent.
     char *id;
     char *class_name;
     // svgdoc_matrix_identity when the attribute is absent, else the document's (or owned)

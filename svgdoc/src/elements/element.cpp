@@ -24,13 +24,6 @@
 
 namespace {
 
-char *copy_text(const char *text) {
-    size_t n = std::strlen(text) + 1;
-    char *c = static_cast<char *>(std::malloc(n));
-    if (c) std::memcpy(c, text, n);
-    return c;
-}
-
 // The document's storage of element records and transforms, made at its first use.
 svgdoc_arena_t *storage_of(svgdoc_t *document) {
     if (document && !document->elements) document->elements = svgdoc_arena_new();
@@ -403,9 +396,8 @@ svgdoc_status_t svgdoc_element_copy_into(svgdoc_element_t *destination,
     destination->transform = &svgdoc_matrix_identity;
     if (set_transform(destination, *source->transform) != SVGDOC_STATUS_SUCCESS)
         return SVGDOC_STATUS_NO_MEMORY;
-    if (source->id && !(destination->id = copy_text(source->id))) return SVGDOC_STATUS_NO_MEMORY;
-    if (source->class_name && !(destination->class_name = copy_text(source->class_name)))
-        return SVGDOC_STATUS_NO_MEMORY;
+    destination->id = source->id; // the texts of the node both share
+    destination->class_name = source->class_name;
     return kind_copy(destination, source);
 }
 
@@ -422,8 +414,6 @@ svgdoc_status_t svgdoc_element_clone(svgdoc_element_t **element, const svgdoc_el
 
 svgdoc_status_t svgdoc_element_deinit(svgdoc_element_t *element) {
     reset_transform(element);
-    std::free(element->id);
-    std::free(element->class_name);
     element->id = element->class_name = nullptr;
     kind_deinit(element);
     return SVGDOC_STATUS_SUCCESS;
@@ -472,17 +462,12 @@ svgdoc_status_t svgdoc_element_apply_attributes(svgdoc_element_t *element) {
         svgdoc_attr_get_ns_string(attrs, SVGDOC_NS_XML, "id", &id, nullptr);
     const char *class_name = nullptr;
     svgdoc_attr_get_string(attrs, "class", &class_name, nullptr);
-    std::free(element->id);
-    std::free(element->class_name);
-    element->id = element->class_name = nullptr;
-    if (id && !(element->id = copy_text(id))) return SVGDOC_STATUS_NO_MEMORY;
-    if (class_name && !(element->class_name = copy_text(class_name)))
-        return SVGDOC_STATUS_NO_MEMORY;
+    // The attribute texts themselves: the node's list lives as long as the element.
+    element->id = const_cast<char *>(id);
+    element->class_name = const_cast<char *>(class_name);
     s = kind_apply(element);
     if (s == SVGDOC_STATUS_UNKNOWN_REFERENCE) {
         // A retry starts again from the same state.
-        std::free(element->id);
-        std::free(element->class_name);
         element->id = element->class_name = nullptr;
     }
     return s;
