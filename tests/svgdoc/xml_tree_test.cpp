@@ -159,6 +159,28 @@ TEST_F(tree_fixture, TextCollectsAcrossCallsAndAChildSplitsIt) {
     EXPECT_EQ(tree.current, nullptr);
 }
 
+// An element node's style declarations and a text node's characters share their place in
+// the node: each kind gives back only its own, and the tree releases both (the leak
+// checker sees any that stays).
+TEST_F(tree_fixture, ElementsKeepDeclarationsWhereTextNodesKeepText) {
+    svgdoc_xml_node_t *style = start(SVGDOC_NS_SVG, "style");
+    ASSERT_NE(style, nullptr);
+    svgdoc_xml_node_t *chars = text(" rect { fill: red } ");
+    ASSERT_NE(chars, nullptr);
+    end();
+    const std::string decls = "fill: red; stroke: blue";
+    ASSERT_EQ(svgdoc_css_parse_style_attribute(&style->style_decls, &style->style_decl_count,
+                                               decls.data(), static_cast<int>(decls.size())),
+              0);
+    ASSERT_EQ(svgdoc_css_parse_style_attribute(&style->css_props, &style->css_prop_count,
+                                               decls.data(), static_cast<int>(decls.size())),
+              0);
+    EXPECT_EQ(style->style_decl_count, 2);
+    EXPECT_EQ(normalised(style), "<none>");
+    EXPECT_EQ(normalised(chars), "rect { fill: red }");
+    EXPECT_EQ(chars->text_size, 20);
+}
+
 TEST_F(tree_fixture, StructuralMisuseFails) {
     EXPECT_EQ(svgdoc_xml_tree_end_element(&tree, nullptr), SVGDOC_STATUS_PARSE_ERROR);
     EXPECT_EQ(svgdoc_xml_tree_append_text(&tree, "x", 1, nullptr), SVGDOC_STATUS_PARSE_ERROR);

@@ -35,8 +35,9 @@ void free_one(svgdoc_xml_node_t *node) {
     if (node->owns_name) svgdoc_xml_qname_free(node->name);
     if (node->owns_attributes) svgdoc_xml_attr_list_free(node->attributes);
     if (node->owns_base_uri) svgdoc_uri_free(node->base_uri);
-    if (!node->shared) {
+    if (!node->shared && node->kind == SVGDOC_XML_TEXT) {
         std::free(node->text);
+    } else if (!node->shared) {
         svgdoc_css_declarations_free(node->css_props, node->css_prop_count);
         svgdoc_css_declarations_free(node->style_decls, node->style_decl_count);
     }
@@ -868,7 +869,8 @@ const char *svgdoc_xml_node_attribute(const svgdoc_xml_node_t *node, const char 
 svgdoc_status_t svgdoc_xml_node_text(const svgdoc_xml_node_t *node, char **buffer, int *length) {
     *buffer = nullptr;
     *length = 0;
-    if (!node->text || node->text_size <= 0) return SVGDOC_STATUS_SUCCESS;
+    if (node->kind != SVGDOC_XML_TEXT || !node->text || node->text_size <= 0)
+        return SVGDOC_STATUS_SUCCESS;
     const auto *bytes = reinterpret_cast<const unsigned char *>(node->text);
     size_t size = static_cast<size_t>(node->text_size);
     char *out = static_cast<char *>(std::malloc(size));
