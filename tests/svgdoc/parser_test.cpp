@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -287,13 +288,13 @@ TEST(Build, NamesAttributesAndLinesFromTheParser) {
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect->line, 2);
     ASSERT_EQ(rect->attributes->count, 5);
-    EXPECT_EQ(rect->attributes->items[0].ns, SVGDOC_NS_SVG);
-    EXPECT_EQ(rect->attributes->items[1].ns, SVGDOC_NS_XLINK);
-    EXPECT_EQ(rect->attributes->items[2].ns, SVGDOC_NS_XML);
+    EXPECT_EQ(rect->attributes->items[0].name->ns, SVGDOC_NS_SVG);
+    EXPECT_EQ(rect->attributes->items[1].name->ns, SVGDOC_NS_XLINK);
+    EXPECT_EQ(rect->attributes->items[2].name->ns, SVGDOC_NS_XML);
     svgdoc_xml_node_t *ye = rect->next;
     // Namespaces get ids in order of first use, not of declaration.
     EXPECT_EQ(ye->name->ns, 4);
-    EXPECT_EQ(ye->attributes->items[0].ns, 4);
+    EXPECT_EQ(ye->attributes->items[0].name->ns, 4);
     EXPECT_EQ(ye->next->name->ns, 5);
     EXPECT_EQ(ye->next->next->name->ns, 4);
     EXPECT_EQ(d->parser.tree.root->attributes, nullptr); // only namespace declarations
@@ -324,6 +325,76 @@ TEST(Build, KnownElementNamesAreShared) {
     doc_ptr again = parse_text("<svg " NS "><path d='M0 0'/></svg>", &s);
     ASSERT_EQ(s, 0);
     EXPECT_STREQ(again->parser.tree.root->first_child->name->local, "path");
+}
+
+// Attribute names are one shared record per known name and namespace; other names are the
+// list's own, and every name, value and absent value reads back as written, in lists of
+// any length (past the parser's usual handful too).
+TEST(Build, KnownAttributeNamesAreShared) {
+    std::string many;
+    for (int i = 0; i < 20; ++i)
+        many += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    svgdoc_status_t s;
+    doc_ptr d = parse_text("<svg " NS " xmlns:x='urn:x'><path d='M0 0' fill='red' data-k='1'/>"
+                           "<path fill='blue' d='M1 1' data-k='2' x:d='3' xml:space='preserve'/>"
+                           "<g" +
+                               many + " fill='none'/></svg>",
+                           &s);
+    ASSERT_EQ(s, 0);
+    svgdoc_xml_node_t *first = d->parser.tree.root->first_child;
+    ASSERT_NE(first, nullptr);
+    svgdoc_xml_node_t *second = first->next, *g = second->next;
+    ASSERT_EQ(first->attributes->count, 3);
+    ASSERT_EQ(second->attributes->count, 5);
+    const svgdoc_xml_attr_t *a = first->attributes->items, *b = second->attributes->items;
+    EXPECT_EQ(a[0].name, b[1].name); // d
+    EXPECT_EQ(a[1].name, b[0].name); // fill
+    EXPECT_NE(a[2].name, b[2].name); // data-k: each list's own
+    EXPECT_STREQ(b[2].name->local, "data-k");
+    EXPECT_EQ(b[2].name->ns, SVGDOC_NS_SVG);
+    EXPECT_NE(b[3].name, a[0].name); // d of another namespace
+    EXPECT_STREQ(b[3].name->local, "d");
+    EXPECT_EQ(b[3].name->ns, 4);
+    EXPECT_EQ(b[4].name->ns, SVGDOC_NS_XML);
+    EXPECT_STREQ(b[4].name->local, "space");
+    EXPECT_STREQ(b[2].value, "2");
+    EXPECT_STREQ(b[3].value, "3");
+    ASSERT_EQ(g->attributes->count, 21);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_STREQ(svgdoc_xml_node_attribute(g, ("a" + std::to_string(i)).c_str()),
+                     std::to_string(i).c_str());
+    EXPECT_STREQ(svgdoc_xml_node_attribute(g, "fill"), "none");
+
+    // Lists made directly, of any length, with and without values and known names.
+    for (int count : {0, 3, 16, 17, 40}) {
+        std::vector<int> ns(static_cast<size_t>(count), SVGDOC_NS_SVG);
+        std::vector<std::string> names, values;
+        std::vector<const char *> locals, texts;
+        for (int i = 0; i < count; ++i) {
+            names.push_back(i % 3 == 0 ? "stroke" : "n" + std::to_string(i));
+            values.push_back(std::string(static_cast<size_t>(i), 'v'));
+        }
+        for (int i = 0; i < count; ++i) {
+            locals.push_back(names[static_cast<size_t>(i)].c_str());
+            texts.push_back(i % 4 == 1 ? nullptr : values[static_cast<size_t>(i)].c_str());
+        }
+        svgdoc_xml_attr_list_t *list = nullptr;
+        ASSERT_EQ(
+            svgdoc_xml_attr_list_new_packed(&list, count, ns.data(), locals.data(), texts.data()),
+            0);
+        ASSERT_EQ(list->count, count);
+        for (int i = 0; i < count; ++i) {
+            const svgdoc_xml_attr_t &item = list->items[i];
+            EXPECT_EQ(item.name->ns, SVGDOC_NS_SVG);
+            EXPECT_STREQ(item.name->local, locals[static_cast<size_t>(i)]) << count << " " << i;
+            const char *want = texts[static_cast<size_t>(i)];
+            EXPECT_STREQ(item.value ? item.value : "(none)", want ? want : "(none)") << count;
+        }
+        if (count > 3) {
+            EXPECT_EQ(list->items[0].name, list->items[3].name); // stroke, shared
+        }
+        svgdoc_xml_attr_list_free(list);
+    }
 }
 
 // The parser keeps an element's attributes in one block; changing them one at a time, on

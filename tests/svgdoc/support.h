@@ -39,7 +39,9 @@ inline doc_ptr parse_text(const std::string &text, svgdoc_status_t *status) {
 inline void dump_element(const svgdoc_element_t *e, std::string &out) {
     out += std::to_string(e->kind);
     if (e->id) out += std::string("#") + e->id;
-    if (e->data.text) out += std::string("'") + std::string(e->data.text, e->data.text_size) + "'";
+    // Only runs collect text: other kinds' records hold other data there, or end before it.
+    if (e->kind == SVGDOC_ELEMENT_TSPAN && e->data.text)
+        out += std::string("'") + std::string(e->data.text, e->data.text_size) + "'";
     auto *self = const_cast<svgdoc_element_t *>(e);
     if (svgdoc_element_list_t *c = svgdoc_element_children(self)) {
         out += "(";

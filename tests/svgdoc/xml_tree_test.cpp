@@ -44,7 +44,8 @@ struct tree_fixture : ::testing::Test {
             0);
         return node;
     }
-    static std::string normalised(const svgdoc_xml_node_t *node, svgdoc_status_t expect = SVGDOC_STATUS_SUCCESS) {
+    static std::string normalised(const svgdoc_xml_node_t *node,
+                                  svgdoc_status_t expect = SVGDOC_STATUS_SUCCESS) {
         char *buf = nullptr;
         int len = -1;
         EXPECT_EQ(svgdoc_xml_node_text(node, &buf, &len), expect);
@@ -158,6 +159,28 @@ TEST_F(tree_fixture, TextCollectsAcrossCallsAndAChildSplitsIt) {
     EXPECT_EQ(tree.current, nullptr);
 }
 
+// An element node's style declarations and a text node's characters share their place in
+// the node: each kind gives back only its own, and the tree releases both (the leak
+// checker sees any that stays).
+TEST_F(tree_fixture, ElementsKeepDeclarationsWhereTextNodesKeepText) {
+    svgdoc_xml_node_t *style = start(SVGDOC_NS_SVG, "style");
+    ASSERT_NE(style, nullptr);
+    svgdoc_xml_node_t *chars = text(" rect { fill: red } ");
+    ASSERT_NE(chars, nullptr);
+    end();
+    const std::string decls = "fill: red; stroke: blue";
+    ASSERT_EQ(svgdoc_css_parse_style_attribute(&style->style_decls, &style->style_decl_count,
+                                               decls.data(), static_cast<int>(decls.size())),
+              0);
+    ASSERT_EQ(svgdoc_css_parse_style_attribute(&style->css_props, &style->css_prop_count,
+                                               decls.data(), static_cast<int>(decls.size())),
+              0);
+    EXPECT_EQ(style->style_decl_count, 2);
+    EXPECT_EQ(normalised(style), "<none>");
+    EXPECT_EQ(normalised(chars), "rect { fill: red }");
+    EXPECT_EQ(chars->text_size, 20);
+}
+
 TEST_F(tree_fixture, StructuralMisuseFails) {
     EXPECT_EQ(svgdoc_xml_tree_end_element(&tree, nullptr), SVGDOC_STATUS_PARSE_ERROR);
     EXPECT_EQ(svgdoc_xml_tree_append_text(&tree, "x", 1, nullptr), SVGDOC_STATUS_PARSE_ERROR);
@@ -244,7 +267,7 @@ TEST_F(tree_fixture, SetAttributeOnOwnAndBorrowedLists) {
     EXPECT_EQ(svgdoc_xml_node_set_name(copy, SVGDOC_NS_SVG, "svg"), 0);
     // The copy moved the last attribute into the removed one's place.
     ASSERT_EQ(copy->attributes->count, 2);
-    EXPECT_STREQ(copy->attributes->items[0].local, "c");
+    EXPECT_STREQ(copy->attributes->items[0].name->local, "c");
     EXPECT_STREQ(svgdoc_xml_node_attribute(copy, "b"), "20");
     EXPECT_STREQ(svgdoc_xml_node_local_name(copy), "svg");
     // The source is untouched.
@@ -345,7 +368,7 @@ TEST_F(tree_fixture, RecordsInTheTreesStorageStayApartAndIntact) {
     for (const auto &[node, value] : made) {
         ASSERT_EQ(node->attributes->count, 2);
         EXPECT_EQ(std::string(node->attributes->items[0].value), value);
-        EXPECT_STREQ(node->attributes->items[1].local, "d");
+        EXPECT_STREQ(node->attributes->items[1].name->local, "d");
         EXPECT_EQ(node->attributes->items[1].value, nullptr);
         EXPECT_EQ(svgdoc_xml_node_local_name(node), std::string("g"));
     }

@@ -9,6 +9,8 @@
 #include "svgdoc/transform.h"
 #include "svgdoc/view_box.h"
 
+#include <cstddef>
+
 // Element objects: the drawable form of one SVG element, the dispatch of the per-kind
 // operations, and the render walk.
 
@@ -53,55 +55,64 @@ struct svgdoc_element_handle_t {
     svgdoc_element_t *element;
 };
 
-// Kind data. The structure kinds use children and the viewport fields; the later kinds
-// keep what they need here until each gets a record of its own. The owned pointers are
-// common to all kinds (destruction looks at each of them); the values that only some
-// kinds have share their storage, which keeps a path element small.
+// Kind data. The drawing kinds (path, the basic shapes, image) hold only their geometry;
+// every other kind shares the general part: children and the viewport fields for the
+// structure kinds, and what the later kinds keep until each gets a record of its own. An
+// element record is allocated only as far as its kind's part reaches (see
+// svgdoc_element_size), so nothing may read or write the parts of other kinds.
 struct svgdoc_element_data_t {
-    svgdoc_element_list_t children;  // container kinds
-    char *text;                      // tspan and text runs: collected character data
-    svgdoc_xml_node_t *run_node;     // text runs: the synthetic node, owned
-    svgdoc_element_handle_t *handle; // pattern, clip path, mask, marker: names the element
-    svgdoc_gradient_t *gradient;     // gradients: owned; gradient paints point here
-    svgdoc_gradient_stop_t *stop;    // stops: owned
-    int subkind;                     // path kind or gradient kind
-    int text_size;
-    int rendering;   // definitions: 1 while drawn on an engine's request
-    int image_index; // image: its reference's text among the document's interned strings
     union {
-        // svg, use, symbol, text, tspan
+        // every kind but path, circle, ellipse, line, rect and image
         struct {
-            svgdoc_length_t x; // svg, use, text, tspan
-            svgdoc_length_t y; // svg, use, text, tspan
+            svgdoc_element_list_t children;  // container kinds
+            char *text;                      // tspan and text runs: collected character data
+            svgdoc_xml_node_t *run_node;     // text runs: the synthetic node, owned
+            svgdoc_element_handle_t *handle; // pattern, clip path, mask, marker: names the element
+            svgdoc_gradient_t *gradient;     // gradients: owned; gradient paints point here
+            svgdoc_gradient_stop_t *stop;    // stops: owned
+            int subkind;                     // gradient kind
+            int text_size;
+            int rendering; // definitions: 1 while drawn on an engine's request
             union {
+                // svg, use, symbol, text, tspan
                 struct {
-                    svgdoc_length_t width;      // svg
-                    svgdoc_length_t height;     // svg
-                    svgdoc_view_box_t view_box; // svg, symbol
+                    svgdoc_length_t x; // svg, use, text, tspan
+                    svgdoc_length_t y; // svg, use, text, tspan
+                    union {
+                        struct {
+                            svgdoc_length_t width;      // svg
+                            svgdoc_length_t height;     // svg
+                            svgdoc_view_box_t view_box; // svg, symbol
+                        };
+                        struct {
+                            svgdoc_length_t dx; // text, tspan
+                            svgdoc_length_t dy; // text, tspan
+                            int has_x;          // tspan: x given
+                            int has_y;          // tspan: y given
+                        };
+                    };
                 };
+                // pattern, clipPath, mask: the record that paints and properties point to;
+                // its handle is the element's own. A pattern's larger record is held apart,
+                // owned.
                 struct {
-                    svgdoc_length_t dx; // text, tspan
-                    svgdoc_length_t dy; // text, tspan
-                    int has_x;          // tspan: x given
-                    int has_y;          // tspan: y given
+                    union {
+                        svgdoc_pattern_ref_t *pattern_ref;
+                        svgdoc_clip_path_ref_t clip_path_ref;
+                        svgdoc_mask_ref_t mask_ref;
+                    };
+                    int inherited_child_count; // pattern: children at the head copied from its href
                 };
+                // marker: owned
+                svgdoc_marker_data_t *marker;
             };
         };
         svgdoc_path_data_t path;   // path, polygon, polyline: the operation list
-        svgdoc_shape_data_t shape; // circle, ellipse, line, rect
-        svgdoc_image_data_t image; // image
-        // pattern, clipPath, mask: the record that paints and properties point to; its
-        // handle is the element's own. A pattern's larger record is held apart, owned.
+        svgdoc_shape_data_t shape; // circle, ellipse, line, rect: only the kind's member
         struct {
-            union {
-                svgdoc_pattern_ref_t *pattern_ref;
-                svgdoc_clip_path_ref_t clip_path_ref;
-                svgdoc_mask_ref_t mask_ref;
-            };
-            int inherited_child_count; // pattern: children at the head copied from its href
+            svgdoc_image_data_t image;
+            int image_index; // its reference's text among the document's interned strings
         };
-        // marker: owned
-        svgdoc_marker_data_t *marker;
     };
 };
 
@@ -112,14 +123,21 @@ using svgdoc_symbol_data_t = svgdoc_element_data_t;
 struct svgdoc_element_t {
     svgdoc_element_t *parent;
     svgdoc_element_kind_t kind;
-    unsigned char in_arena; // the record is the document's, released with it
+    unsigned char in_arena;       // the record is the document's, released with it
+    unsigned char owns_transform; // transform is malloc's, released with the element
     svgdoc_t *document;
     svgdoc_xml_node_t *node;
+    // The id and class attributes' texts, borrowed from the node's attribute list (which
+    // outlives the element); null when absent.
     char *id;
     char *class_name;
-    svgdoc_matrix_t transform; // identity when the attribute is absent
-    svgdoc_element_data_t data;
+    // svgdoc_matrix_identity when the attribute is absent, else the document's (or owned)
+    const svgdoc_matrix_t *transform;
+    svgdoc_element_data_t data; // allocated only as far as the kind's part reaches
 };
+
+// Bytes of an element record of the kind: the common fields and the kind's own data.
+std::size_t svgdoc_element_size(svgdoc_element_kind_t kind);
 
 bool svgdoc_element_kind_is_container(svgdoc_element_kind_t kind);
 // The children list of a container element, or null for other kinds.

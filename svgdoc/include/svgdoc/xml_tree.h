@@ -36,15 +36,16 @@ struct svgdoc_xml_qname_t {
 };
 
 struct svgdoc_xml_attr_t {
-    int ns;
-    char *local;
+    // Namespace and local name: in a packed list shared (the usual SVG names) or in the
+    // list's allocation, else owned by the attribute.
+    svgdoc_xml_qname_t *name;
     char *value; // may be null
 };
 
 struct svgdoc_xml_attr_list_t {
     svgdoc_xml_attr_t *items;
     int count;
-    unsigned char packed;   // items and their texts share the list's allocation (parser-made lists)
+    unsigned char packed; // items, names and texts share the list's allocation (parser-made lists)
     unsigned char in_arena; // that allocation is the tree's, released with it
 };
 
@@ -56,9 +57,9 @@ enum svgdoc_xml_node_kind_t : unsigned char {
 struct svgdoc_xml_tree_t;
 
 // Fields are grouped by size so that the node carries little padding; the marks take a
-// byte each.
+// bit each. Element nodes keep their style declarations where text nodes keep their
+// character data: each kind reads only its own.
 struct svgdoc_xml_node_t {
-    svgdoc_xml_tree_t *tree;
     svgdoc_xml_node_t *parent;
     svgdoc_xml_node_t *next;
     svgdoc_xml_node_t *previous;
@@ -66,28 +67,34 @@ struct svgdoc_xml_node_t {
     svgdoc_xml_node_t *last_child; // keeps appending constant-time
     svgdoc_xml_qname_t *name;
     svgdoc_xml_attr_list_t *attributes;
-    svgdoc_css_declaration_t *css_props;
-    svgdoc_css_declaration_t *style_decls;
     svgdoc_uri_t *base_uri;
     svgdoc_uri_t *document_uri;
-    char *text;
     // Shared with the nodes of equal style and owned by the document's table, or the
     // node's own while owns_style (see svgdoc_style_edit).
     const svgdoc_style_t *style;
+    union {
+        struct { // element nodes
+            svgdoc_css_declaration_t *css_props;
+            svgdoc_css_declaration_t *style_decls;
+            int css_prop_count;
+            int style_decl_count;
+        };
+        struct { // text nodes
+            char *text;
+            int text_size;
+        };
+    };
     long line;
     double font_size_resolved; // user units; -1 while unresolved
-    int css_prop_count;
-    int style_decl_count;
-    int text_size;
     svgdoc_xml_node_kind_t kind;
-    unsigned char shared;
-    unsigned char owns_name;
-    unsigned char owns_attributes;
-    unsigned char owns_base_uri;
-    unsigned char use_root;
-    unsigned char preserve_space;
-    unsigned char owns_style;
-    unsigned char in_arena; // the record is the tree's, released with it
+    unsigned char shared : 1;
+    unsigned char owns_name : 1;
+    unsigned char owns_attributes : 1;
+    unsigned char owns_base_uri : 1;
+    unsigned char use_root : 1;
+    unsigned char preserve_space : 1;
+    unsigned char owns_style : 1;
+    unsigned char in_arena : 1; // the record is the tree's, released with it
 };
 
 struct svgdoc_xml_tree_t {

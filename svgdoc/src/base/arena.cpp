@@ -4,6 +4,25 @@
 #include <cstdlib>
 #include <new>
 
+// Under AddressSanitizer the free space of a block is poisoned, so that a read or write past
+// a record (a record sized by its kind, say) is caught like one past a malloc block.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PEL_ARENA_POISON 1
+#endif
+#endif
+#if !defined(PEL_ARENA_POISON) && defined(__SANITIZE_ADDRESS__)
+#define PEL_ARENA_POISON 1
+#endif
+#ifdef PEL_ARENA_POISON
+#include <sanitizer/asan_interface.h>
+#define ARENA_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define ARENA_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define ARENA_POISON(p, n) ((void)(p), (void)(n))
+#define ARENA_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
 
 // Records of pointers, integers and doubles: coarser alignment would round every node up
@@ -40,6 +59,7 @@ void svgdoc_arena_free(svgdoc_arena_t *arena) {
     if (!arena) return;
     for (block_t *b = arena->blocks; b;) {
         block_t *next = b->next;
+        ARENA_UNPOISON(b + 1, b->size);
         std::free(b);
         b = next;
     }
@@ -47,6 +67,7 @@ void svgdoc_arena_free(svgdoc_arena_t *arena) {
 }
 
 void *svgdoc_arena_alloc(svgdoc_arena_t *arena, std::size_t size) {
+    const std::size_t asked = size;
     size = round_up(size ? size : 1);
     if (size > static_cast<std::size_t>(arena->end - arena->cursor)) {
         if (size > SIZE_MAX / 2) return nullptr;
@@ -60,9 +81,11 @@ void *svgdoc_arena_alloc(svgdoc_arena_t *arena, std::size_t size) {
         arena->blocks = b;
         arena->cursor = reinterpret_cast<char *>(b + 1);
         arena->end = arena->cursor + payload;
+        ARENA_POISON(arena->cursor, payload);
         if (arena->next_size < kLargestBlock) arena->next_size *= 2;
     }
     void *p = arena->cursor;
     arena->cursor += size;
+    ARENA_UNPOISON(p, asked);
     return p;
 }

@@ -53,7 +53,7 @@ const char *svgdoc_css_node_peek_attribute(css::XmlNode node, const char *name) 
     if (!n || !name || n->kind != SVGDOC_XML_ELEMENT || !n->attributes) return nullptr;
     for (int i = 0; i < n->attributes->count; ++i) {
         const svgdoc_xml_attr_t &a = n->attributes->items[i];
-        if (a.local && a.local[0] == name[0] && std::strcmp(a.local, name) == 0)
+        if (a.name && a.name->local[0] == name[0] && std::strcmp(a.name->local, name) == 0)
             return a.value ? a.value : "";
     }
     return nullptr;

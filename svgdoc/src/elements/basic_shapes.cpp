@@ -188,7 +188,7 @@ bool svgdoc_rect_is_renderable(const svgdoc_element_t *, const svgdoc_render_ops
 svgdoc_status_t svgdoc_shape_begin(svgdoc_element_t *element, const svgdoc_render_ops_t *ops,
                                    void *closure) {
     svgdoc_status_t s = svgdoc_ops_begin_element(ops, closure, element->id, element->class_name);
-    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_emit_transform(&element->transform, ops, closure);
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_emit_transform(element->transform, ops, closure);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_ops_begin_style(ops, closure);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_emit(element->node, ops, closure);
     return s;

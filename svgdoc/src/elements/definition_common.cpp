@@ -51,7 +51,7 @@ svgdoc_status_t svgdoc_definition_render_group(svgdoc_element_t *element,
     const double opacity = svgdoc_style_opacity(node->style);
     svgdoc_status_t s =
         svgdoc_ops_begin_group(ops, closure, opacity, element->id, element->class_name);
-    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_emit_transform(&element->transform, ops, closure);
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_emit_transform(element->transform, ops, closure);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_ops_begin_style(ops, closure);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_emit(node, ops, closure);
     if (s == SVGDOC_STATUS_SUCCESS)

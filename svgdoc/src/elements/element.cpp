@@ -24,11 +24,43 @@
 
 namespace {
 
-char *copy_text(const char *text) {
-    size_t n = std::strlen(text) + 1;
-    char *c = static_cast<char *>(std::malloc(n));
-    if (c) std::memcpy(c, text, n);
-    return c;
+// The document's storage of element records and transforms, made at its first use.
+svgdoc_arena_t *storage_of(svgdoc_t *document) {
+    if (document && !document->elements) document->elements = svgdoc_arena_new();
+    return document ? document->elements : nullptr;
+}
+
+bool is_identity(const svgdoc_matrix_t &m) {
+    return std::memcmp(&m, &svgdoc_matrix_identity, sizeof m) == 0;
+}
+
+// Gives the element a transform of its own holding m (the shared identity when m is it).
+svgdoc_status_t set_transform(svgdoc_element_t *element, const svgdoc_matrix_t &m) {
+    if (element->transform != &svgdoc_matrix_identity) {
+        // Its own record already: the element is the only one pointing there.
+        if (!is_identity(m)) {
+            *const_cast<svgdoc_matrix_t *>(element->transform) = m;
+            return SVGDOC_STATUS_SUCCESS;
+        }
+        if (element->owns_transform) std::free(const_cast<svgdoc_matrix_t *>(element->transform));
+        element->owns_transform = 0;
+        element->transform = &svgdoc_matrix_identity;
+    }
+    if (is_identity(m)) return SVGDOC_STATUS_SUCCESS;
+    svgdoc_arena_t *arena = storage_of(element->document);
+    void *record = arena ? svgdoc_arena_alloc(arena, sizeof m) : std::malloc(sizeof m);
+    if (!record) return SVGDOC_STATUS_NO_MEMORY;
+    auto *own = static_cast<svgdoc_matrix_t *>(record);
+    *own = m;
+    element->transform = own;
+    element->owns_transform = arena ? 0 : 1;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+void reset_transform(svgdoc_element_t *element) {
+    if (element->owns_transform) std::free(const_cast<svgdoc_matrix_t *>(element->transform));
+    element->owns_transform = 0;
+    element->transform = &svgdoc_matrix_identity;
 }
 
 bool is_definition(svgdoc_element_kind_t kind) {
@@ -97,13 +129,19 @@ svgdoc_status_t kind_copy(svgdoc_element_t *destination, const svgdoc_element_t 
     case SVGDOC_ELEMENT_SYMBOL:
         return svgdoc_symbol_copy(d, from);
     case SVGDOC_ELEMENT_PATH:
-        d->subkind = from->subkind;
         return svgdoc_path_copy(&d->path, &from->path);
+    // Only the kind's member: the record ends there.
     case SVGDOC_ELEMENT_CIRCLE:
+        d->shape.circle = from->shape.circle;
+        return SVGDOC_STATUS_SUCCESS;
     case SVGDOC_ELEMENT_ELLIPSE:
+        d->shape.ellipse = from->shape.ellipse;
+        return SVGDOC_STATUS_SUCCESS;
     case SVGDOC_ELEMENT_LINE:
+        d->shape.line = from->shape.line;
+        return SVGDOC_STATUS_SUCCESS;
     case SVGDOC_ELEMENT_RECT:
-        d->shape = from->shape;
+        d->shape.rect = from->shape.rect;
         return SVGDOC_STATUS_SUCCESS;
     case SVGDOC_ELEMENT_STOP:
         return svgdoc_stop_copy(d, from);
@@ -150,6 +188,19 @@ svgdoc_status_t kind_copy(svgdoc_element_t *destination, const svgdoc_element_t 
 
 void kind_deinit(svgdoc_element_t *element) {
     svgdoc_element_data_t *d = &element->data;
+    switch (element->kind) {
+    case SVGDOC_ELEMENT_PATH:
+        svgdoc_path_deinit(&d->path);
+        return;
+    case SVGDOC_ELEMENT_CIRCLE:
+    case SVGDOC_ELEMENT_ELLIPSE:
+    case SVGDOC_ELEMENT_LINE:
+    case SVGDOC_ELEMENT_RECT:
+    case SVGDOC_ELEMENT_IMAGE:
+        return; // nothing owned, and no general part to look at
+    default:
+        break;
+    }
     if (element->kind == SVGDOC_ELEMENT_MARKER) svgdoc_marker_deinit(d);
     if (element->kind == SVGDOC_ELEMENT_PATTERN) svgdoc_pattern_deinit(d);
     if (element->kind == SVGDOC_ELEMENT_CLIP_PATH) svgdoc_clip_path_deinit(d);
@@ -164,7 +215,6 @@ void kind_deinit(svgdoc_element_t *element) {
     }
     svgdoc_element_handle_free(d->handle);
     d->handle = nullptr;
-    if (element->kind == SVGDOC_ELEMENT_PATH) svgdoc_path_deinit(&d->path);
     if (d->gradient) svgdoc_gradient_deinit(d);
     if (d->stop) svgdoc_stop_deinit(d);
 }
@@ -276,15 +326,45 @@ svgdoc_element_list_t *svgdoc_element_children(svgdoc_element_t *element) {
     return &element->data.children;
 }
 
+std::size_t svgdoc_element_size(svgdoc_element_kind_t kind) {
+    constexpr std::size_t head = offsetof(svgdoc_element_t, data);
+    std::size_t size = sizeof(svgdoc_element_t);
+    switch (kind) {
+    case SVGDOC_ELEMENT_PATH:
+        size = head + sizeof(svgdoc_path_data_t);
+        break;
+    case SVGDOC_ELEMENT_CIRCLE:
+        size = head + sizeof(svgdoc_circle_data_t);
+        break;
+    case SVGDOC_ELEMENT_ELLIPSE:
+        size = head + sizeof(svgdoc_ellipse_data_t);
+        break;
+    case SVGDOC_ELEMENT_LINE:
+        size = head + sizeof(svgdoc_line_data_t);
+        break;
+    case SVGDOC_ELEMENT_RECT:
+        size = head + sizeof(svgdoc_rect_data_t);
+        break;
+    case SVGDOC_ELEMENT_IMAGE:
+        size = head + offsetof(svgdoc_element_data_t, image_index) + sizeof(int);
+        break;
+    default:
+        break;
+    }
+    // Whole records, so that the next one in the arena stays aligned.
+    constexpr std::size_t align = alignof(svgdoc_element_t);
+    return (size + align - 1) / align * align;
+}
+
 svgdoc_status_t svgdoc_element_init(svgdoc_element_t *element, svgdoc_element_kind_t kind,
                                     svgdoc_xml_node_t *node, svgdoc_element_t *parent,
                                     svgdoc_t *document) {
-    std::memset(element, 0, sizeof *element);
+    std::memset(static_cast<void *>(element), 0, svgdoc_element_size(kind));
     element->kind = kind;
     element->node = node;
     element->parent = parent;
     element->document = document;
-    svgdoc_matrix_init_identity(&element->transform);
+    element->transform = &svgdoc_matrix_identity;
     return kind_init(element);
 }
 
@@ -292,11 +372,9 @@ svgdoc_status_t svgdoc_element_create(svgdoc_element_t **element, svgdoc_element
                                       svgdoc_xml_node_t *node, svgdoc_element_t *parent,
                                       svgdoc_t *document) {
     // The document's elements live as long as it does: they come from its storage.
-    svgdoc_arena_t *arena = nullptr;
-    if (document && !(arena = document->elements) && (arena = svgdoc_arena_new()))
-        document->elements = arena;
-    void *record = arena ? svgdoc_arena_alloc(arena, sizeof(svgdoc_element_t))
-                         : std::malloc(sizeof(svgdoc_element_t));
+    svgdoc_arena_t *arena = storage_of(document);
+    const std::size_t size = svgdoc_element_size(kind);
+    void *record = arena ? svgdoc_arena_alloc(arena, size) : std::malloc(size);
     *element = static_cast<svgdoc_element_t *>(record);
     if (!*element) return SVGDOC_STATUS_NO_MEMORY;
     svgdoc_status_t s = svgdoc_element_init(*element, kind, node, parent, document);
@@ -310,20 +388,21 @@ svgdoc_status_t svgdoc_element_create(svgdoc_element_t **element, svgdoc_element
 
 svgdoc_status_t svgdoc_element_copy_into(svgdoc_element_t *destination,
                                          const svgdoc_element_t *source) {
-    std::memset(destination, 0, sizeof *destination);
+    std::memset(static_cast<void *>(destination), 0, svgdoc_element_size(source->kind));
     destination->parent = source->parent;
     destination->kind = source->kind;
     destination->document = source->document;
     destination->node = source->node;
-    destination->transform = source->transform;
-    if (source->id && !(destination->id = copy_text(source->id))) return SVGDOC_STATUS_NO_MEMORY;
-    if (source->class_name && !(destination->class_name = copy_text(source->class_name)))
+    destination->transform = &svgdoc_matrix_identity;
+    if (set_transform(destination, *source->transform) != SVGDOC_STATUS_SUCCESS)
         return SVGDOC_STATUS_NO_MEMORY;
+    destination->id = source->id; // the texts of the node both share
+    destination->class_name = source->class_name;
     return kind_copy(destination, source);
 }
 
 svgdoc_status_t svgdoc_element_clone(svgdoc_element_t **element, const svgdoc_element_t *source) {
-    *element = static_cast<svgdoc_element_t *>(std::malloc(sizeof(svgdoc_element_t)));
+    *element = static_cast<svgdoc_element_t *>(std::malloc(svgdoc_element_size(source->kind)));
     if (!*element) return SVGDOC_STATUS_NO_MEMORY;
     svgdoc_status_t s = svgdoc_element_copy_into(*element, source);
     if (s != SVGDOC_STATUS_SUCCESS) {
@@ -334,9 +413,7 @@ svgdoc_status_t svgdoc_element_clone(svgdoc_element_t **element, const svgdoc_el
 }
 
 svgdoc_status_t svgdoc_element_deinit(svgdoc_element_t *element) {
-    svgdoc_matrix_init_identity(&element->transform);
-    std::free(element->id);
-    std::free(element->class_name);
+    reset_transform(element);
     element->id = element->class_name = nullptr;
     kind_deinit(element);
     return SVGDOC_STATUS_SUCCESS;
@@ -375,25 +452,22 @@ svgdoc_status_t svgdoc_element_create_text_run(svgdoc_element_t **element,
 
 svgdoc_status_t svgdoc_element_apply_attributes(svgdoc_element_t *element) {
     svgdoc_xml_attr_list_t *attrs = element->node->attributes;
-    svgdoc_matrix_init_identity(&element->transform);
-    svgdoc_status_t s = svgdoc_transform_apply_attribute(element, &element->transform, attrs);
+    svgdoc_matrix_t transform;
+    svgdoc_matrix_init_identity(&transform);
+    svgdoc_status_t s = svgdoc_transform_apply_attribute(element, &transform, attrs);
+    if (s == SVGDOC_STATUS_SUCCESS) s = set_transform(element, transform);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
     const char *id = nullptr;
     if (svgdoc_attr_get_string(attrs, "id", &id, nullptr) != SVGDOC_STATUS_SUCCESS)
         svgdoc_attr_get_ns_string(attrs, SVGDOC_NS_XML, "id", &id, nullptr);
     const char *class_name = nullptr;
     svgdoc_attr_get_string(attrs, "class", &class_name, nullptr);
-    std::free(element->id);
-    std::free(element->class_name);
-    element->id = element->class_name = nullptr;
-    if (id && !(element->id = copy_text(id))) return SVGDOC_STATUS_NO_MEMORY;
-    if (class_name && !(element->class_name = copy_text(class_name)))
-        return SVGDOC_STATUS_NO_MEMORY;
+    // The attribute texts themselves: the node's list lives as long as the element.
+    element->id = const_cast<char *>(id);
+    element->class_name = const_cast<char *>(class_name);
     s = kind_apply(element);
     if (s == SVGDOC_STATUS_UNKNOWN_REFERENCE) {
         // A retry starts again from the same state.
-        std::free(element->id);
-        std::free(element->class_name);
         element->id = element->class_name = nullptr;
     }
     return s;
@@ -475,7 +549,7 @@ svgdoc_status_t svgdoc_element_render_drawing(
     svgdoc_element_t *element, const svgdoc_render_ops_t *ops, void *closure,
     svgdoc_status_t (*draw)(svgdoc_element_t *, const svgdoc_render_ops_t *, void *)) {
     svgdoc_status_t s = svgdoc_ops_begin_element(ops, closure, element->id, element->class_name);
-    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_emit_transform(&element->transform, ops, closure);
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_emit_transform(element->transform, ops, closure);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_ops_begin_style(ops, closure);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_emit(element->node, ops, closure);
     if (s == SVGDOC_STATUS_SUCCESS && draw) s = draw(element, ops, closure);

@@ -230,7 +230,7 @@ svgdoc_status_t svgdoc_marker_render(svgdoc_element_t *element, const svgdoc_ren
         s = svgdoc_ops_apply_view_box(ops, closure, &m->view_box, &m->marker_width,
                                       &m->marker_height);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_emit_viewport_clip(node->style, ops, closure);
-    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_emit_transform(&element->transform, ops, closure);
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_emit_transform(element->transform, ops, closure);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_ops_begin_style(ops, closure);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_emit(node, ops, closure);
     if (s == SVGDOC_STATUS_SUCCESS)

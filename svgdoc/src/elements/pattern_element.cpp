@@ -181,7 +181,7 @@ svgdoc_status_t svgdoc_pattern_render(svgdoc_element_t *element, const svgdoc_re
         s = svgdoc_ops_apply_view_box(ops, closure, &ref.view_box, &ref.width, &ref.height);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_emit_viewport_clip(node->style, ops, closure);
     // The pattern transform stays in the record for the engine.
-    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_emit_transform(&element->transform, ops, closure);
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_emit_transform(element->transform, ops, closure);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_ops_begin_style(ops, closure);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_emit(node, ops, closure);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_element_list_render(&d->children, ops, closure);

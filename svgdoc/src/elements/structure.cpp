@@ -65,7 +65,7 @@ svgdoc_status_t render_group_frame(svgdoc_element_t *element, const svgdoc_rende
     svgdoc_status_t s =
         svgdoc_ops_begin_group(ops, closure, opacity, element->id, element->class_name);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
-    svgdoc_matrix_t matrix = element->transform;
+    svgdoc_matrix_t matrix = *element->transform;
     if (before_transform) {
         s = before_transform(element, ops, closure, &matrix);
         if (s != SVGDOC_STATUS_SUCCESS) return s;

@@ -154,7 +154,7 @@ bool svgdoc_text_starts_chunk(const svgdoc_text_data_t *text, int index) {
 
 svgdoc_status_t svgdoc_text_emit_chunk_state(svgdoc_element_t *chunk,
                                              const svgdoc_render_ops_t *ops, void *closure) {
-    svgdoc_status_t s = svgdoc_emit_transform(&chunk->transform, ops, closure);
+    svgdoc_status_t s = svgdoc_emit_transform(chunk->transform, ops, closure);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_ops_begin_style(ops, closure);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_emit(chunk->node, ops, closure);
     return s;
@@ -240,7 +240,7 @@ svgdoc_status_t svgdoc_text_render(svgdoc_element_t *text, const svgdoc_render_o
                                    void *closure) {
     double opacity = svgdoc_style_opacity(text->node->style);
     svgdoc_status_t s = svgdoc_ops_begin_group(ops, closure, opacity, text->id, text->class_name);
-    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_emit_transform(&text->transform, ops, closure);
+    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_emit_transform(text->transform, ops, closure);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_ops_begin_style(ops, closure);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_emit(text->node, ops, closure);
     // Children that are not runs (an a or a shape written inside the text) are no chunks

@@ -324,8 +324,8 @@ svgdoc_status_t svgdoc_style_compute(svgdoc_xml_node_t *node, svgdoc_t *document
     if (svgdoc_xml_attr_list_t *list = node->attributes) {
         for (int i = 0; i < list->count; ++i) {
             svgdoc_xml_attr_t *a = &list->items[i];
-            if (a->ns != SVGDOC_NS_SVG || !a->local) continue;
-            int row = property_row(a->local);
+            if (!a->name || a->name->ns != SVGDOC_NS_SVG) continue;
+            int row = property_row(a->name->local);
             if (row < 0 || (rows >> row & 1) != 0) continue;
             present[row] = a;
             rows |= uint64_t{1} << row;

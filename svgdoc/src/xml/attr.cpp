@@ -12,8 +12,9 @@ svgdoc_status_t svgdoc_attr_find_ns(svgdoc_xml_attr_list_t *list, int ns, const 
             svgdoc_xml_attr_t *a = &list->items[i];
             // The first letter settles most misses without a call; every element's style
             // looks up each property this way.
-            if (a->ns == ns && a->local && a->local[0] == local[0] &&
-                std::strcmp(a->local, local) == 0) {
+            const svgdoc_xml_qname_t *name = a->name;
+            if (name && name->local[0] == local[0] && name->ns == ns &&
+                std::strcmp(name->local, local) == 0) {
                 *attr = a;
                 return SVGDOC_STATUS_SUCCESS;
             }

@@ -35,9 +35,12 @@ svgdoc_status_t append_new(svgdoc_parser_t *p, svgdoc_xml_node_t *node, svgdoc_e
 svgdoc_status_t with_subkind(svgdoc_status_t s, svgdoc_element_t **element, int subkind) {
     if (s != SVGDOC_STATUS_SUCCESS) return s;
     svgdoc_element_t *e = *element;
-    e->data.subkind = subkind;
-    if (e->kind == SVGDOC_ELEMENT_PATH)
+    // A path's record holds its path data only: the kind lives there.
+    if (e->kind == SVGDOC_ELEMENT_PATH) {
         e->data.path.kind = static_cast<svgdoc_path_kind_t>(subkind);
+        return s;
+    }
+    e->data.subkind = subkind;
     if (e->kind == SVGDOC_ELEMENT_GRADIENT)
         return svgdoc_gradient_set_kind(&e->data, static_cast<svgdoc_gradient_kind_t>(subkind));
     return s;

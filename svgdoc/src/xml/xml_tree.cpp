@@ -35,8 +35,9 @@ void free_one(svgdoc_xml_node_t *node) {
     if (node->owns_name) svgdoc_xml_qname_free(node->name);
     if (node->owns_attributes) svgdoc_xml_attr_list_free(node->attributes);
     if (node->owns_base_uri) svgdoc_uri_free(node->base_uri);
-    if (!node->shared) {
+    if (!node->shared && node->kind == SVGDOC_XML_TEXT) {
         std::free(node->text);
+    } else if (!node->shared) {
         svgdoc_css_declarations_free(node->css_props, node->css_prop_count);
         svgdoc_css_declarations_free(node->style_decls, node->style_decl_count);
     }
@@ -52,9 +53,10 @@ svgdoc_status_t unpack(svgdoc_xml_attr_list_t *list) {
     if (!items) return SVGDOC_STATUS_NO_MEMORY;
     for (int i = 0; i < list->count; ++i) {
         const svgdoc_xml_attr_t &a = list->items[i];
-        if (svgdoc_xml_attr_init(&items[i], a.ns, a.local, a.value) != SVGDOC_STATUS_SUCCESS) {
+        if (svgdoc_xml_attr_init(&items[i], a.name->ns, a.name->local, a.value) !=
+            SVGDOC_STATUS_SUCCESS) {
             for (int j = 0; j <= i; ++j) {
-                std::free(items[j].local);
+                svgdoc_xml_qname_free(items[j].name);
                 std::free(items[j].value);
             }
             std::free(items);
@@ -196,10 +198,155 @@ struct shared_names_t {
 };
 constinit shared_names_t shared_names;
 
-bool is_shared(const svgdoc_xml_qname_t *name) {
-    const svgdoc_xml_qname_t *first = shared_names.names;
+// The attribute names of the SVG elements and their properties, and the xlink and xml
+// ones, shared by the parser's attribute lists instead of a copy per attribute.
+constexpr const char *shared_attr_locals[] = {
+    "id",
+    "class",
+    "style",
+    "transform",
+    "d",
+    "points",
+    "x",
+    "y",
+    "width",
+    "height",
+    "cx",
+    "cy",
+    "r",
+    "rx",
+    "ry",
+    "x1",
+    "y1",
+    "x2",
+    "y2",
+    "dx",
+    "dy",
+    "fx",
+    "fy",
+    "fill",
+    "fill-opacity",
+    "fill-rule",
+    "stroke",
+    "stroke-width",
+    "stroke-opacity",
+    "stroke-linecap",
+    "stroke-linejoin",
+    "stroke-miterlimit",
+    "stroke-dasharray",
+    "stroke-dashoffset",
+    "opacity",
+    "offset",
+    "stop-color",
+    "stop-opacity",
+    "viewBox",
+    "preserveAspectRatio",
+    "gradientUnits",
+    "gradientTransform",
+    "spreadMethod",
+    "patternUnits",
+    "patternContentUnits",
+    "patternTransform",
+    "clipPathUnits",
+    "clip-path",
+    "clip-rule",
+    "mask",
+    "maskUnits",
+    "maskContentUnits",
+    "marker-start",
+    "marker-mid",
+    "marker-end",
+    "markerWidth",
+    "markerHeight",
+    "markerUnits",
+    "refX",
+    "refY",
+    "orient",
+    "display",
+    "visibility",
+    "color",
+    "font-family",
+    "font-size",
+    "font-weight",
+    "font-style",
+    "text-anchor",
+    "version",
+    "href",
+};
+constexpr int shared_attr_svg_count = sizeof shared_attr_locals / sizeof shared_attr_locals[0];
+constexpr int shared_attr_count = shared_attr_svg_count + 5;
+constexpr int shared_attr_slots = 256; // a power of two, well above the count
+
+constexpr std::size_t name_length(const char *text) {
+    std::size_t n = 0;
+    while (text[n])
+        ++n;
+    return n;
+}
+
+constexpr unsigned attr_slot(int ns, const char *local, std::size_t length) {
+    const auto first = static_cast<unsigned char>(local[0]);
+    const auto last = static_cast<unsigned char>(length ? local[length - 1] : 0);
+    const auto middle = static_cast<unsigned char>(local[length / 2]);
+    return (static_cast<unsigned>(length) * 31u + first * 7u + middle * 3u + last +
+            static_cast<unsigned>(ns) * 101u) &
+           (shared_attr_slots - 1);
+}
+
+struct shared_attr_names_t {
+    char locals[shared_attr_count][24];
+    svgdoc_xml_qname_t names[shared_attr_count];
+    std::size_t lengths[shared_attr_count];
+    signed char slots[shared_attr_slots]; // index into names, or -1
+    constexpr shared_attr_names_t() : locals{}, names{}, lengths{}, slots{} {
+        for (signed char &slot : slots)
+            slot = -1;
+        const char *extra_locals[] = {"href", "space", "base", "lang", "id"};
+        const int extra_ns[] = {SVGDOC_NS_XLINK, SVGDOC_NS_XML, SVGDOC_NS_XML, SVGDOC_NS_XML,
+                                SVGDOC_NS_XML};
+        for (int i = 0; i < shared_attr_count; ++i) {
+            const bool svg = i < shared_attr_svg_count;
+            const char *from =
+                svg ? shared_attr_locals[i] : extra_locals[i - shared_attr_svg_count];
+            const int ns = svg ? SVGDOC_NS_SVG : extra_ns[i - shared_attr_svg_count];
+            std::size_t n = name_length(from);
+            for (std::size_t k = 0; k <= n; ++k)
+                locals[i][k] = from[k];
+            names[i] = svgdoc_xml_qname_t{ns, locals[i]};
+            lengths[i] = n;
+            unsigned slot = attr_slot(ns, from, n);
+            while (slots[slot] >= 0)
+                slot = (slot + 1) & (shared_attr_slots - 1);
+            slots[slot] = static_cast<signed char>(i);
+        }
+    }
+};
+constinit shared_attr_names_t shared_attr_names;
+static_assert(shared_attr_count < 128 && shared_attr_count * 2 < shared_attr_slots);
+
+svgdoc_xml_qname_t *attr_name_shared(int ns, const char *local, std::size_t length) {
+    for (unsigned slot = attr_slot(ns, local, length);;
+         slot = (slot + 1) & (shared_attr_slots - 1)) {
+        const int index = shared_attr_names.slots[slot];
+        if (index < 0) return nullptr;
+        svgdoc_xml_qname_t *name = &shared_attr_names.names[index];
+        if (shared_attr_names.lengths[index] != length || name->ns != ns) continue;
+        // Short names: a loop beats the call.
+        std::size_t k = 0;
+        while (k < length && name->local[k] == local[k])
+            ++k;
+        if (k == length) return name;
+    }
+}
+
+bool in_table(const svgdoc_xml_qname_t *name, const svgdoc_xml_qname_t *first, int count) {
     return !std::less<const svgdoc_xml_qname_t *>{}(name, first) &&
-           std::less<const svgdoc_xml_qname_t *>{}(name, first + shared_count);
+           std::less<const svgdoc_xml_qname_t *>{}(name, first + count);
+}
+
+bool is_shared(const svgdoc_xml_qname_t *name) {
+    return in_table(name, shared_names.names, shared_count) ||
+           in_table(name, shared_attr_names.names, shared_attr_count);
 }
 
 } // namespace
@@ -263,17 +410,17 @@ svgdoc_status_t svgdoc_xml_attr_list_new(svgdoc_xml_attr_list_t **list, int coun
 
 svgdoc_status_t svgdoc_xml_attr_init(svgdoc_xml_attr_t *attr, int ns, const char *local,
                                      const char *value) {
-    char *l = copy_text(local ? local : "");
+    svgdoc_xml_qname_t *name = nullptr;
+    svgdoc_xml_qname_new(&name, ns, local);
     char *v = value ? copy_text(value) : nullptr;
-    if (!l || (value && !v)) {
-        std::free(l);
+    if (!name || (value && !v)) {
+        svgdoc_xml_qname_free(name);
         std::free(v);
         return SVGDOC_STATUS_NO_MEMORY;
     }
-    std::free(attr->local);
+    svgdoc_xml_qname_free(attr->name);
     std::free(attr->value);
-    attr->ns = ns;
-    attr->local = l;
+    attr->name = name;
     attr->value = v;
     return SVGDOC_STATUS_SUCCESS;
 }
@@ -282,7 +429,7 @@ void svgdoc_xml_attr_list_free(svgdoc_xml_attr_list_t *list) {
     if (!list) return;
     if (!list->packed) {
         for (int i = 0; i < list->count; ++i) {
-            std::free(list->items[i].local);
+            svgdoc_xml_qname_free(list->items[i].name);
             std::free(list->items[i].value);
         }
         std::free(list->items);
@@ -303,24 +450,53 @@ svgdoc_status_t new_packed(svgdoc_xml_tree_t *tree, svgdoc_xml_attr_list_t **lis
     *list = nullptr;
     if (count < 0) return SVGDOC_STATUS_INVALID_CALL;
     static_assert(sizeof(svgdoc_xml_attr_list_t) % alignof(svgdoc_xml_attr_t) == 0);
-    size_t items_size = sizeof(svgdoc_xml_attr_t) * static_cast<size_t>(count ? count : 1);
-    size_t size = sizeof(svgdoc_xml_attr_list_t) + items_size;
-    for (int i = 0; i < count; ++i) {
-        size += std::strlen(locals[i] ? locals[i] : "") + 1;
-        if (values[i]) size += std::strlen(values[i]) + 1;
+    static_assert(sizeof(svgdoc_xml_attr_t) % alignof(svgdoc_xml_qname_t) == 0);
+    // What each attribute needs, measured once: the usual names are shared, any other gets a
+    // record in the list's allocation.
+    struct plan_t {
+        svgdoc_xml_qname_t *shared;
+        size_t local_size; // with the terminator; 0 when shared
+        size_t value_size; // with the terminator; 0 for no value
+    };
+    constexpr int kOnStack = 16; // the parser's lists, and most others
+    plan_t on_stack[kOnStack];
+    plan_t *plans = on_stack;
+    if (count > kOnStack) {
+        plans = static_cast<plan_t *>(std::malloc(sizeof(plan_t) * static_cast<size_t>(count)));
+        if (!plans) return SVGDOC_STATUS_NO_MEMORY;
     }
+    size_t own_names = 0;
+    size_t texts_size = 0;
+    for (int i = 0; i < count; ++i) {
+        const char *local = locals[i] ? locals[i] : "";
+        plan_t &plan = plans[i];
+        const size_t length = std::strlen(local);
+        plan.shared = attr_name_shared(ns[i], local, length);
+        plan.local_size = plan.shared ? 0 : length + 1;
+        plan.value_size = values[i] ? std::strlen(values[i]) + 1 : 0;
+        if (!plan.shared) ++own_names;
+        texts_size += plan.local_size + plan.value_size;
+    }
+    size_t items_size = sizeof(svgdoc_xml_attr_t) * static_cast<size_t>(count ? count : 1);
+    size_t names_size = sizeof(svgdoc_xml_qname_t) * own_names;
+    size_t size = sizeof(svgdoc_xml_attr_list_t) + items_size + names_size + texts_size;
     svgdoc_arena_t *arena = tree ? arena_of(tree) : nullptr;
-    if (tree && !arena) return SVGDOC_STATUS_NO_MEMORY;
-    char *block = static_cast<char *>(arena ? svgdoc_arena_alloc(arena, size) : std::malloc(size));
-    if (!block) return SVGDOC_STATUS_NO_MEMORY;
+    char *block = nullptr;
+    if (!tree || arena)
+        block = static_cast<char *>(arena ? svgdoc_arena_alloc(arena, size) : std::malloc(size));
+    if (!block) {
+        if (plans != on_stack) std::free(plans);
+        return SVGDOC_STATUS_NO_MEMORY;
+    }
     auto *l = reinterpret_cast<svgdoc_xml_attr_list_t *>(block);
     l->items = reinterpret_cast<svgdoc_xml_attr_t *>(block + sizeof(svgdoc_xml_attr_list_t));
     l->count = count;
     l->packed = 1;
     l->in_arena = arena ? 1 : 0;
-    char *text = block + sizeof(svgdoc_xml_attr_list_t) + items_size;
-    auto copy = [&text](const char *from) {
-        size_t n = std::strlen(from) + 1;
+    auto *name =
+        reinterpret_cast<svgdoc_xml_qname_t *>(block + sizeof(svgdoc_xml_attr_list_t) + items_size);
+    char *text = block + sizeof(svgdoc_xml_attr_list_t) + items_size + names_size;
+    auto copy = [&text](const char *from, size_t n) {
         std::memcpy(text, from, n);
         char *start = text;
         text += n;
@@ -328,10 +504,17 @@ svgdoc_status_t new_packed(svgdoc_xml_tree_t *tree, svgdoc_xml_attr_list_t **lis
     };
     for (int i = 0; i < count; ++i) {
         svgdoc_xml_attr_t *a = &l->items[i];
-        a->ns = ns[i];
-        a->local = copy(locals[i] ? locals[i] : "");
-        a->value = values[i] ? copy(values[i]) : nullptr;
+        const plan_t &plan = plans[i];
+        if (plan.shared) {
+            a->name = plan.shared;
+        } else {
+            name->ns = ns[i];
+            name->local = copy(locals[i] ? locals[i] : "", plan.local_size);
+            a->name = name++;
+        }
+        a->value = values[i] ? copy(values[i], plan.value_size) : nullptr;
     }
+    if (plans != on_stack) std::free(plans);
     *list = l;
     return SVGDOC_STATUS_SUCCESS;
 }
@@ -425,7 +608,6 @@ svgdoc_status_t svgdoc_xml_tree_push_node(svgdoc_xml_tree_t *tree, svgdoc_xml_no
         node->document_uri = tree->document_uri;
     }
     node->owns_base_uri = 0;
-    node->tree = tree;
     tree->current = node;
     return SVGDOC_STATUS_SUCCESS;
 }
@@ -567,7 +749,8 @@ svgdoc_status_t svgdoc_xml_node_set_attribute(svgdoc_xml_node_t *node, int ns, c
         if (svgdoc_xml_attr_list_new(&copy, src->count) != SVGDOC_STATUS_SUCCESS)
             return SVGDOC_STATUS_NO_MEMORY;
         for (int i = 0; i < src->count; ++i) {
-            if (svgdoc_xml_attr_init(&copy->items[i], src->items[i].ns, src->items[i].local,
+            if (svgdoc_xml_attr_init(&copy->items[i], src->items[i].name->ns,
+                                     src->items[i].name->local,
                                      src->items[i].value) != SVGDOC_STATUS_SUCCESS) {
                 svgdoc_xml_attr_list_free(copy);
                 return SVGDOC_STATUS_NO_MEMORY;
@@ -584,7 +767,7 @@ svgdoc_status_t svgdoc_xml_node_set_attribute(svgdoc_xml_node_t *node, int ns, c
     if (list) {
         for (int i = 0; i < list->count; ++i) {
             svgdoc_xml_attr_t *a = &list->items[i];
-            if (a->ns != ns || std::strcmp(a->local, local) != 0) continue;
+            if (a->name->ns != ns || std::strcmp(a->name->local, local) != 0) continue;
             if (value) {
                 char *v = copy_text(value);
                 if (!v) return SVGDOC_STATUS_NO_MEMORY;
@@ -592,7 +775,7 @@ svgdoc_status_t svgdoc_xml_node_set_attribute(svgdoc_xml_node_t *node, int ns, c
                 a->value = v;
                 return SVGDOC_STATUS_SUCCESS;
             }
-            std::free(a->local);
+            svgdoc_xml_qname_free(a->name);
             std::free(a->value);
             list->items[i] = list->items[list->count - 1];
             --list->count;
@@ -678,7 +861,7 @@ const char *svgdoc_xml_node_local_name(const svgdoc_xml_node_t *node) {
 const char *svgdoc_xml_node_attribute(const svgdoc_xml_node_t *node, const char *local) {
     if (!node || !node->attributes || !local) return nullptr;
     for (int i = 0; i < node->attributes->count; ++i)
-        if (std::strcmp(node->attributes->items[i].local, local) == 0)
+        if (std::strcmp(node->attributes->items[i].name->local, local) == 0)
             return node->attributes->items[i].value;
     return nullptr;
 }
@@ -686,7 +869,8 @@ const char *svgdoc_xml_node_attribute(const svgdoc_xml_node_t *node, const char 
 svgdoc_status_t svgdoc_xml_node_text(const svgdoc_xml_node_t *node, char **buffer, int *length) {
     *buffer = nullptr;
     *length = 0;
-    if (!node->text || node->text_size <= 0) return SVGDOC_STATUS_SUCCESS;
+    if (node->kind != SVGDOC_XML_TEXT || !node->text || node->text_size <= 0)
+        return SVGDOC_STATUS_SUCCESS;
     const auto *bytes = reinterpret_cast<const unsigned char *>(node->text);
     size_t size = static_cast<size_t>(node->text_size);
     char *out = static_cast<char *>(std::malloc(size));
