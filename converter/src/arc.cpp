@@ -4,7 +4,9 @@
 
 #include "swf/shape.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace {
@@ -31,6 +33,61 @@ int drawable(int result, svgdoc_arc_center_t *c) {
     }
     return result;
 }
+
+// An arc's segments on the unit circle, from its start and sweep angles (degrees): per
+// segment the control point over the radii, then the end's cosine and sine.
+struct unit_steps {
+    std::uint64_t start_bits, sweep_bits;
+    int count; // 0: an empty slot
+    double at[8][4];
+};
+
+void make_steps(double start_angle, double sweep_angle, unit_steps *steps) {
+    const double start = start_angle * pi / 180, extent = sweep_angle * pi / 180;
+    const int n = pel_arc_segment_count(extent);
+    // The control point, where the end tangents meet: on the unit circle it is
+    // (cos t0 + cos t1, sin t0 + sin t1) / (1 + cos(t1 - t0)).
+    const double q = 1 / (1 + std::cos(extent / n));
+    double c0 = std::cos(start), s0 = std::sin(start);
+    for (int i = 0; i < n; ++i) {
+        const double t1 = start + (i + 1) * extent / n;
+        const double c1 = std::cos(t1), s1 = std::sin(t1);
+        double *step = steps->at[i];
+        step[0] = (c0 + c1) * q;
+        step[1] = (s0 + s1) * q;
+        step[2] = c1;
+        step[3] = s1;
+        c0 = c1;
+        s0 = s1;
+    }
+    steps->count = n;
+}
+
+// The steps of the angles met last. Documents repeat their arcs' angles (rounded corners,
+// copies of one outline at other places), and the sines and cosines are most of an arc's
+// cost; a slot holds what make_steps gives for exactly those angle bits, so a hit changes
+// no result.
+class steps_cache {
+  public:
+    const unit_steps &get(double start_angle, double sweep_angle) {
+        const std::uint64_t a = std::bit_cast<std::uint64_t>(start_angle);
+        const std::uint64_t b = std::bit_cast<std::uint64_t>(sweep_angle);
+        const std::uint64_t h = (a * 0x9e3779b97f4a7c15ULL) ^ (b * 0xc2b2ae3d27d4eb4fULL);
+        unit_steps &slot = slots_[h >> (64 - slot_bits)];
+        if (slot.count == 0 || slot.start_bits != a || slot.sweep_bits != b) {
+            make_steps(start_angle, sweep_angle, &slot);
+            slot.start_bits = a;
+            slot.sweep_bits = b;
+        }
+        return slot;
+    }
+
+  private:
+    static constexpr int slot_bits = 5;
+    unit_steps slots_[1 << slot_bits] = {};
+};
+
+thread_local steps_cache steps_seen;
 
 void add_finite(pel_bbox_t *box, double x, double y) {
     if (std::isfinite(x) && std::isfinite(y)) pel_bbox_add_point(box, x, y);
@@ -90,25 +147,18 @@ void pel_arc_convert_center_rotated(int result, const svgdoc_arc_center_t *cente
     curve->x = x;
     curve->y = y;
     if (curve->result != SVGDOC_ARC_CONVERTED) return;
-    const double start = c.start_angle * pi / 180, extent = c.sweep_angle * pi / 180;
-    const int n = pel_arc_segment_count(extent);
+    const unit_steps &steps = steps_seen.get(c.start_angle, c.sweep_angle);
+    const int n = steps.count;
     // The ends as pel_arc_segment finds them, with the rotation's cosine and sine taken once.
-    // The control point, where the end tangents meet, follows from the two ends: on the unit
-    // circle it is (cos t0 + cos t1, sin t0 + sin t1) / (1 + cos(t1 - t0)).
-    const double q = 1 / (1 + std::cos(extent / n));
-    double c0 = std::cos(start), s0 = std::sin(start);
     for (int i = 0; i < n; ++i) {
-        const double t1 = start + (i + 1) * extent / n;
-        const double c1 = std::cos(t1), s1 = std::sin(t1);
+        const double *step = steps.at[i];
         double *seg = curve->seg[i];
-        const double u = (c0 + c1) * q * c.rx, v = (s0 + s1) * q * c.ry;
+        const double u = step[0] * c.rx, v = step[1] * c.ry;
         seg[0] = c.cx + u * rc - v * rs;
         seg[1] = c.cy + u * rs + v * rc;
-        const double eu = c.rx * c1, ev = c.ry * s1;
+        const double eu = c.rx * step[2], ev = c.ry * step[3];
         seg[2] = c.cx + eu * rc - ev * rs;
         seg[3] = c.cy + eu * rs + ev * rc;
-        c0 = c1;
-        s0 = s1;
     }
     // The last segment lands exactly on the arc's end point.
     curve->seg[n - 1][2] = x;
