@@ -126,7 +126,8 @@ double pel_path_extent_factor_centers(const pel_movie_t *movie, const svgdoc_pat
                 l.count(2 * c.rx);
                 l.count(2 * c.ry);
             }
-            if (centers) centers->add({result, c, cos_rotation, sin_rotation});
+            if (pel_path_arc_centers_t::entry *e = centers ? centers->next() : nullptr)
+                *e = {result, c, cos_rotation, sin_rotation};
             l.count(2 * op->arc.rx);
             l.count(2 * op->arc.ry);
             l.count(op->arc.x - px);

@@ -67,18 +67,18 @@ struct pel_path_arc_centers_t {
     std::vector<entry> more;
     bool stopped = false; // out of memory: later arcs are not kept
 
-    void add(const entry &e) noexcept {
-        if (stopped) return;
-        if (count < capacity) {
-            at[count++] = e;
-            return;
-        }
+    // The slot for the next arc, or null when it cannot be kept.
+    entry *next() noexcept {
+        if (count < capacity) return &at[count++];
+        if (stopped) return nullptr;
         try {
-            more.push_back(e);
-            ++count;
+            more.emplace_back();
         } catch (const std::bad_alloc &) {
             stopped = true;
+            return nullptr;
         }
+        ++count;
+        return &more.back();
     }
     const entry &operator[](int i) const { return i < capacity ? at[i] : more[i - capacity]; }
 };
