@@ -66,25 +66,37 @@ void make_steps(double start_angle, double sweep_angle, unit_steps *steps) {
 // The steps of the angles met last. Documents repeat their arcs' angles (rounded corners,
 // copies of one outline at other places), and the sines and cosines are most of an arc's
 // cost; a slot holds what make_steps gives for exactly those angle bits, so a hit changes
-// no result.
+// no result. Two slots per set, the older one giving way, so that a path's own arcs seldom
+// push each other out.
 class steps_cache {
   public:
     const unit_steps &get(double start_angle, double sweep_angle) {
         const std::uint64_t a = std::bit_cast<std::uint64_t>(start_angle);
         const std::uint64_t b = std::bit_cast<std::uint64_t>(sweep_angle);
         const std::uint64_t h = (a * 0x9e3779b97f4a7c15ULL) ^ (b * 0xc2b2ae3d27d4eb4fULL);
-        unit_steps &slot = slots_[h >> (64 - slot_bits)];
-        if (slot.count == 0 || slot.start_bits != a || slot.sweep_bits != b) {
-            make_steps(start_angle, sweep_angle, &slot);
-            slot.start_bits = a;
-            slot.sweep_bits = b;
+        set &s = sets_[h >> (64 - set_bits)];
+        for (int way = 0; way < 2; ++way) {
+            unit_steps &slot = s.ways[way];
+            if (slot.count != 0 && slot.start_bits == a && slot.sweep_bits == b) {
+                s.older = 1 - way;
+                return slot;
+            }
         }
+        unit_steps &slot = s.ways[s.older];
+        s.older = 1 - s.older;
+        make_steps(start_angle, sweep_angle, &slot);
+        slot.start_bits = a;
+        slot.sweep_bits = b;
         return slot;
     }
 
   private:
-    static constexpr int slot_bits = 5;
-    unit_steps slots_[1 << slot_bits] = {};
+    struct set {
+        unit_steps ways[2];
+        int older;
+    };
+    static constexpr int set_bits = 5;
+    set sets_[1 << set_bits] = {};
 };
 
 thread_local steps_cache steps_seen;
