@@ -101,7 +101,9 @@ class steps_cache {
 
 thread_local steps_cache steps_seen;
 
-void add_finite(pel_bbox_t *box, double x, double y) {
+// Inline: every arc point passes here, and the link-time optimiser merged it with a copy
+// elsewhere and called that.
+[[gnu::always_inline]] inline void add_finite(pel_bbox_t *box, double x, double y) {
     if (std::isfinite(x) && std::isfinite(y)) pel_bbox_add_point(box, x, y);
 }
 
