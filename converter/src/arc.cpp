@@ -213,17 +213,42 @@ void pel_arc_bounds(double x0, double y0, double rx, double ry, double rotation,
     pel_arc_curve_bounds(&curve, box);
 }
 
+namespace {
+
+// The eight steps of a whole ellipse on the unit circle, the same for every ellipse: per
+// step the cosine and sine of its middle, then of its end; taken once.
+struct ellipse_steps {
+    double half_cos; // of half a step
+    double at[8][4];
+};
+
+const ellipse_steps &unit_ellipse() {
+    static const ellipse_steps steps = [] {
+        ellipse_steps s{};
+        const double step = quarter_pi;
+        s.half_cos = std::cos(step / 2);
+        double a = 0;
+        for (auto &at : s.at) {
+            a += step;
+            at[0] = std::cos(a - step / 2);
+            at[1] = std::sin(a - step / 2);
+            at[2] = std::cos(a);
+            at[3] = std::sin(a);
+        }
+        return s;
+    }();
+    return steps;
+}
+
+} // namespace
+
 void pel_arc_draw_ellipse(swf::Shape *shape, double cx, double cy, double rx, double ry) {
-    const double step = quarter_pi;
-    const double crx = rx / std::cos(step / 2), cry = ry / std::cos(step / 2);
+    const ellipse_steps &u = unit_ellipse();
+    const double crx = rx / u.half_cos, cry = ry / u.half_cos;
     // Relative move: the pen of a fresh shape is at the origin.
     shape->move_pen(cx + rx, cy);
-    double a = 0;
-    for (int i = 0; i < 8; ++i) {
-        a += step;
-        shape->draw_curve_to(cx + std::cos(a - step / 2) * crx, cy + std::sin(a - step / 2) * cry,
-                             cx + rx * std::cos(a), cy + ry * std::sin(a));
-    }
+    for (const auto &at : u.at)
+        shape->draw_curve_to(cx + at[0] * crx, cy + at[1] * cry, cx + rx * at[2], cy + ry * at[3]);
 }
 
 void pel_arc_draw_circle(swf::Shape *shape, double cx, double cy, double r) {
