@@ -103,6 +103,6 @@ svgdoc_status_t pel_shape_new(pel_engine_t *engine, swf::Shape **shape);
 svgdoc_status_t pel_shape_place(pel_engine_t *engine, pel_gstate_t *state, swf::Shape *shape,
                                 const pel_bbox_t *box);
 // Adds a point to a shape box unless it is not finite (the writer leaves such points out).
-inline void pel_shape_box_add(pel_bbox_t *box, double x, double y) {
+[[gnu::always_inline]] inline void pel_shape_box_add(pel_bbox_t *box, double x, double y) {
     if (std::isfinite(x) && std::isfinite(y)) pel_bbox_add_point(box, x, y);
 }
