@@ -1,7 +1,8 @@
 // Cost of path data on its own: "d" texts of the benchmark documents' mix (cubics, smooth
 // cubics, arcs, a quadratic and lines) parsed into settled operation lists, checked as an
 // element's build checks its kept text, parsed again as each draw does, and the arcs of
-// such paths turned into the quadratic curves the movie draws. Items are paths; the bytes
+// such paths turned into the quadratic curves the movie draws (their angles repeating, as
+// copies of one outline's do, or each arc's its own). Items are paths; the bytes
 // counter is the settled lists' storage per path.
 
 #include <benchmark/benchmark.h>
@@ -105,10 +106,27 @@ void BM_ArcCurves(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+// The same, with every arc's angles its own: what an arc costs when no earlier one shares them.
+void BM_ArcCurvesOfDistinctAngles(benchmark::State &state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i) {
+            const double x = (i * 37) % 1000, y = (i * 53) % 800, d = i * 1e-4;
+            pel_arc_curve_t small, large;
+            pel_arc_convert(x + 80, y, 15, 10, 30, 0, 1, x + 100 + d, y + 20, &small);
+            pel_arc_convert(x + 10, y + 60, 25, 25, 0, 1, 0, x + 5 + d, y + 40, &large);
+            benchmark::DoNotOptimize(small.seg[0][0]);
+            benchmark::DoNotOptimize(large.seg[0][0]);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 } // namespace
 
 BENCHMARK(BM_ParsePathData)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckPathData)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPathData)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArcCurves)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArcCurvesOfDistinctAngles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -4,7 +4,9 @@
 
 #include "swf/shape.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace {
@@ -32,7 +34,76 @@ int drawable(int result, svgdoc_arc_center_t *c) {
     return result;
 }
 
-void add_finite(pel_bbox_t *box, double x, double y) {
+// An arc's segments on the unit circle, from its start and sweep angles (degrees): per
+// segment the control point over the radii, then the end's cosine and sine.
+struct unit_steps {
+    std::uint64_t start_bits, sweep_bits;
+    int count; // 0: an empty slot
+    double at[8][4];
+};
+
+void make_steps(double start_angle, double sweep_angle, unit_steps *steps) {
+    const double start = start_angle * pi / 180, extent = sweep_angle * pi / 180;
+    const int n = pel_arc_segment_count(extent);
+    // The control point, where the end tangents meet: on the unit circle it is
+    // (cos t0 + cos t1, sin t0 + sin t1) / (1 + cos(t1 - t0)).
+    const double q = 1 / (1 + std::cos(extent / n));
+    double c0 = std::cos(start), s0 = std::sin(start);
+    for (int i = 0; i < n; ++i) {
+        const double t1 = start + (i + 1) * extent / n;
+        const double c1 = std::cos(t1), s1 = std::sin(t1);
+        double *step = steps->at[i];
+        step[0] = (c0 + c1) * q;
+        step[1] = (s0 + s1) * q;
+        step[2] = c1;
+        step[3] = s1;
+        c0 = c1;
+        s0 = s1;
+    }
+    steps->count = n;
+}
+
+// The steps of the angles met last. Documents repeat their arcs' angles (rounded corners,
+// copies of one outline at other places), and the sines and cosines are most of an arc's
+// cost; a slot holds what make_steps gives for exactly those angle bits, so a hit changes
+// no result. Two slots per set, the older one giving way, so that a path's own arcs seldom
+// push each other out.
+class steps_cache {
+  public:
+    const unit_steps &get(double start_angle, double sweep_angle) {
+        const std::uint64_t a = std::bit_cast<std::uint64_t>(start_angle);
+        const std::uint64_t b = std::bit_cast<std::uint64_t>(sweep_angle);
+        const std::uint64_t h = (a * 0x9e3779b97f4a7c15ULL) ^ (b * 0xc2b2ae3d27d4eb4fULL);
+        set &s = sets_[h >> (64 - set_bits)];
+        for (int way = 0; way < 2; ++way) {
+            unit_steps &slot = s.ways[way];
+            if (slot.count != 0 && slot.start_bits == a && slot.sweep_bits == b) {
+                s.older = 1 - way;
+                return slot;
+            }
+        }
+        unit_steps &slot = s.ways[s.older];
+        s.older = 1 - s.older;
+        make_steps(start_angle, sweep_angle, &slot);
+        slot.start_bits = a;
+        slot.sweep_bits = b;
+        return slot;
+    }
+
+  private:
+    struct set {
+        unit_steps ways[2];
+        int older;
+    };
+    static constexpr int set_bits = 5;
+    set sets_[1 << set_bits] = {};
+};
+
+thread_local steps_cache steps_seen;
+
+// Inline: every arc point passes here, and the link-time optimiser merged it with a copy
+// elsewhere and called that.
+[[gnu::always_inline]] inline void add_finite(pel_bbox_t *box, double x, double y) {
     if (std::isfinite(x) && std::isfinite(y)) pel_bbox_add_point(box, x, y);
 }
 
@@ -90,25 +161,18 @@ void pel_arc_convert_center_rotated(int result, const svgdoc_arc_center_t *cente
     curve->x = x;
     curve->y = y;
     if (curve->result != SVGDOC_ARC_CONVERTED) return;
-    const double start = c.start_angle * pi / 180, extent = c.sweep_angle * pi / 180;
-    const int n = pel_arc_segment_count(extent);
+    const unit_steps &steps = steps_seen.get(c.start_angle, c.sweep_angle);
+    const int n = steps.count;
     // The ends as pel_arc_segment finds them, with the rotation's cosine and sine taken once.
-    // The control point, where the end tangents meet, follows from the two ends: on the unit
-    // circle it is (cos t0 + cos t1, sin t0 + sin t1) / (1 + cos(t1 - t0)).
-    const double q = 1 / (1 + std::cos(extent / n));
-    double c0 = std::cos(start), s0 = std::sin(start);
     for (int i = 0; i < n; ++i) {
-        const double t1 = start + (i + 1) * extent / n;
-        const double c1 = std::cos(t1), s1 = std::sin(t1);
+        const double *step = steps.at[i];
         double *seg = curve->seg[i];
-        const double u = (c0 + c1) * q * c.rx, v = (s0 + s1) * q * c.ry;
+        const double u = step[0] * c.rx, v = step[1] * c.ry;
         seg[0] = c.cx + u * rc - v * rs;
         seg[1] = c.cy + u * rs + v * rc;
-        const double eu = c.rx * c1, ev = c.ry * s1;
+        const double eu = c.rx * step[2], ev = c.ry * step[3];
         seg[2] = c.cx + eu * rc - ev * rs;
         seg[3] = c.cy + eu * rs + ev * rc;
-        c0 = c1;
-        s0 = s1;
     }
     // The last segment lands exactly on the arc's end point.
     curve->seg[n - 1][2] = x;
@@ -149,17 +213,42 @@ void pel_arc_bounds(double x0, double y0, double rx, double ry, double rotation,
     pel_arc_curve_bounds(&curve, box);
 }
 
+namespace {
+
+// The eight steps of a whole ellipse on the unit circle, the same for every ellipse: per
+// step the cosine and sine of its middle, then of its end; taken once.
+struct ellipse_steps {
+    double half_cos; // of half a step
+    double at[8][4];
+};
+
+const ellipse_steps &unit_ellipse() {
+    static const ellipse_steps steps = [] {
+        ellipse_steps s{};
+        const double step = quarter_pi;
+        s.half_cos = std::cos(step / 2);
+        double a = 0;
+        for (auto &at : s.at) {
+            a += step;
+            at[0] = std::cos(a - step / 2);
+            at[1] = std::sin(a - step / 2);
+            at[2] = std::cos(a);
+            at[3] = std::sin(a);
+        }
+        return s;
+    }();
+    return steps;
+}
+
+} // namespace
+
 void pel_arc_draw_ellipse(swf::Shape *shape, double cx, double cy, double rx, double ry) {
-    const double step = quarter_pi;
-    const double crx = rx / std::cos(step / 2), cry = ry / std::cos(step / 2);
+    const ellipse_steps &u = unit_ellipse();
+    const double crx = rx / u.half_cos, cry = ry / u.half_cos;
     // Relative move: the pen of a fresh shape is at the origin.
     shape->move_pen(cx + rx, cy);
-    double a = 0;
-    for (int i = 0; i < 8; ++i) {
-        a += step;
-        shape->draw_curve_to(cx + std::cos(a - step / 2) * crx, cy + std::sin(a - step / 2) * cry,
-                             cx + rx * std::cos(a), cy + ry * std::sin(a));
-    }
+    for (const auto &at : u.at)
+        shape->draw_curve_to(cx + at[0] * crx, cy + at[1] * cry, cx + rx * at[2], cy + ry * at[3]);
 }
 
 void pel_arc_draw_circle(swf::Shape *shape, double cx, double cy, double r) {

@@ -45,6 +45,26 @@ bool finite(const pel_matrix_t &m) {
            std::isfinite(m.e) && std::isfinite(m.f);
 }
 
+// A state's unit mode, put back when this goes.
+class unit_mode {
+  public:
+    explicit unit_mode(pel_gstate_t *state)
+        : state_(state), scale_(state->scale), saved_scale_(state->saved_scale),
+          bbox_units_(state->bbox_units) {}
+    unit_mode(const unit_mode &) = delete;
+    unit_mode &operator=(const unit_mode &) = delete;
+    ~unit_mode() {
+        state_->scale = scale_;
+        state_->saved_scale = saved_scale_;
+        state_->bbox_units = bbox_units_;
+    }
+
+  private:
+    pel_gstate_t *state_;
+    double scale_, saved_scale_;
+    int bbox_units_;
+};
+
 // The geometry of the gradient in the coordinates the matrix is built in.
 struct geometry {
     double x1, y1, dx, dy, len;      // linear
@@ -169,18 +189,22 @@ swf::FillStyle *gradient_fill(pel_engine_t *engine, pel_gstate_t *state,
         return solid(last);
 
     const bool bbox_units = gradient->units == SVGDOC_UNITS_OBJECT_BOUNDING_BOX;
-    // Resolved in a copy: the state may already be in the unit mode of a clip path's or
-    // mask's bounding-box contents, which the fractions of the gradient must not take.
-    pel_gstate_t units = *state;
-    if (bbox_units) {
-        pel_gstate_leave_bbox_units(&units);
-        pel_gstate_enter_bbox_units(&units, 1.0);
-    }
     pel_matrix_t transform;
     const pel_matrix_t given{gradient->transform.a, gradient->transform.b, gradient->transform.c,
                              gradient->transform.d, gradient->transform.e, gradient->transform.f};
-    pel_gstate_scale_matrix(&units, &given, &transform);
-    const geometry geo = resolve_geometry(&units, gradient);
+    geometry geo;
+    {
+        // The state may already be in the unit mode of a clip path's or mask's bounding-box
+        // contents, which the fractions of the gradient must not take: its own unit mode is
+        // set for these two and then put back as it was.
+        const unit_mode kept{state};
+        if (bbox_units) {
+            pel_gstate_leave_bbox_units(state);
+            pel_gstate_enter_bbox_units(state, 1.0);
+        }
+        pel_gstate_scale_matrix(state, &given, &transform);
+        geo = resolve_geometry(state, gradient);
+    }
 
     if (gradient->kind == SVGDOC_GRADIENT_LINEAR ? (geo.dx == 0 && geo.dy == 0) : geo.r == 0)
         return solid(last);

@@ -65,14 +65,18 @@ void pel_gstate_copy(pel_gstate_t *state, const pel_gstate_t *parent) {
 
 int pel_gstate_push(pel_engine_t *engine, pel_gstate_t **out) {
     pel_gstate_t *s = engine->spare_state;
-    engine->spare_state = nullptr;
-    if (!s) s = new (std::nothrow) pel_gstate_t;
-    if (!s) return 0;
-    pel_gstate_clear(s);
-    if (engine->state)
-        pel_gstate_copy(s, engine->state);
+    if (s)
+        engine->spare_state = s->parent;
     else
+        s = new (std::nothrow) pel_gstate_t;
+    if (!s) return 0;
+    // A copy sets every field; only the first state starts from zeros.
+    if (engine->state) {
+        pel_gstate_copy(s, engine->state);
+    } else {
+        pel_gstate_clear(s);
         set_defaults(s);
+    }
     s->parent = engine->state;
     engine->state = s;
     if (out) *out = s;
@@ -87,18 +91,18 @@ void pel_gstate_pop(pel_engine_t *engine) {
     pel_gstate_t *s = engine->state;
     if (!s) return;
     engine->state = s->parent;
-    if (!engine->spare_state) {
-        engine->spare_state = s;
-        return;
-    }
-    delete s;
+    // Kept for the next push: a document pushes and pops at every element, as deep as it nests.
+    s->parent = engine->spare_state;
+    engine->spare_state = s;
 }
 
 void pel_gstate_free_all(pel_engine_t *engine) {
     while (engine->state)
         pel_gstate_pop(engine);
-    delete engine->spare_state;
-    engine->spare_state = nullptr;
+    while (pel_gstate_t *s = engine->spare_state) {
+        engine->spare_state = s->parent;
+        delete s;
+    }
 }
 
 int pel_gstate_push_unclipped(pel_engine_t *engine, pel_gstate_t **out) {

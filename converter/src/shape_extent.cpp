@@ -67,13 +67,16 @@ double pel_rect_extent_factor(const pel_movie_t *movie, const pel_gstate_t *stat
 
 double pel_path_extent_factor(const pel_movie_t *movie, const svgdoc_path_op_t *path,
                               double scale) {
-    pel_path_arc_centers_t centers;
-    return pel_path_extent_factor_centers(movie, path, scale, &centers);
+    return pel_path_extent_factor_centers(movie, path, scale, nullptr);
 }
 
 double pel_path_extent_factor_centers(const pel_movie_t *movie, const svgdoc_path_op_t *path,
                                       double scale, pel_path_arc_centers_t *centers) {
-    centers->count = 0;
+    if (centers) {
+        centers->count = 0;
+        centers->more.clear();
+        centers->stopped = false;
+    }
     if (!(scale > 0) || !std::isfinite(scale)) return scale;
     const double limit = movie->max_extent / scale;
     largest l{limit};
@@ -123,8 +126,8 @@ double pel_path_extent_factor_centers(const pel_movie_t *movie, const svgdoc_pat
                 l.count(2 * c.rx);
                 l.count(2 * c.ry);
             }
-            if (centers->count < pel_path_arc_centers_t::capacity)
-                centers->at[centers->count++] = {result, c, cos_rotation, sin_rotation};
+            if (pel_path_arc_centers_t::entry *e = centers ? centers->next() : nullptr)
+                *e = {result, c, cos_rotation, sin_rotation};
             l.count(2 * op->arc.rx);
             l.count(2 * op->arc.ry);
             l.count(op->arc.x - px);

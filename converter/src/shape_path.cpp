@@ -46,6 +46,10 @@ namespace {
 // The arcs of one path in drawing order: the usual few inline, any more on the heap.
 class path_arcs {
   public:
+    // Room for count arcs in all, so that a long path grows its list once.
+    void expect(int count) {
+        if (count > static_cast<int>(inline_count)) more_.reserve(count - inline_count);
+    }
     pel_arc_curve_t *add() {
         if (count_ < inline_count) return &inline_[count_++];
         ++count_;
@@ -102,13 +106,14 @@ void path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box, path_a
             pel_arc_curve_t local;
             pel_arc_curve_t *curve = arcs ? arcs->add() : &local;
             const int i = arc_index++;
-            if (f == 1 && centers && i < centers->count)
-                pel_arc_convert_center_rotated(
-                    centers->at[i].result, &centers->at[i].center, centers->at[i].cos_rotation,
-                    centers->at[i].sin_rotation, op.arc.x, op.arc.y, curve);
-            else
+            if (f == 1 && centers && i < centers->count) {
+                const pel_path_arc_centers_t::entry &e = (*centers)[i];
+                pel_arc_convert_center_rotated(e.result, &e.center, e.cos_rotation, e.sin_rotation,
+                                               op.arc.x, op.arc.y, curve);
+            } else {
                 pel_arc_convert(px, py, op.arc.rx, op.arc.ry, op.arc.x_axis_rotation,
                                 op.arc.large_arc, op.arc.sweep, op.arc.x, op.arc.y, curve);
+            }
             pel_arc_curve_bounds(curve, box);
             break;
         }
@@ -155,6 +160,7 @@ svgdoc_status_t draw_path(pel_engine_t *engine, pel_gstate_t *state, const svgdo
     if (status != SVGDOC_STATUS_SUCCESS) return status;
     pel_bbox_t box;
     path_arcs arcs;
+    arcs.expect(centers->count);
     path_bounds(path, f, &box, &arcs, centers);
     std::size_t next_arc = 0;
     pel_line_choice_t line;

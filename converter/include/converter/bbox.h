@@ -12,12 +12,13 @@ struct pel_bbox_t {
 
 pel_bbox_t *pel_bbox_init(pel_bbox_t *box);
 void pel_bbox_copy(pel_bbox_t *dst, const pel_bbox_t *src);
-// Inline: every drawn point passes through these.
+// Inline: every drawn point passes through these (the link-time optimiser left the call in
+// place otherwise).
 inline int pel_bbox_is_valid(const pel_bbox_t *box) {
     return box->min_x <= box->max_x && box->min_y <= box->max_y;
 }
 bool pel_bbox_is_nonempty(const pel_bbox_t *box);
-inline void pel_bbox_add_point(pel_bbox_t *box, double x, double y) {
+[[gnu::always_inline]] inline void pel_bbox_add_point(pel_bbox_t *box, double x, double y) {
     if (!pel_bbox_is_valid(box)) {
         *box = {x, y, x, y};
         return;

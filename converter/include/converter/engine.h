@@ -53,7 +53,7 @@ struct pel_engine_t {
     pel_font_entry_t default_font;
     const pel_hooks_t *hooks;
     void *hook_closure;
-    // A popped graphic-state record kept for the next push (a path pushes and pops one).
+    // Popped graphic-state records kept for the next pushes, linked through their parent.
     pel_gstate_t *spare_state;
     // Pixels of the pattern tiles drawn so far, which bounds the cost of the ones to come.
     double pattern_pixels;

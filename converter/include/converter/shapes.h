@@ -10,6 +10,8 @@
 #include "svgdoc/status.h"
 
 #include <cmath>
+#include <new>
+#include <vector>
 
 namespace swf {
 class Shape;
@@ -50,7 +52,7 @@ double pel_rect_extent_factor(const pel_movie_t *movie, const pel_gstate_t *stat
 // The absolute scale at which a path is drawn (the state's scale when it fits).
 double pel_path_extent_factor(const pel_movie_t *movie, const svgdoc_path_op_t *path, double scale);
 
-// Centre forms of a path's first arcs as the extent factor finds them, from the path's own
+// Centre forms of a path's arcs as the extent factor finds them, from the path's own
 // coordinates; the bounds pass takes them over when it draws the path at factor 1.
 struct pel_path_arc_centers_t {
     struct entry {
@@ -59,9 +61,26 @@ struct pel_path_arc_centers_t {
         double cos_rotation; // as the conversion took them, when it converted
         double sin_rotation;
     };
-    static constexpr int capacity = 8;
-    int count;
+    static constexpr int capacity = 8; // held inline; any more go to the heap
+    int count;                         // kept so far, from the first arc on
     entry at[capacity];
+    std::vector<entry> more;
+    bool stopped = false; // out of memory: later arcs are not kept
+
+    // The slot for the next arc, or null when it cannot be kept.
+    entry *next() noexcept {
+        if (count < capacity) return &at[count++];
+        if (stopped) return nullptr;
+        try {
+            more.emplace_back();
+        } catch (const std::bad_alloc &) {
+            stopped = true;
+            return nullptr;
+        }
+        ++count;
+        return &more.back();
+    }
+    const entry &operator[](int i) const { return i < capacity ? at[i] : more[i - capacity]; }
 };
 // pel_path_extent_factor, keeping the arcs' centre forms in centers.
 double pel_path_extent_factor_centers(const pel_movie_t *movie, const svgdoc_path_op_t *path,
@@ -84,6 +103,6 @@ svgdoc_status_t pel_shape_new(pel_engine_t *engine, swf::Shape **shape);
 svgdoc_status_t pel_shape_place(pel_engine_t *engine, pel_gstate_t *state, swf::Shape *shape,
                                 const pel_bbox_t *box);
 // Adds a point to a shape box unless it is not finite (the writer leaves such points out).
-inline void pel_shape_box_add(pel_bbox_t *box, double x, double y) {
+[[gnu::always_inline]] inline void pel_shape_box_add(pel_bbox_t *box, double x, double y) {
     if (std::isfinite(x) && std::isfinite(y)) pel_bbox_add_point(box, x, y);
 }

@@ -132,6 +132,59 @@ TEST_F(ShapeTest, SharedRotationGivesTheSameCurves) {
     }
 }
 
+// Arcs that share their start angle, their sweep, or both (the same arc elsewhere or
+// larger), among many others: each is drawn on its own ellipse with its own segment count,
+// and converting them again in another order gives the same curves bit for bit.
+TEST_F(ShapeTest, ArcsOfSharedAnglesKeepTheirOwnCurves) {
+    struct Arc {
+        double x0, y0, rx, ry, rot;
+        int large, sweep;
+        double x, y;
+    };
+    std::vector<Arc> arcs = {
+        {0, 0, 30, 10, 30, 1, 0, 40, 5},                                       // the same arc moved
+        {100, 200, 30, 10, 30, 1, 0, 140, 205},                                //
+        {0, 0, 60, 20, 30, 1, 0, 80, 10},                                      // twice the size
+        {0, 0, 30, 10, 75, 1, 0, 40, 5},                                       // other rotation
+        {100, 0, 100, 100, 0, 0, 1, 0, 100},                                   // start 0, a quarter
+        {100, 0, 100, 100, 0, 1, 1, -93.969262078590838, -34.202014332566873}, // start 0, 200
+        {0, 100, 100, 100, 0, 0, 1, -100, 0},                                  // a quarter from 90
+        {5, 5, 1, 1, 0, 0, 1, 25, 5},                                          // radii enlarged
+    };
+    for (int i = 0; i < 80; ++i)
+        arcs.push_back({0, 0, 10.0 + i, 7, 3.0 * i, i % 2, i / 2 % 2, 9, 4});
+    auto convert = [](const Arc &a) {
+        pel_arc_curve_t curve;
+        pel_arc_convert(a.x0, a.y0, a.rx, a.ry, a.rot, a.large, a.sweep, a.x, a.y, &curve);
+        return curve;
+    };
+    std::vector<pel_arc_curve_t> first;
+    for (const Arc &a : arcs)
+        first.push_back(convert(a));
+    for (std::size_t k = 0; k < arcs.size(); ++k) {
+        const Arc &a = arcs[k];
+        SCOPED_TRACE(k);
+        double cx, cy, rx, ry, start, sweep;
+        ASSERT_EQ(pel_arc_center_params(a.x0, a.y0, a.rx, a.ry, a.rot, a.large, a.sweep, a.x, a.y,
+                                        &cx, &cy, &rx, &ry, &start, &sweep),
+                  0);
+        const int n = pel_arc_segment_count(sweep);
+        ASSERT_EQ(first[k].count, n);
+        for (int i = 0; i < n; ++i) {
+            double q[4];
+            pel_arc_segment(cx, cy, start + i * sweep / n, start + (i + 1) * sweep / n, rx, ry,
+                            a.rot, &q[0], &q[1], &q[2], &q[3]);
+            for (int j = 0; j < 4; ++j)
+                EXPECT_NEAR(first[k].seg[i][j], q[j], 1e-9) << "segment " << i << " value " << j;
+        }
+    }
+    for (std::size_t k = arcs.size(); k-- > 0;) {
+        const pel_arc_curve_t again = convert(arcs[k]);
+        ASSERT_EQ(again.count, first[k].count) << k;
+        EXPECT_EQ(std::memcmp(again.seg, first[k].seg, sizeof(double) * 4 * again.count), 0) << k;
+    }
+}
+
 TEST_F(ShapeTest, FilledOpenPathIsClosedByATransparentEdge) {
     for (bool filled : {true, false}) {
         SCOPED_TRACE(filled);
