@@ -168,7 +168,7 @@ Status select(SelEng *e, Cascade *c, XmlNode node) {
         SelScratch &sc = *e->scratch;
         sc.decls.clear();
         if (!ni.is_element(node)) return Status::Ok;
-        sc.matcher.reset();
+        sc.matcher.reset(node, e->stable_tree && e->ancestor_filter);
         sc.winners.clear();
         for (Origin o : {Origin::UserAgent, Origin::User, Origin::Author})
             if (StyleSheet *s = c->sheets[static_cast<int>(o)])
@@ -232,6 +232,10 @@ Status sel_eng_get_matched_declarations(SelEng *e, Cascade *c, XmlNode node,
 
 void sel_eng_set_ancestor_filter(SelEng *e, bool enabled) noexcept {
     if (e) e->ancestor_filter = enabled;
+}
+
+void sel_eng_set_stable_tree(SelEng *e, bool stable) noexcept {
+    if (e) e->stable_tree = stable;
 }
 
 Status sel_eng_get_matched_properties_from_cascade(SelEng *e, Cascade *c, XmlNode node,

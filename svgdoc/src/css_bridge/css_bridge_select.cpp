@@ -77,6 +77,9 @@ svgdoc_status_t prepare(svgdoc_css_sheet_t *sheet) {
         if (!sheet->engine) return SVGDOC_STATUS_NO_MEMORY;
         css::sel_eng_set_node_iface(sheet->engine, &svgdoc_css_node_interface);
         css::sel_eng_set_attribute_peek(sheet->engine, svgdoc_css_node_peek_attribute);
+        // Selection runs while the tree is built, which adds no node that the engine sees and
+        // changes no name, id or class.
+        css::sel_eng_set_stable_tree(sheet->engine, true);
     }
     return SVGDOC_STATUS_SUCCESS;
 }
