@@ -137,7 +137,9 @@ svgdoc_status_t parse_paint_field(svgdoc_xml_node_t *node, svgdoc_t *doc, const 
         if (const svgdoc_style_t *ps = parent_style(node)) s->*field = ps->*field;
         return mark(node, p);
     }
-    svgdoc_style_value_memo *memo = svgdoc_style_values(doc);
+    // A reference is never kept: no need to look for one.
+    const bool reference = text[0] == 'u' && text[1] == 'r' && text[2] == 'l' && text[3] == '(';
+    svgdoc_style_value_memo *memo = reference ? nullptr : svgdoc_style_values(doc);
     if (const svgdoc_style_value_t *known = memo ? memo->find(p, text) : nullptr) {
         // As the parser sets it: "none" changes the kind alone.
         (s->*field).kind = known->paint.kind;
