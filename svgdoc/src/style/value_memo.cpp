@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -40,15 +41,18 @@ std::size_t svgdoc_style_value_memo::slot_of(uint32_t hash, int prop, const char
 
 const svgdoc_style_value_t *svgdoc_style_value_memo::find(int prop, const char *text) const {
     if (slots_.empty() || prop < 0 || prop >= 64) return nullptr;
-    if (const uint32_t last = last_[prop]) {
-        const entry_t &e = slots_[last - 1];
-        if (same_text(e.text, text)) return &e.value;
+    uint32_t *last = last_[prop];
+    if (last[0] && same_text(slots_[last[0] - 1].text, text)) return &slots_[last[0] - 1].value;
+    if (last[1] && same_text(slots_[last[1] - 1].text, text)) {
+        std::swap(last[0], last[1]);
+        return &slots_[last[0] - 1].value;
     }
     const uint32_t h = hash_of(prop, text);
     if (!h) return nullptr;
     const std::size_t i = slot_of(h, prop, text);
     if (!slots_[i].hash) return nullptr;
-    last_[prop] = static_cast<uint32_t>(i + 1);
+    last[1] = last[0];
+    last[0] = static_cast<uint32_t>(i + 1);
     return &slots_[i].value;
 }
 

@@ -45,9 +45,9 @@ class svgdoc_style_value_memo {
 
     std::vector<entry_t> slots_; // a power of two in size, at most half full
     std::size_t count_ = 0;
-    // Per property, the slot found last plus one (0: none): one value is often met many
-    // times in a row.
-    mutable uint32_t last_[64] = {};
+    // Per property, the two slots found last plus one (0: none), latest first: one or two
+    // values are often met on element after element.
+    mutable uint32_t last_[64][2] = {};
 };
 
 struct svgdoc_t;
