@@ -21,6 +21,7 @@ struct SelEng {
     NodeInterface iface{};
     bool has_iface = false;
     bool ancestor_filter = true;
+    bool stable_tree = false;
     const char *(*peek)(XmlNode, const char *) = nullptr;
     SelScratch *scratch = nullptr; // owned
 };

@@ -90,14 +90,18 @@ void candidates(const RuleIndex &index, const NodeInterface &ni, SelectorMatcher
             add_refs(out, refs);
         }
     };
-    const SelectorMatcher::IdClass &ic = matcher.id_class(node);
-    if (ic.has_id) add(find(index.by_id, ic.id));
-    if (ic.has_class)
-        for_each_word(ic.cls, [&](std::string_view w) {
-            add(find(index.by_class, w));
-            return false;
-        });
-    if (const char *name = ni.local_name(node)) add(find(index.by_type, name));
+    // Kinds of key that no rule is filed under cost no look-up.
+    if (!index.by_id.empty() || !index.by_class.empty()) {
+        const SelectorMatcher::IdClass &ic = matcher.id_class(node);
+        if (ic.has_id && !index.by_id.empty()) add(find(index.by_id, ic.id));
+        if (ic.has_class && !index.by_class.empty())
+            for_each_word(ic.cls, [&](std::string_view w) {
+                add(find(index.by_class, w));
+                return false;
+            });
+    }
+    if (!index.by_type.empty())
+        if (const char *name = ni.local_name(node)) add(find(index.by_type, name));
     add(&index.universal);
     if (lists <= 1) return;
     std::sort(out.begin(), out.end(), [](const RuleRef &a, const RuleRef &b) {
@@ -168,7 +172,7 @@ Status select(SelEng *e, Cascade *c, XmlNode node) {
         SelScratch &sc = *e->scratch;
         sc.decls.clear();
         if (!ni.is_element(node)) return Status::Ok;
-        sc.matcher.reset();
+        sc.matcher.reset(node, e->stable_tree && e->ancestor_filter);
         sc.winners.clear();
         for (Origin o : {Origin::UserAgent, Origin::User, Origin::Author})
             if (StyleSheet *s = c->sheets[static_cast<int>(o)])
@@ -232,6 +236,10 @@ Status sel_eng_get_matched_declarations(SelEng *e, Cascade *c, XmlNode node,
 
 void sel_eng_set_ancestor_filter(SelEng *e, bool enabled) noexcept {
     if (e) e->ancestor_filter = enabled;
+}
+
+void sel_eng_set_stable_tree(SelEng *e, bool stable) noexcept {
+    if (e) e->stable_tree = stable;
 }
 
 Status sel_eng_get_matched_properties_from_cascade(SelEng *e, Cascade *c, XmlNode node,

@@ -105,9 +105,13 @@ bool SelectorMatcher::simple_matches(const SimpleSelector &s, XmlNode node) {
     return false;
 }
 
-void SelectorMatcher::reset() {
+void SelectorMatcher::reset(XmlNode node, bool keep_ancestors) {
     id_class_used_ = 0;
     id_class_index_.clear();
+    if (keep_ancestors && filter_node_ && node && previous_element(node) == filter_node_) {
+        filter_node_ = node;
+        return;
+    }
     filter_node_ = nullptr;
     filter_next_ = nullptr;
     filter_.clear();

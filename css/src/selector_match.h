@@ -27,8 +27,10 @@ class SelectorMatcher {
     using Peek = const char *(*)(XmlNode, const char *);
     // peek, when given, lends attribute texts in place of copies.
     explicit SelectorMatcher(const NodeInterface &ni, Peek peek = nullptr) : ni_(ni), peek_(peek) {}
-    // Forgets what was read of the tree, keeping the storage for the next node.
-    void reset();
+    // Forgets what was read of the tree, keeping the storage for the next node. With
+    // keep_ancestors, the ancestors read for the previous node stay known when node is its next
+    // element sibling (the tree being unchanged since).
+    void reset(XmlNode node = nullptr, bool keep_ancestors = false);
     bool matches(const ComplexSelector &sel, XmlNode node); // throws std::bad_alloc
     bool is_element(XmlNode n) const;
     // False when node's ancestors lack a name, id or class that the selector needs of them
@@ -78,7 +80,8 @@ class SelectorMatcher {
     std::unordered_map<XmlNode, IdClass *> id_class_index_;
     static constexpr std::size_t kIdClassLinear = 16;
     Peek peek_;
-    // The ancestors of filter_node_ up to filter_next_ (exclusive), added as far as needed.
+    // The ancestors of filter_node_ up to filter_next_ (exclusive), added as far as needed;
+    // they are filter_node_'s siblings' ancestors too.
     AncestorFilter filter_;
     XmlNode filter_node_ = nullptr;
     XmlNode filter_next_ = nullptr;

@@ -9,7 +9,8 @@
 
 // The fast rejection of rules by the ancestors' names, ids and classes must never change what
 // matches: random trees against random sheets give the same declarations with and without it.
-// It must also reject: many rules whose ancestors are absent cost about one walk up the tree.
+// So must sharing what was read of the ancestors between siblings of a tree that stays as it
+// is. It must also reject: many rules whose ancestors are absent cost about one walk up the tree.
 
 namespace {
 
@@ -83,13 +84,30 @@ TEST(AncestorFilter, SameDeclarationsAsWithoutIt) {
         ASSERT_EQ(csstest::build_sheet(random_sheet(r, 60), &sheet), css::Status::Ok);
         std::vector<Node *> nodes;
         all_elements(&root, nodes);
+        // One engine for the whole walk in document order, told that the tree stays as it is:
+        // siblings share what was read of their ancestors.
+        css::stylesheet_ref(sheet);
+        css::Cascade *cascade = css::cascade_new(sheet, nullptr, nullptr);
+        css::SelEng *walk = css::sel_eng_new();
+        css::sel_eng_set_node_iface(walk, &csstest::kNodeInterface);
+        css::sel_eng_set_stable_tree(walk, true);
         for (Node *n : nodes) {
-            std::vector<Decl> with, without;
+            std::vector<Decl> with, without, walked;
             ASSERT_EQ(csstest::select(sheet, n, &with, true), css::Status::Ok);
             ASSERT_EQ(csstest::select(sheet, n, &without, false), css::Status::Ok);
             ASSERT_EQ(with, without) << "seed " << seed << ", node " << n->name << "#" << n->id();
+            css::Declaration *const *list = nullptr;
+            std::size_t count = 0;
+            ASSERT_EQ(css::sel_eng_get_matched_declarations(walk, cascade, n, &list, &count),
+                      css::Status::Ok);
+            for (std::size_t i = 0; i < count; ++i)
+                walked.push_back({css::string_peek_raw_str(list[i]->property),
+                                  csstest::term_text(list[i]->value), list[i]->important});
+            ASSERT_EQ(walked, without) << "seed " << seed << ", node " << n->name << "#" << n->id();
             matched += static_cast<int>(with.size());
         }
+        css::sel_eng_destroy(walk);
+        css::cascade_destroy(cascade);
         css::stylesheet_destroy(sheet);
     }
     EXPECT_GT(matched, 1000); // the sheets do match, so the comparison means something

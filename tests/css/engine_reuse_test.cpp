@@ -118,18 +118,21 @@ TEST(CssEngineReuse, OneEngineForAllNodesGivesWhatFreshEnginesGive) {
     css::Cascade *cascade = css::cascade_new(sheet, nullptr, nullptr);
     struct Way {
         const char *name;
-        bool peek, array, filter;
+        bool peek, array, filter, stable;
     } ways[] = {
-        {"copies, list", false, false, true},
-        {"copies, array", false, true, true},
-        {"lent, list", true, false, true},
-        {"lent, array", true, true, true},
-        {"lent, array, unfiltered", true, true, false},
+        {"copies, list", false, false, true, false},
+        {"copies, array", false, true, true, false},
+        {"lent, list", true, false, true, false},
+        {"lent, array", true, true, true, false},
+        {"lent, array, unfiltered", true, true, false, false},
+        {"lent, array, stable tree", true, true, true, true},
+        {"copies, list, stable tree", false, false, true, true},
     };
     for (const Way &w : ways) {
         css::SelEng *e = css::sel_eng_new();
         css::sel_eng_set_node_iface(e, &kCounting);
         css::sel_eng_set_ancestor_filter(e, w.filter);
+        css::sel_eng_set_stable_tree(e, w.stable);
         if (w.peek) css::sel_eng_set_attribute_peek(e, peek_attribute);
         g_get_attribute_calls = 0;
         // Twice over, and backwards once, so no result depends on the previous node.

@@ -151,6 +151,11 @@ void sel_eng_destroy(SelEng *) noexcept;
 // The fast rejection of rules by the ancestors' names, ids and classes is on by default;
 // turning it off gives the same results more slowly (for comparing the two).
 void sel_eng_set_ancestor_filter(SelEng *, bool enabled) noexcept;
+// For trees that stay as they are from call to call (no node added, moved or removed, no name,
+// id or class changed): what the fast rejection learnt of a node's ancestors serves the next
+// call too when it is for the node's next element sibling, as a walk in document order
+// makes them. Off by default.
+void sel_eng_set_stable_tree(SelEng *, bool stable) noexcept;
 // For trees that can lend attribute texts: peek returns the text in place (null when
 // absent), and the engine uses it instead of get_attribute and free_attribute.
 void sel_eng_set_attribute_peek(SelEng *, const char *(*peek)(XmlNode, const char *name)) noexcept;

@@ -15,9 +15,9 @@ struct svgdoc_xml_node_t;
 
 // One declaration as the computed style consumes it.
 struct svgdoc_css_declaration_t {
-    char *name;    // as written
-    char *value;   // the value expression as text
-    int important; // 1 only for a style-sheet declaration marked !important
+    const char *name;  // as written
+    const char *value; // the value expression as text
+    int important;     // 1 only for a style-sheet declaration marked !important
 };
 
 // Bounds that keep hostile sheets from exhausting the machine.
@@ -59,10 +59,12 @@ svgdoc_status_t svgdoc_css_sheet_load(svgdoc_css_sheet_t *sheet, const svgdoc_ur
 // The declarations of a style attribute, all of normal weight; null and 0 for none.
 svgdoc_status_t svgdoc_css_parse_style_attribute(svgdoc_css_declaration_t **declarations,
                                                  int *count, const char *text, int length);
-// The sheet's declarations that apply to an element node, in rising precedence.
+// The sheet's declarations that apply to an element node, in rising precedence. Their names
+// and values are the sheet's own texts, valid as long as the sheet.
 svgdoc_status_t svgdoc_css_select(svgdoc_css_declaration_t **declarations, int *count,
                                   svgdoc_xml_node_t *node, svgdoc_css_sheet_t *sheet);
-// Declarations come in one block, names and values after the array: one free releases all.
+// Declarations come in one block (a style attribute's with their names and values after the
+// array): one free releases all.
 void svgdoc_css_declarations_free(svgdoc_css_declaration_t *declarations, int count);
 
 // The XML tree as the selection engine walks it. Clone nodes (use copies) are invisible:

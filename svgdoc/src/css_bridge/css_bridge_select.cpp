@@ -3,61 +3,32 @@
 #include "css_bridge/css_bridge_internal.h"
 
 #include <climits>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <iterator>
-#include <memory>
-#include <new>
 
 // Selection: the declarations of the author sheet that apply to one element node, as the
 // cascade orders them (rising precedence, one entry per property name).
 
 namespace {
 
-// The declarations and their texts in one block, sized before it is made: the array, then
-// each name and value (svgdoc_css_declarations_free releases it).
+// The declarations in one block (svgdoc_css_declarations_free releases it), pointing to the
+// sheet's texts: the sheet outlives the tree whose nodes hold them.
 svgdoc_status_t copy_out(css::Declaration *const *list, size_t n,
                          svgdoc_css_declaration_t **declarations, int *count) {
     if (n == 0) return SVGDOC_STATUS_SUCCESS;
     if (n > static_cast<size_t>(INT_MAX)) return SVGDOC_STATUS_NO_MEMORY;
-    struct texts {
-        const char *name, *value;
-        size_t name_size, value_size;
-    };
-    texts small[16];
-    std::unique_ptr<texts[]> large;
-    texts *t = small;
-    if (n > std::size(small)) {
-        large.reset(new (std::nothrow) texts[n]);
-        if (!large) return SVGDOC_STATUS_NO_MEMORY;
-        t = large.get();
-    }
-    size_t total = n * sizeof(svgdoc_css_declaration_t);
+    auto *out =
+        static_cast<svgdoc_css_declaration_t *>(std::malloc(n * sizeof(svgdoc_css_declaration_t)));
+    if (!out) return SVGDOC_STATUS_NO_MEMORY;
     for (size_t i = 0; i < n; ++i) {
         css::Declaration *d = list[i];
         // An entry without a declaration stays empty; no property has an empty name.
         const char *name = d ? css::string_peek_raw_str(d->property) : nullptr;
         const char *value = d ? css::term_peek_string(d->value) : nullptr;
-        if (d && !value) return SVGDOC_STATUS_NO_MEMORY;
-        t[i] = {name ? name : "", value ? value : "", 0, 0};
-        t[i].name_size = std::strlen(t[i].name) + 1;
-        t[i].value_size = std::strlen(t[i].value) + 1;
-        if (t[i].name_size + t[i].value_size > SIZE_MAX - total) return SVGDOC_STATUS_NO_MEMORY;
-        total += t[i].name_size + t[i].value_size;
-    }
-    auto *block = static_cast<char *>(std::malloc(total));
-    if (!block) return SVGDOC_STATUS_NO_MEMORY;
-    auto *out = reinterpret_cast<svgdoc_css_declaration_t *>(block);
-    char *text = block + n * sizeof(svgdoc_css_declaration_t);
-    for (size_t i = 0; i < n; ++i) {
-        std::memcpy(text, t[i].name, t[i].name_size);
-        out[i].name = text;
-        text += t[i].name_size;
-        std::memcpy(text, t[i].value, t[i].value_size);
-        out[i].value = text;
-        text += t[i].value_size;
-        out[i].important = list[i] && list[i]->important;
+        if (d && !value) {
+            std::free(out);
+            return SVGDOC_STATUS_NO_MEMORY;
+        }
+        out[i] = {name ? name : "", value ? value : "", d && d->important ? 1 : 0};
     }
     *declarations = out;
     *count = static_cast<int>(n);
@@ -77,6 +48,9 @@ svgdoc_status_t prepare(svgdoc_css_sheet_t *sheet) {
         if (!sheet->engine) return SVGDOC_STATUS_NO_MEMORY;
         css::sel_eng_set_node_iface(sheet->engine, &svgdoc_css_node_interface);
         css::sel_eng_set_attribute_peek(sheet->engine, svgdoc_css_node_peek_attribute);
+        // Selection runs while the tree is built, which adds no node that the engine sees and
+        // changes no name, id or class.
+        css::sel_eng_set_stable_tree(sheet->engine, true);
     }
     return SVGDOC_STATUS_SUCCESS;
 }

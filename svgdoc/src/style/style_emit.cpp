@@ -14,11 +14,33 @@ bool marked(const svgdoc_style_t *s, svgdoc_prop_t p) {
     return (s->flags >> p) & 1u;
 }
 
+// One node whose parent (if any) is resolved.
+svgdoc_status_t resolve_one(svgdoc_xml_node_t *n, const svgdoc_render_ops_t *ops, void *closure) {
+    const svgdoc_style_t *s = n->style;
+    const svgdoc_xml_node_t *parent = n->parent;
+    if (parent && (!marked(s, SVGDOC_PROP_FONT_SIZE) || s->font_size_inherited)) {
+        // An inherited size is the parent's size as resolved: a relative length applied
+        // again would grow at every level.
+        n->font_size_resolved = parent->font_size_resolved;
+        return SVGDOC_STATUS_SUCCESS;
+    }
+    double parent_size = parent ? parent->font_size_resolved : 0.0;
+    double size = 0.0;
+    svgdoc_status_t st = svgdoc_ops_measure_font_size(
+        ops, closure, s->font_family ? s->font_family : "", parent_size, &s->font_size, &size);
+    if (st != SVGDOC_STATUS_SUCCESS) return st;
+    n->font_size_resolved = size < 0 ? 0 : size;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
 } // namespace
 
 svgdoc_status_t svgdoc_style_resolve_font_size(svgdoc_xml_node_t *node,
                                                const svgdoc_render_ops_t *ops, void *closure) {
     if (node->font_size_resolved >= 0) return SVGDOC_STATUS_SUCCESS;
+    // Mostly the parent is resolved already (rendering goes from the top down).
+    if (!node->parent || node->parent->font_size_resolved >= 0)
+        return resolve_one(node, ops, closure);
     // The unresolved ancestors, nearest first; resolved from the top down without recursion,
     // so that deep nesting cannot exhaust the stack.
     std::vector<svgdoc_xml_node_t *> chain;
@@ -29,21 +51,8 @@ svgdoc_status_t svgdoc_style_resolve_font_size(svgdoc_xml_node_t *node,
         return SVGDOC_STATUS_NO_MEMORY;
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        svgdoc_xml_node_t *n = *it;
-        const svgdoc_style_t *s = n->style;
-        const svgdoc_xml_node_t *parent = n->parent;
-        if (parent && (!marked(s, SVGDOC_PROP_FONT_SIZE) || s->font_size_inherited)) {
-            // An inherited size is the parent's size as resolved: a relative length applied
-            // again would grow at every level.
-            n->font_size_resolved = parent->font_size_resolved;
-            continue;
-        }
-        double parent_size = parent ? parent->font_size_resolved : 0.0;
-        double size = 0.0;
-        svgdoc_status_t st = svgdoc_ops_measure_font_size(
-            ops, closure, s->font_family ? s->font_family : "", parent_size, &s->font_size, &size);
+        svgdoc_status_t st = resolve_one(*it, ops, closure);
         if (st != SVGDOC_STATUS_SUCCESS) return st;
-        n->font_size_resolved = size < 0 ? 0 : size;
     }
     return SVGDOC_STATUS_SUCCESS;
 }

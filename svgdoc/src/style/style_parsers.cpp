@@ -5,6 +5,7 @@
 #include "svgdoc/xml_tree.h"
 
 #include "style/style_internal.h"
+#include "style/value_memo.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -69,25 +70,51 @@ svgdoc_status_t parse_keyword(svgdoc_xml_node_t *node, const char *text, int svg
     return mark(node, p);
 }
 
-svgdoc_status_t parse_opacity_field(svgdoc_xml_node_t *node, const char *text,
+// The helpers below look a text up in the document's memo before they parse it, and keep
+// what they parsed when it depends on the text alone: never "inherit" (the parent's), a
+// url() reference (resolved in document order), currentColor, or a length relative to the
+// font or the viewport.
+
+svgdoc_status_t parse_opacity_field(svgdoc_xml_node_t *node, svgdoc_t *doc, const char *text,
                                     double svgdoc_style_t::*field, svgdoc_prop_t p) {
     svgdoc_style_t *s = style_of(node);
     if (is_inherit(text)) {
         if (const svgdoc_style_t *ps = parent_style(node)) s->*field = ps->*field;
         return mark(node, p);
     }
+    svgdoc_style_value_memo *memo = svgdoc_style_values(doc);
+    if (const svgdoc_style_value_t *known = memo ? memo->find(p, text) : nullptr) {
+        s->*field = known->number;
+        return mark(node, p);
+    }
     double v = 0;
     svgdoc_status_t st = svgdoc_style_parse_opacity_value(text, &v);
     if (st != SVGDOC_STATUS_SUCCESS) return st;
     s->*field = v;
+    if (memo) {
+        svgdoc_style_value_t kept;
+        kept.number = v;
+        memo->keep(p, text, kept);
+    }
     return mark(node, p);
 }
 
-svgdoc_status_t parse_length_field(svgdoc_xml_node_t *node, const char *text,
+bool is_relative(svgdoc_length_unit_t unit) {
+    return unit == SVGDOC_LENGTH_UNIT_EM || unit == SVGDOC_LENGTH_UNIT_EX ||
+           unit == SVGDOC_LENGTH_UNIT_PERCENT;
+}
+
+svgdoc_status_t parse_length_field(svgdoc_xml_node_t *node, svgdoc_t *doc, const char *text,
                                    svgdoc_length_t svgdoc_style_t::*field, svgdoc_prop_t p) {
     svgdoc_style_t *s = style_of(node);
     if (is_inherit(text)) {
         if (const svgdoc_style_t *ps = parent_style(node)) s->*field = ps->*field;
+        return mark(node, p);
+    }
+    svgdoc_style_value_memo *memo = svgdoc_style_values(doc);
+    if (const svgdoc_style_value_t *known = memo ? memo->find(p, text) : nullptr) {
+        (s->*field).value = known->length.value;
+        (s->*field).unit = known->length.unit;
         return mark(node, p);
     }
     svgdoc_length_t l = s->*field;
@@ -95,6 +122,11 @@ svgdoc_status_t parse_length_field(svgdoc_xml_node_t *node, const char *text,
     if (st != SVGDOC_STATUS_SUCCESS) return st;
     l.orientation = (s->*field).orientation;
     s->*field = l;
+    if (memo && !is_relative(l.unit)) {
+        svgdoc_style_value_t kept;
+        kept.length = l;
+        memo->keep(p, text, kept);
+    }
     return mark(node, p);
 }
 
@@ -105,23 +137,49 @@ svgdoc_status_t parse_paint_field(svgdoc_xml_node_t *node, svgdoc_t *doc, const 
         if (const svgdoc_style_t *ps = parent_style(node)) s->*field = ps->*field;
         return mark(node, p);
     }
+    // A reference is never kept: no need to look for one.
+    const bool reference = text[0] == 'u' && text[1] == 'r' && text[2] == 'l' && text[3] == '(';
+    svgdoc_style_value_memo *memo = reference ? nullptr : svgdoc_style_values(doc);
+    if (const svgdoc_style_value_t *known = memo ? memo->find(p, text) : nullptr) {
+        // As the parser sets it: "none" changes the kind alone.
+        (s->*field).kind = known->paint.kind;
+        if (known->paint.kind == SVGDOC_PAINT_COLOR) (s->*field).color = known->paint.color;
+        return mark(node, p);
+    }
     svgdoc_status_t st =
         svgdoc_paint_parse(&(s->*field), doc, node->document_uri, node->base_uri, text);
     if (st != SVGDOC_STATUS_SUCCESS) return st;
+    const svgdoc_paint_t &parsed = s->*field;
+    if (memo && (parsed.kind == SVGDOC_PAINT_NONE ||
+                 (parsed.kind == SVGDOC_PAINT_COLOR && !parsed.color.is_current_color))) {
+        svgdoc_style_value_t kept;
+        kept.paint = parsed;
+        memo->keep(p, text, kept);
+    }
     return mark(node, p);
 }
 
-svgdoc_status_t parse_color_field(svgdoc_xml_node_t *node, const char *text,
+svgdoc_status_t parse_color_field(svgdoc_xml_node_t *node, svgdoc_t *doc, const char *text,
                                   svgdoc_color_t svgdoc_style_t::*field, svgdoc_prop_t p) {
     svgdoc_style_t *s = style_of(node);
     if (is_inherit(text)) {
         if (const svgdoc_style_t *ps = parent_style(node)) s->*field = ps->*field;
         return mark(node, p);
     }
+    svgdoc_style_value_memo *memo = svgdoc_style_values(doc);
+    if (const svgdoc_style_value_t *known = memo ? memo->find(p, text) : nullptr) {
+        s->*field = known->color;
+        return mark(node, p);
+    }
     svgdoc_color_t c = s->*field;
     svgdoc_status_t st = svgdoc_color_parse(&c, text);
     if (st != SVGDOC_STATUS_SUCCESS) return st;
     s->*field = c;
+    if (memo && !c.is_current_color) {
+        svgdoc_style_value_t kept;
+        kept.color = c;
+        memo->keep(p, text, kept);
+    }
     return mark(node, p);
 }
 
@@ -249,8 +307,8 @@ svgdoc_status_t svgdoc_style_parse_clip_rule(svgdoc_xml_node_t *node, svgdoc_t *
                          SVGDOC_STATUS_INVALID_VALUE);
 }
 
-svgdoc_status_t svgdoc_style_parse_color(svgdoc_xml_node_t *node, svgdoc_t *, const char *text) {
-    return parse_color_field(node, text, &svgdoc_style_t::color, SVGDOC_PROP_COLOR);
+svgdoc_status_t svgdoc_style_parse_color(svgdoc_xml_node_t *node, svgdoc_t *doc, const char *text) {
+    return parse_color_field(node, doc, text, &svgdoc_style_t::color, SVGDOC_PROP_COLOR);
 }
 
 svgdoc_status_t svgdoc_style_parse_display(svgdoc_xml_node_t *node, svgdoc_t *, const char *text) {
@@ -277,9 +335,10 @@ svgdoc_status_t svgdoc_style_parse_display(svgdoc_xml_node_t *node, svgdoc_t *, 
                          SVGDOC_STATUS_INVALID_VALUE);
 }
 
-svgdoc_status_t svgdoc_style_parse_fill_opacity(svgdoc_xml_node_t *node, svgdoc_t *,
+svgdoc_status_t svgdoc_style_parse_fill_opacity(svgdoc_xml_node_t *node, svgdoc_t *doc,
                                                 const char *text) {
-    return parse_opacity_field(node, text, &svgdoc_style_t::fill_opacity, SVGDOC_PROP_FILL_OPACITY);
+    return parse_opacity_field(node, doc, text, &svgdoc_style_t::fill_opacity,
+                               SVGDOC_PROP_FILL_OPACITY);
 }
 
 svgdoc_status_t svgdoc_style_parse_fill(svgdoc_xml_node_t *node, svgdoc_t *doc, const char *text) {
@@ -417,8 +476,9 @@ svgdoc_status_t svgdoc_style_parse_mask(svgdoc_xml_node_t *node, svgdoc_t *doc, 
     return mark(node, SVGDOC_PROP_MASK);
 }
 
-svgdoc_status_t svgdoc_style_parse_opacity(svgdoc_xml_node_t *node, svgdoc_t *, const char *text) {
-    return parse_opacity_field(node, text, &svgdoc_style_t::opacity, SVGDOC_PROP_OPACITY);
+svgdoc_status_t svgdoc_style_parse_opacity(svgdoc_xml_node_t *node, svgdoc_t *doc,
+                                           const char *text) {
+    return parse_opacity_field(node, doc, text, &svgdoc_style_t::opacity, SVGDOC_PROP_OPACITY);
 }
 
 svgdoc_status_t svgdoc_style_parse_overflow(svgdoc_xml_node_t *node, svgdoc_t *, const char *text) {
@@ -473,9 +533,9 @@ svgdoc_status_t svgdoc_style_parse_stroke_dasharray(svgdoc_xml_node_t *node, svg
     return mark(node, SVGDOC_PROP_STROKE_DASHARRAY);
 }
 
-svgdoc_status_t svgdoc_style_parse_stroke_dashoffset(svgdoc_xml_node_t *node, svgdoc_t *,
+svgdoc_status_t svgdoc_style_parse_stroke_dashoffset(svgdoc_xml_node_t *node, svgdoc_t *doc,
                                                      const char *text) {
-    return parse_length_field(node, text, &svgdoc_style_t::dash_offset,
+    return parse_length_field(node, doc, text, &svgdoc_style_t::dash_offset,
                               SVGDOC_PROP_STROKE_DASHOFFSET);
 }
 
@@ -507,9 +567,9 @@ svgdoc_status_t svgdoc_style_parse_stroke_miterlimit(svgdoc_xml_node_t *node, sv
     return mark(node, SVGDOC_PROP_STROKE_MITERLIMIT);
 }
 
-svgdoc_status_t svgdoc_style_parse_stroke_opacity(svgdoc_xml_node_t *node, svgdoc_t *,
+svgdoc_status_t svgdoc_style_parse_stroke_opacity(svgdoc_xml_node_t *node, svgdoc_t *doc,
                                                   const char *text) {
-    return parse_opacity_field(node, text, &svgdoc_style_t::stroke_opacity,
+    return parse_opacity_field(node, doc, text, &svgdoc_style_t::stroke_opacity,
                                SVGDOC_PROP_STROKE_OPACITY);
 }
 
@@ -518,9 +578,10 @@ svgdoc_status_t svgdoc_style_parse_stroke(svgdoc_xml_node_t *node, svgdoc_t *doc
     return parse_paint_field(node, doc, text, &svgdoc_style_t::stroke, SVGDOC_PROP_STROKE);
 }
 
-svgdoc_status_t svgdoc_style_parse_stroke_width(svgdoc_xml_node_t *node, svgdoc_t *,
+svgdoc_status_t svgdoc_style_parse_stroke_width(svgdoc_xml_node_t *node, svgdoc_t *doc,
                                                 const char *text) {
-    return parse_length_field(node, text, &svgdoc_style_t::stroke_width, SVGDOC_PROP_STROKE_WIDTH);
+    return parse_length_field(node, doc, text, &svgdoc_style_t::stroke_width,
+                              SVGDOC_PROP_STROKE_WIDTH);
 }
 
 svgdoc_status_t svgdoc_style_parse_text_anchor(svgdoc_xml_node_t *node, svgdoc_t *,
@@ -537,14 +598,15 @@ svgdoc_status_t svgdoc_style_parse_visibility(svgdoc_xml_node_t *node, svgdoc_t 
                          SVGDOC_STATUS_INVALID_VALUE);
 }
 
-svgdoc_status_t svgdoc_style_parse_stop_opacity(svgdoc_xml_node_t *node, svgdoc_t *,
+svgdoc_status_t svgdoc_style_parse_stop_opacity(svgdoc_xml_node_t *node, svgdoc_t *doc,
                                                 const char *text) {
-    return parse_opacity_field(node, text, &svgdoc_style_t::stop_opacity, SVGDOC_PROP_STOP_OPACITY);
+    return parse_opacity_field(node, doc, text, &svgdoc_style_t::stop_opacity,
+                               SVGDOC_PROP_STOP_OPACITY);
 }
 
-svgdoc_status_t svgdoc_style_parse_stop_color(svgdoc_xml_node_t *node, svgdoc_t *,
+svgdoc_status_t svgdoc_style_parse_stop_color(svgdoc_xml_node_t *node, svgdoc_t *doc,
                                               const char *text) {
-    return parse_color_field(node, text, &svgdoc_style_t::stop_color, SVGDOC_PROP_STOP_COLOR);
+    return parse_color_field(node, doc, text, &svgdoc_style_t::stop_color, SVGDOC_PROP_STOP_COLOR);
 }
 
 const svgdoc_style_property_t svgdoc_style_properties[SVGDOC_STYLE_PROPERTY_COUNT] = {

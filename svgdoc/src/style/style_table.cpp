@@ -1,6 +1,7 @@
 #include "style/style_table.h"
 
 #include "style/style_internal.h"
+#include "style/value_memo.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -110,6 +111,7 @@ struct svgdoc_style_table_t {
     std::vector<slot_t> slots; // a power of two in size, at most half full
     std::size_t count = 0;
     svgdoc_style_t *spare = nullptr; // a record left over by a duplicate, for the next style
+    svgdoc_style_value_memo values;
 };
 
 svgdoc_style_table_t *svgdoc_style_table_new() {
@@ -177,6 +179,10 @@ svgdoc_style_t *svgdoc_style_table_record(svgdoc_style_table_t *t) {
         return r;
     }
     return static_cast<svgdoc_style_t *>(std::malloc(sizeof(svgdoc_style_t)));
+}
+
+svgdoc_style_value_memo *svgdoc_style_table_values(svgdoc_style_table_t *table) {
+    return &table->values;
 }
 
 long svgdoc_style_table_size(const svgdoc_style_table_t *table) {

@@ -7,6 +7,7 @@
 // their family texts and dash arrays) and releases them with the document.
 
 struct svgdoc_style_table_t;
+class svgdoc_style_value_memo;
 
 svgdoc_style_table_t *svgdoc_style_table_new();
 void svgdoc_style_table_free(svgdoc_style_table_t *table);
@@ -17,5 +18,7 @@ const svgdoc_style_t *svgdoc_style_table_intern(svgdoc_style_table_t *table, svg
 // A record of malloc's for a new style (contents undefined), from the ones that interning
 // found already held; null when memory runs out.
 svgdoc_style_t *svgdoc_style_table_record(svgdoc_style_table_t *table);
+// The memo of parsed property values that goes with the document's styles.
+svgdoc_style_value_memo *svgdoc_style_table_values(svgdoc_style_table_t *table);
 // How many distinct styles the table holds.
 long svgdoc_style_table_size(const svgdoc_style_table_t *table);
