@@ -181,8 +181,10 @@ Shape *Shape::create() noexcept {
 }
 
 ShapeImpl::~ShapeImpl() {
-    give_back(records_, record_room_);
-    if (pack_block_) unref(pack_block_);
+    if (packed_)
+        unref(pack_block_);
+    else
+        give_back(records_, record_room_);
 }
 
 const std::uint8_t *ShapeImpl::packed() const noexcept {
@@ -190,7 +192,7 @@ const std::uint8_t *ShapeImpl::packed() const noexcept {
 }
 
 std::span<const Shape::Record> ShapeImpl::records() const noexcept {
-    if (pack_block_) {
+    if (packed_) {
         // Shapes are only made by create(), never const objects.
         auto *self = const_cast<ShapeImpl *>(this);
         try {
@@ -204,7 +206,7 @@ std::span<const Shape::Record> ShapeImpl::records() const noexcept {
 }
 
 void ShapeImpl::placed() noexcept {
-    if (pack_block_ || !records_ || failed_ || fills_.size() > detail::max_styles ||
+    if (packed_ || !records_ || failed_ || fills_.size() > detail::max_styles ||
         lines_.size() > detail::max_styles)
         return;
     try {
@@ -214,16 +216,18 @@ void ShapeImpl::placed() noexcept {
                                 detail::unsigned_bits(lines_.size()));
         const auto size = static_cast<std::size_t>(end - at);
         if (size > UINT32_MAX) return; // written from the records then
-        std::uint8_t *to = filler.take(size, pack_block_);
+        PackBlock *block = nullptr;
+        std::uint8_t *to = filler.take(size, block);
         std::copy(at, at + size, to);
-        packed_at_ = static_cast<std::uint16_t>(to - pack_block_->data());
+        give_back(records_, record_room_);
+        pack_block_ = block; // over the records' pointer
+        packed_ = true;
+        record_room_ = 0;
+        packed_at_ = static_cast<std::uint16_t>(to - block->data());
         packed_size_ = static_cast<std::uint32_t>(size);
     } catch (const std::bad_alloc &) {
         return; // written from the records then
     }
-    give_back(records_, record_room_);
-    records_ = nullptr;
-    record_room_ = 0;
 }
 
 void ShapeImpl::unpack() {
@@ -231,10 +235,10 @@ void ShapeImpl::unpack() {
     Record *data = pool.take(std::max<std::size_t>(record_count_, first_room), room);
     detail::get_records(packed(), data, record_count_, detail::unsigned_bits(fills_.size()),
                         detail::unsigned_bits(lines_.size()));
-    records_ = data;
-    record_room_ = static_cast<std::uint32_t>(room);
     unref(pack_block_);
-    pack_block_ = nullptr;
+    packed_ = false;
+    records_ = data; // over the block's pointer
+    record_room_ = static_cast<std::uint32_t>(room);
     packed_at_ = 0;
     packed_size_ = 0;
 }
@@ -418,7 +422,7 @@ void ShapeImpl::curve_to_twips(double cx, double cy, double x, double y) noexcep
 }
 
 void ShapeImpl::grow_records() {
-    if (pack_block_) {
+    if (packed_) {
         unpack();
         if (record_count_ < record_room_) return;
     }

@@ -146,7 +146,7 @@ class ShapeImpl final : public Shape {
     // Back to records before the style lists change; throws std::bad_alloc.
     void unpack();
     void reopen() {
-        if (pack_block_) unpack();
+        if (packed_) unpack();
     }
     const std::uint8_t *packed() const noexcept;
     void push_line(double x, double y);
@@ -157,21 +157,26 @@ class ShapeImpl final : public Shape {
 
     // What the destructor reads comes first, so that freeing a shape touches few lines.
     // Records while drawing, in a buffer that goes back to a per-thread pool once they are
-    // packed; record_count_ counts them in either form.
-    Record *records_ = nullptr;
+    // packed; once placed, the SHAPERECORDs from the bit widths byte to the end record, at an
+    // offset in a block shared with other shapes' records. record_count_ counts them in
+    // either form; record_room_ stays 0 while packed, so that the next edge unpacks them.
+    union {
+        Record *records_ = nullptr;
+        PackBlock *pack_block_; // while packed_
+    };
     std::uint32_t record_count_ = 0, record_room_ = 0;
-    // Once placed, the SHAPERECORDs from the bit widths byte to the end record, at an offset
-    // in a block shared with other shapes' records.
-    PackBlock *pack_block_ = nullptr;
-    std::uint32_t packed_size_ = 0;
-    std::uint16_t packed_at_ = 0; // blocks are shared up to 32 KiB; larger ones hold one shape
-    // Flags as bits, beside the offset: a shape then takes 184 bytes.
+    // One fill inline: a shape mostly has one, and the second then costs an allocation.
+    SmallList<const FillStyle *, 1> fills_;
+    SmallList<LineStyle, 1> lines_;
+    // The box's tail padding holds the flags and the packed form's place, so that a shape
+    // takes 160 bytes.
+    [[no_unique_address]] Box ref_;
+    bool packed_ : 1 = false;
     bool pending_move_ : 1 = false;
     bool force4_ : 1 = false;
     bool failed_ : 1 = false;
-    SmallList<const FillStyle *, 2> fills_;
-    SmallList<LineStyle, 1> lines_;
-    Box ref_;
+    std::uint16_t packed_at_ = 0; // blocks are shared up to 32 KiB; larger ones hold one shape
+    std::uint32_t packed_size_ = 0;
     double pen_x_ = 0, pen_y_ = 0;     // unrounded twips
     std::int32_t at_x_ = 0, at_y_ = 0; // rounded pen after the last record
     EdgeBox edges_;

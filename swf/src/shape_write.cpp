@@ -278,7 +278,7 @@ int ShapeImpl::define_keyed(detail::Output &out, const void *key) const {
     put_count(body, lines_.size());
     for (const auto &l : lines_)
         detail::put_line_style(body, l, v4, ref_, out);
-    if (pack_block_) {
+    if (packed_) {
         body.insert(body.end(), packed(), packed() + packed_size_);
     } else {
         const std::size_t at = body.size();
