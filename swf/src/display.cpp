@@ -26,21 +26,30 @@ const std::vector<DisplayItem::FilterCopy> no_filters;
 
 } // namespace
 
+DisplayItem::~DisplayItem() {
+    if (has_extra_) delete extra_;
+}
+
 DisplayItem::Extra *DisplayItem::extra() noexcept {
-    if (!extra_) extra_.reset(new (std::nothrow) Extra);
-    return extra_.get();
+    if (has_extra_) return extra_;
+    auto *e = new (std::nothrow) Extra;
+    if (!e) return nullptr;
+    e->character = character_;
+    extra_ = e; // over the character, which it now holds
+    has_extra_ = true;
+    return e;
 }
 
 const std::optional<std::string> &DisplayItem::name() const noexcept {
-    return extra_ ? extra_->name : no_name;
+    return has_extra_ ? extra_->name : no_name;
 }
 
 const std::optional<DisplayItem::ColorMult> &DisplayItem::color_mult() const noexcept {
-    return extra_ ? extra_->cxform : no_color_mult;
+    return has_extra_ ? extra_->cxform : no_color_mult;
 }
 
 const std::vector<DisplayItem::FilterCopy> &DisplayItem::filters() const noexcept {
-    return extra_ ? extra_->filters : no_filters;
+    return has_extra_ ? extra_->filters : no_filters;
 }
 
 void DisplayItem::set_name(const char *name) noexcept {
@@ -74,7 +83,7 @@ void DisplayItem::set_blend_mode(int mode) noexcept {
 }
 
 void DisplayItem::cache_as_bitmap(bool on) noexcept {
-    if (!on && !extra_) return;
+    if (!on && !has_extra_) return;
     if (Extra *e = extra()) e->cache = on;
 }
 
