@@ -6,6 +6,7 @@
 #include "swf/shape.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,52 +18,55 @@ namespace swf::detail {
 
 struct PackBlock;
 
-// A list whose first N elements live inline, so the usual one or two styles of a shape
-// need no allocation of their own; once it outgrows them, their room holds the pointer to
-// the elements. For trivially copyable T; push_back either appends or throws
-// std::bad_alloc and leaves the list as it was.
+// A list whose first N elements live inline, so the usual style of a shape needs no
+// allocation of its own; once it outgrows them, their room holds the pointer to the
+// elements. Its room follows from its size, as the list only grows, by doubling: the
+// elements are inline up to N, then on the heap in room for N times a power of two. For
+// trivially copyable T; push_back either appends or throws std::bad_alloc and leaves the
+// list as it was.
 template <class T, std::size_t N> class SmallList {
     static_assert(std::is_trivially_copyable_v<T> && sizeof(T) * N >= sizeof(T *));
 
   public:
     SmallList() = default;
     ~SmallList() {
-        if (room_ != 0) delete[] store_.heap;
+        if (on_heap()) delete[] store_.heap;
     }
     SmallList(const SmallList &) = delete;
     SmallList &operator=(const SmallList &) = delete;
     std::size_t size() const noexcept { return size_; }
     bool empty() const noexcept { return size_ == 0; }
-    const T *data() const noexcept { return room_ != 0 ? store_.heap : store_.items; }
+    const T *data() const noexcept { return on_heap() ? store_.heap : store_.items; }
     const T *begin() const noexcept { return data(); }
     const T *end() const noexcept { return data() + size_; }
     const T &operator[](std::size_t i) const noexcept { return data()[i]; }
     void push_back(const T &v) {
-        if (room_ == 0 && size_ < N) {
+        if (size_ < N) {
             new (&store_.items[size_]) T(v);
             ++size_;
             return;
         }
-        if (size_ == room_ || room_ == 0) {
+        if (size_ % N == 0 && std::has_single_bit(size_ / N)) { // full: N, 2N, 4N, ...
             if (size_ > UINT32_MAX / 2) throw std::bad_alloc();
-            const std::uint32_t room = 2 * (size_ > N ? size_ : std::uint32_t{N});
+            const std::uint32_t room = 2 * size_;
             T *bigger = new T[room];
             std::copy(data(), data() + size_, bigger);
-            if (room_ != 0) delete[] store_.heap;
+            if (on_heap()) delete[] store_.heap;
             store_.heap = bigger; // over the inline elements, now copied
-            room_ = room;
         }
         store_.heap[size_++] = v;
     }
 
   private:
-    std::uint32_t size_ = 0, room_ = 0; // room_ is 0 while the elements are inline
+    bool on_heap() const noexcept { return size_ > N; }
     // The inline elements, or the pointer to them all once they outgrow it.
     union Store {
         Store() noexcept : heap(nullptr) {}
         T items[N];
         T *heap;
     } store_;
+    // Last, so that the owner's next field may take the tail padding.
+    std::uint32_t size_ = 0;
 };
 
 // Rounded twips seen by the edges; the writer's boxes come from these.
@@ -164,12 +168,13 @@ class ShapeImpl final : public Shape {
         Record *records_ = nullptr;
         PackBlock *pack_block_; // while packed_
     };
-    std::uint32_t record_count_ = 0, record_room_ = 0;
     // One fill inline: a shape mostly has one, and the second then costs an allocation.
-    SmallList<const FillStyle *, 1> fills_;
-    SmallList<LineStyle, 1> lines_;
-    // The box's tail padding holds the flags and the packed form's place, so that a shape
-    // takes 160 bytes.
+    // The lists' and the box's tail padding hold the counts, the flags and the packed
+    // form's place, so that a shape takes 152 bytes.
+    [[no_unique_address]] SmallList<const FillStyle *, 1> fills_;
+    std::uint32_t record_count_ = 0;
+    [[no_unique_address]] SmallList<LineStyle, 1> lines_;
+    std::uint32_t record_room_ = 0;
     [[no_unique_address]] Box ref_;
     bool packed_ : 1 = false;
     bool pending_move_ : 1 = false;
