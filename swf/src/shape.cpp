@@ -482,10 +482,10 @@ void ShapeImpl::push_line(double x, double y) {
         push_line(x, y);
         return;
     }
-    Record r;
+    Record &r = next_record();
     r.kind = Record::straight_edge;
+    r.has_move = r.has_fill = r.has_line = 0;
     r.straight = {static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy)};
-    append(r);
     at_x_ = rx;
     at_y_ = ry;
     pen_x_ = x;
@@ -506,11 +506,11 @@ void ShapeImpl::push_curve(double cx, double cy, double x, double y, int depth) 
         split_curve(cx, cy, x, y, depth);
         return;
     }
-    Record r;
+    Record &r = next_record();
     r.kind = Record::curved_edge;
+    r.has_move = r.has_fill = r.has_line = 0;
     r.curved = {static_cast<std::int32_t>(d[0]), static_cast<std::int32_t>(d[1]),
                 static_cast<std::int32_t>(d[2]), static_cast<std::int32_t>(d[3])};
-    append(r);
     edges_.add(rcx, rcy);
     edges_.add(rx, ry);
     at_x_ = rx;

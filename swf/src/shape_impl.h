@@ -141,10 +141,12 @@ class ShapeImpl final : public Shape {
     }
     void start_record();
     // Appends with only a bounds check inline.
-    void append(const Record &r) {
+    void append(const Record &r) { next_record() = r; }
+    // The next record, to be filled in place: edges need no copy through a local record.
+    Record &next_record() {
         if (record_count_ >= record_room_) [[unlikely]]
             grow_records();
-        records_[record_count_++] = r;
+        return records_[record_count_++];
     }
     void grow_records();
     // Back to records before the style lists change; throws std::bad_alloc.
