@@ -13,6 +13,7 @@
 #include <new>
 #include <span>
 #include <type_traits>
+#include <vector>
 
 namespace swf::detail {
 
@@ -127,12 +128,21 @@ class ShapeImpl final : public Shape {
     int define_keyed(Output &out, const void *key) const;
     // Packs the records into their file form, which is what a shape mostly keeps once placed.
     void placed() noexcept override;
+    Character *bake() const noexcept;
 
   protected:
     double width_twips() const noexcept override;
     double height_twips() const noexcept override;
 
   private:
+    // DefineShape3/4 after the id: bounds, styles and records; the head is what comes
+    // before the records, and gives the bounds' pad.
+    void put_body(std::vector<std::uint8_t> &body, bool v4, Output &out) const;
+    double put_head(std::vector<std::uint8_t> &body, bool v4, Output &out) const;
+    // head, then the records in their file form, into a pack block: where they start, and
+    // their size. Throws std::bad_alloc.
+    std::uint8_t *pack_with(std::span<const std::uint8_t> head, PackBlock *&block,
+                            std::size_t &size) const;
     void select_line(const LineStyle &style) noexcept;
     // Starts a style-change record when one is due; most edges just follow the last.
     void begin_edge() {
@@ -189,6 +199,12 @@ class ShapeImpl final : public Shape {
     EdgeBox edges_;
     std::int32_t pending_fill_ = -1, pending_line_ = -1;
 };
+
+// A DefineShape3/4 tag in tags: begin_shape_tag leaves room for a long header and writes
+// the id, returning where the tag starts; end_shape_tag fills the header in once the body
+// follows the id.
+std::size_t begin_shape_tag(std::vector<std::uint8_t> &tags, int id);
+void end_shape_tag(std::vector<std::uint8_t> &tags, std::size_t start, bool v4);
 
 // Shapes are only ever made by Shape::create, as this type.
 inline ShapeImpl &impl(Shape &shape) noexcept {
