@@ -268,6 +268,51 @@ TEST_F(DisplayList, ExtraSettingsKeepTheCharacter) {
     swf::destroy(fm);
 }
 
+// A placement that only ever had a matrix takes a path of its own; it must write what the
+// general one writes for an item whose extra settings are back at their defaults.
+TEST_F(DisplayList, PlainPlacementsWriteWhatTheGeneralPathWrites) {
+    struct Case {
+        const char *name;
+        bool set;
+        double a, b, c, d, x, y;
+    };
+    const Case cases[] = {
+        {"no matrix", false, 1, 0, 0, 1, 0, 0},
+        {"identity", true, 1, 0, 0, 1, 0, 0},
+        {"translation", true, 1, 0, 0, 1, -12.5, 7.25},
+        {"scale", true, 2.5, 0, 0, -0.5, 3, 4},
+        {"rotation", true, 0.6, 0.8, -0.8, 0.6, 100, 200},
+        {"widest fields", true, -16384, 16383.99, 16383.99, -16384, -5e7, 5e7},
+        {"clamped", true, 1e9, -1e9, 0, 1, 1e12, -1e12},
+    };
+    swf::Shape *s = square(3);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        swf::Movie *m = swf::Movie::create();
+        swf::DisplayItem *plain = m->add(s);
+        swf::DisplayItem *general = m->add(s);
+        general->cache_as_bitmap(true);
+        general->cache_as_bitmap(false);
+        ASSERT_TRUE(plain->plain());
+        ASSERT_FALSE(general->plain());
+        if (c.set) {
+            plain->set_matrix(c.a, c.b, c.c, c.d, c.x, c.y);
+            general->set_matrix(c.a, c.b, c.c, c.d, c.x, c.y);
+        }
+        Bytes file = movie_bytes(*m);
+        swf::destroy(m);
+        auto places = tags_with_code(file, 26);
+        ASSERT_EQ(places.size(), 2u);
+        // The same but for the depth.
+        ASSERT_GE(places[0].body.size(), 5u);
+        EXPECT_EQ(places[0].body[1], 1);
+        EXPECT_EQ(places[1].body[1], 2);
+        places[1].body[1] = 1;
+        EXPECT_EQ(places[0].body, places[1].body);
+    }
+    swf::destroy(s);
+}
+
 TEST_F(DisplayList, ContainerLimitsAndCycles) {
     swf::MovieClip *a = swf::MovieClip::create(), *b = swf::MovieClip::create();
     a->add(b);

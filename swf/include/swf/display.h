@@ -56,6 +56,8 @@ class DisplayItem {
         std::vector<float> values;
     };
     const std::vector<FilterCopy> &filters() const noexcept;
+    // Whether the item has never taken a setting beyond its matrix.
+    bool plain() const noexcept { return !has_extra_; }
 
     DisplayItem(const Character *character, int depth) : character_(character), depth_(depth) {}
     ~DisplayItem();
