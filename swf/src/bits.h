@@ -33,11 +33,12 @@ class BitPacker {
   public:
     explicit BitPacker(std::uint8_t *at) noexcept : p_(at) {}
     // 0 to 32 bits of value, most significant first.
-    void put(std::uint32_t value, int bits) noexcept {
+    [[gnu::always_inline]] void put(std::uint32_t value, int bits) noexcept {
         put_exact(value & ((std::uint64_t{1} << bits) - 1), bits);
     }
-    // As put, for a value already below 2^bits.
-    void put_exact(std::uint64_t value, int bits) noexcept {
+    // As put, for a value already below 2^bits. Forced inline: out of line, the state
+    // goes through memory on every field of a shape's records.
+    [[gnu::always_inline]] void put_exact(std::uint64_t value, int bits) noexcept {
         acc_ = acc_ << bits | value;
         used_ += bits;
         if (used_ >= 32) {
@@ -50,7 +51,7 @@ class BitPacker {
             p_ += 4;
         }
     }
-    void put_signed(std::int32_t value, int bits) noexcept {
+    [[gnu::always_inline]] void put_signed(std::int32_t value, int bits) noexcept {
         put(static_cast<std::uint32_t>(value), bits);
     }
     // Where the next whole bytes go.

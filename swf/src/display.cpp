@@ -26,21 +26,30 @@ const std::vector<DisplayItem::FilterCopy> no_filters;
 
 } // namespace
 
+DisplayItem::~DisplayItem() {
+    if (has_extra_) delete extra_;
+}
+
 DisplayItem::Extra *DisplayItem::extra() noexcept {
-    if (!extra_) extra_.reset(new (std::nothrow) Extra);
-    return extra_.get();
+    if (has_extra_) return extra_;
+    auto *e = new (std::nothrow) Extra;
+    if (!e) return nullptr;
+    e->character = character_;
+    extra_ = e; // over the character, which it now holds
+    has_extra_ = true;
+    return e;
 }
 
 const std::optional<std::string> &DisplayItem::name() const noexcept {
-    return extra_ ? extra_->name : no_name;
+    return has_extra_ ? extra_->name : no_name;
 }
 
 const std::optional<DisplayItem::ColorMult> &DisplayItem::color_mult() const noexcept {
-    return extra_ ? extra_->cxform : no_color_mult;
+    return has_extra_ ? extra_->cxform : no_color_mult;
 }
 
 const std::vector<DisplayItem::FilterCopy> &DisplayItem::filters() const noexcept {
-    return extra_ ? extra_->filters : no_filters;
+    return has_extra_ ? extra_->filters : no_filters;
 }
 
 void DisplayItem::set_name(const char *name) noexcept {
@@ -74,7 +83,7 @@ void DisplayItem::set_blend_mode(int mode) noexcept {
 }
 
 void DisplayItem::cache_as_bitmap(bool on) noexcept {
-    if (!on && !extra_) return;
+    if (!on && !has_extra_) return;
     if (Extra *e = extra()) e->cache = on;
 }
 
@@ -200,6 +209,23 @@ int MovieClip::define(detail::Output &out) const {
 namespace detail {
 
 void put_place(Bytes &tags, const DisplayItem &item, int character_id) {
+    if (item.plain()) {
+        // PlaceObject2 of a character and a matrix, which always takes the short header.
+        std::uint8_t tag[2 + 5 + matrix_room];
+        tag[2] = 0x02 | 0x04; // character, matrix
+        tag[3] = static_cast<std::uint8_t>(item.depth());
+        tag[4] = static_cast<std::uint8_t>(item.depth() >> 8);
+        tag[5] = static_cast<std::uint8_t>(character_id);
+        tag[6] = static_cast<std::uint8_t>(character_id >> 8);
+        DisplayItem::Matrix m = item.matrix().value_or(DisplayItem::Matrix{});
+        std::uint8_t *end = put_matrix(tag + 7, Matrix{m.a, m.b, m.c, m.d, m.x, m.y});
+        const std::uint16_t head =
+            tag_head(TagCode::PlaceObject2, static_cast<std::size_t>(end - tag) - 2);
+        tag[0] = static_cast<std::uint8_t>(head);
+        tag[1] = static_cast<std::uint8_t>(head >> 8);
+        tags.insert(tags.end(), tag, end);
+        return;
+    }
     bool v3 = !item.filters().empty() || item.blend_mode() != 0 || item.cached();
     // The body goes straight after a short tag header; the rare long one moves it.
     const std::size_t start = tags.size();

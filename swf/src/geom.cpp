@@ -36,17 +36,13 @@ void put_rect(Bytes &out, const Rect &r) {
     w.finish();
 }
 
-void put_matrix(Bytes &out, const Matrix &m) {
+std::uint8_t *put_matrix(std::uint8_t *at, const Matrix &m) {
     std::int32_t a = to_fixed16(m.a), b = to_fixed16(m.b), c = to_fixed16(m.c), d = to_fixed16(m.d);
     std::int32_t tx = to_twips(m.tx), ty = to_twips(m.ty);
     const bool scale = !(a == 65536 && d == 65536), rotate = b != 0 || c != 0;
     const int scale_bits = scale ? widest({a, d}) : 0, rotate_bits = rotate ? widest({b, c}) : 0;
     const int translate_bits = widest({tx, ty});
-    const int total = 1 + (scale ? 5 + 2 * scale_bits : 0) + 1 +
-                      (rotate ? 5 + 2 * rotate_bits : 0) + 5 + 2 * translate_bits;
-    const std::size_t at = out.size();
-    out.resize(at + static_cast<std::size_t>(total + 7) / 8);
-    BitPacker w(out.data() + at);
+    BitPacker w(at);
     w.put(scale, 1);
     if (scale) {
         w.put(static_cast<std::uint32_t>(scale_bits), 5);
@@ -62,7 +58,13 @@ void put_matrix(Bytes &out, const Matrix &m) {
     w.put(static_cast<std::uint32_t>(translate_bits), 5);
     w.put_signed(tx, translate_bits);
     w.put_signed(ty, translate_bits);
-    w.finish();
+    return w.finish();
+}
+
+void put_matrix(Bytes &out, const Matrix &m) {
+    std::uint8_t field[matrix_room];
+    std::uint8_t *end = put_matrix(field, m);
+    out.insert(out.end(), field, end);
 }
 
 void put_color_mult(Bytes &out, float r, float g, float b, float a) {

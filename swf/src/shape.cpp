@@ -3,6 +3,7 @@
 #include "shape_impl.h"
 
 #include "bits.h"
+#include "pack_block.h"
 #include "report.h"
 #include "shape_records.h"
 #include "swf/settings.h"
@@ -23,51 +24,27 @@ using detail::ShapeImpl;
 
 namespace detail {
 
-// Packed records of many shapes share one block: placing a shape allocates nothing of its
-// own, and destroying one counts its block down, which goes with the last of them.
-struct PackBlock {
-    std::atomic<std::size_t> live; // shapes in it, and the thread filling it
-    std::size_t used, room;
-    std::uint8_t *data() noexcept { return reinterpret_cast<std::uint8_t *>(this + 1); }
-};
-
-} // namespace detail
-
 namespace {
-
-using detail::PackBlock;
-
-// Small enough that a few shapes kept alive pin little.
-constexpr std::size_t block_room = 32768 - sizeof(PackBlock);
-static_assert(block_room <= UINT16_MAX, "a shape keeps its offset in a block in 16 bits");
 
 PackBlock *new_block(std::size_t room) {
     return new (::operator new(sizeof(PackBlock) + room)) PackBlock{{1}, 0, room};
-}
-
-void unref(PackBlock *b) noexcept {
-    if (b->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        b->~PackBlock();
-        ::operator delete(b);
-    }
 }
 
 // The block this thread packs into.
 struct PackFiller {
     PackBlock *current = nullptr;
     ~PackFiller() {
-        if (current) unref(current);
+        if (current) pack_release(current);
     }
-    // Room for size bytes in a block that counts them; throws std::bad_alloc.
     std::uint8_t *take(std::size_t size, PackBlock *&block) {
-        if (size > block_room / 4) {
+        if (size > pack_block_room / 4) {
             block = new_block(size); // a block of its own
             block->used = size;
             return block->data();
         }
         if (!current || current->room - current->used < size) {
-            PackBlock *fresh = new_block(block_room);
-            if (current) unref(current);
+            PackBlock *fresh = new_block(pack_block_room);
+            if (current) pack_release(current);
             current = fresh;
         }
         current->live.fetch_add(1, std::memory_order_relaxed);
@@ -79,6 +56,29 @@ struct PackFiller {
 };
 
 thread_local PackFiller filler;
+
+} // namespace
+
+std::uint8_t *pack_take(std::size_t size, PackBlock *&block) {
+    return filler.take(size, block);
+}
+
+void pack_give_back(PackBlock *block, std::size_t unused) noexcept {
+    if (block == filler.current) block->used -= unused;
+}
+
+void pack_release(PackBlock *block) noexcept {
+    if (block->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        block->~PackBlock();
+        ::operator delete(block);
+    }
+}
+
+} // namespace detail
+
+namespace {
+
+using detail::PackBlock;
 
 // Edge deltas are at most 17 signed bits; split with some room for rounding.
 constexpr std::int64_t max_delta = 65535;
@@ -181,8 +181,10 @@ Shape *Shape::create() noexcept {
 }
 
 ShapeImpl::~ShapeImpl() {
-    give_back(records_, record_room_);
-    if (pack_block_) unref(pack_block_);
+    if (packed_)
+        detail::pack_release(pack_block_);
+    else
+        give_back(records_, record_room_);
 }
 
 const std::uint8_t *ShapeImpl::packed() const noexcept {
@@ -190,7 +192,7 @@ const std::uint8_t *ShapeImpl::packed() const noexcept {
 }
 
 std::span<const Shape::Record> ShapeImpl::records() const noexcept {
-    if (pack_block_) {
+    if (packed_) {
         // Shapes are only made by create(), never const objects.
         auto *self = const_cast<ShapeImpl *>(this);
         try {
@@ -204,26 +206,49 @@ std::span<const Shape::Record> ShapeImpl::records() const noexcept {
 }
 
 void ShapeImpl::placed() noexcept {
-    if (pack_block_ || !records_ || failed_ || fills_.size() > detail::max_styles ||
+    if (packed_ || !records_ || failed_ || fills_.size() > detail::max_styles ||
         lines_.size() > detail::max_styles)
         return;
     try {
-        std::uint8_t *at = pool.scratch(detail::records_room(record_count_));
-        const std::uint8_t *end =
-            detail::put_records(at, {records_, record_count_}, detail::unsigned_bits(fills_.size()),
-                                detail::unsigned_bits(lines_.size()));
-        const auto size = static_cast<std::size_t>(end - at);
-        if (size > UINT32_MAX) return; // written from the records then
-        std::uint8_t *to = filler.take(size, pack_block_);
-        std::copy(at, at + size, to);
-        packed_at_ = static_cast<std::uint16_t>(to - pack_block_->data());
+        PackBlock *block = nullptr;
+        std::size_t size = 0;
+        std::uint8_t *to = pack_with({}, block, size);
+        give_back(records_, record_room_);
+        pack_block_ = block; // over the records' pointer
+        packed_ = true;
+        record_room_ = 0;
+        packed_at_ = static_cast<std::uint16_t>(to - block->data());
         packed_size_ = static_cast<std::uint32_t>(size);
     } catch (const std::bad_alloc &) {
         return; // written from the records then
     }
-    give_back(records_, record_room_);
-    records_ = nullptr;
-    record_room_ = 0;
+}
+
+std::uint8_t *ShapeImpl::pack_with(std::span<const std::uint8_t> head, PackBlock *&block,
+                                   std::size_t &size) const {
+    const int fill_bits = detail::unsigned_bits(fills_.size()),
+              line_bits = detail::unsigned_bits(lines_.size());
+    const std::size_t bound =
+        head.size() + (packed_ ? packed_size_ : detail::records_room(record_count_));
+    auto put = [&](std::uint8_t *at) {
+        at = std::copy(head.begin(), head.end(), at);
+        if (packed_) return std::copy(packed(), packed() + packed_size_, at);
+        return detail::put_records(at, {records_, record_count_}, fill_bits, line_bits);
+    };
+    if (bound <= detail::pack_block_room / 4) {
+        // Straight into a shared block, which takes back what the bound left over.
+        std::uint8_t *to = detail::pack_take(bound, block);
+        size = static_cast<std::size_t>(put(to) - to);
+        detail::pack_give_back(block, bound - size);
+        return to;
+    }
+    // Large: written aside first, so that their own block takes only what they need.
+    std::uint8_t *at = pool.scratch(bound);
+    size = static_cast<std::size_t>(put(at) - at);
+    if (size > UINT32_MAX) throw std::bad_alloc();
+    std::uint8_t *to = detail::pack_take(size, block);
+    std::copy(at, at + size, to);
+    return to;
 }
 
 void ShapeImpl::unpack() {
@@ -231,10 +256,10 @@ void ShapeImpl::unpack() {
     Record *data = pool.take(std::max<std::size_t>(record_count_, first_room), room);
     detail::get_records(packed(), data, record_count_, detail::unsigned_bits(fills_.size()),
                         detail::unsigned_bits(lines_.size()));
-    records_ = data;
+    detail::pack_release(pack_block_);
+    packed_ = false;
+    records_ = data; // over the block's pointer
     record_room_ = static_cast<std::uint32_t>(room);
-    unref(pack_block_);
-    pack_block_ = nullptr;
     packed_at_ = 0;
     packed_size_ = 0;
 }
@@ -418,7 +443,7 @@ void ShapeImpl::curve_to_twips(double cx, double cy, double x, double y) noexcep
 }
 
 void ShapeImpl::grow_records() {
-    if (pack_block_) {
+    if (packed_) {
         unpack();
         if (record_count_ < record_room_) return;
     }
@@ -478,10 +503,10 @@ void ShapeImpl::push_line(double x, double y) {
         push_line(x, y);
         return;
     }
-    Record r;
+    Record &r = next_record();
     r.kind = Record::straight_edge;
+    r.has_move = r.has_fill = r.has_line = 0;
     r.straight = {static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy)};
-    append(r);
     at_x_ = rx;
     at_y_ = ry;
     pen_x_ = x;
@@ -502,11 +527,11 @@ void ShapeImpl::push_curve(double cx, double cy, double x, double y, int depth) 
         split_curve(cx, cy, x, y, depth);
         return;
     }
-    Record r;
+    Record &r = next_record();
     r.kind = Record::curved_edge;
+    r.has_move = r.has_fill = r.has_line = 0;
     r.curved = {static_cast<std::int32_t>(d[0]), static_cast<std::int32_t>(d[1]),
                 static_cast<std::int32_t>(d[2]), static_cast<std::int32_t>(d[3])};
-    append(r);
     edges_.add(rcx, rcy);
     edges_.add(rx, ry);
     at_x_ = rx;
@@ -602,6 +627,9 @@ bool Shape::needs_version4() const noexcept {
 }
 bool Shape::has_failed() const noexcept {
     return impl(*this).has_failed();
+}
+Character *Shape::bake() const noexcept {
+    return impl(*this).bake();
 }
 
 } // namespace swf

@@ -6,63 +6,68 @@
 #include "swf/shape.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
 #include <span>
 #include <type_traits>
+#include <vector>
 
 namespace swf::detail {
 
 struct PackBlock;
 
-// A list whose first N elements live inline, so the usual one or two styles of a shape
-// need no allocation of their own; once it outgrows them, their room holds the pointer to
-// the elements. For trivially copyable T; push_back either appends or throws
-// std::bad_alloc and leaves the list as it was.
+// A list whose first N elements live inline, so the usual style of a shape needs no
+// allocation of its own; once it outgrows them, their room holds the pointer to the
+// elements. Its room follows from its size, as the list only grows, by doubling: the
+// elements are inline up to N, then on the heap in room for N times a power of two. For
+// trivially copyable T; push_back either appends or throws std::bad_alloc and leaves the
+// list as it was.
 template <class T, std::size_t N> class SmallList {
     static_assert(std::is_trivially_copyable_v<T> && sizeof(T) * N >= sizeof(T *));
 
   public:
     SmallList() = default;
     ~SmallList() {
-        if (room_ != 0) delete[] store_.heap;
+        if (on_heap()) delete[] store_.heap;
     }
     SmallList(const SmallList &) = delete;
     SmallList &operator=(const SmallList &) = delete;
     std::size_t size() const noexcept { return size_; }
     bool empty() const noexcept { return size_ == 0; }
-    const T *data() const noexcept { return room_ != 0 ? store_.heap : store_.items; }
+    const T *data() const noexcept { return on_heap() ? store_.heap : store_.items; }
     const T *begin() const noexcept { return data(); }
     const T *end() const noexcept { return data() + size_; }
     const T &operator[](std::size_t i) const noexcept { return data()[i]; }
     void push_back(const T &v) {
-        if (room_ == 0 && size_ < N) {
+        if (size_ < N) {
             new (&store_.items[size_]) T(v);
             ++size_;
             return;
         }
-        if (size_ == room_ || room_ == 0) {
+        if (size_ % N == 0 && std::has_single_bit(size_ / N)) { // full: N, 2N, 4N, ...
             if (size_ > UINT32_MAX / 2) throw std::bad_alloc();
-            const std::uint32_t room = 2 * (size_ > N ? size_ : std::uint32_t{N});
+            const std::uint32_t room = 2 * size_;
             T *bigger = new T[room];
             std::copy(data(), data() + size_, bigger);
-            if (room_ != 0) delete[] store_.heap;
+            if (on_heap()) delete[] store_.heap;
             store_.heap = bigger; // over the inline elements, now copied
-            room_ = room;
         }
         store_.heap[size_++] = v;
     }
 
   private:
-    std::uint32_t size_ = 0, room_ = 0; // room_ is 0 while the elements are inline
+    bool on_heap() const noexcept { return size_ > N; }
     // The inline elements, or the pointer to them all once they outgrow it.
     union Store {
         Store() noexcept : heap(nullptr) {}
         T items[N];
         T *heap;
     } store_;
+    // Last, so that the owner's next field may take the tail padding.
+    std::uint32_t size_ = 0;
 };
 
 // Rounded twips seen by the edges; the writer's boxes come from these.
@@ -123,12 +128,21 @@ class ShapeImpl final : public Shape {
     int define_keyed(Output &out, const void *key) const;
     // Packs the records into their file form, which is what a shape mostly keeps once placed.
     void placed() noexcept override;
+    Character *bake() const noexcept;
 
   protected:
     double width_twips() const noexcept override;
     double height_twips() const noexcept override;
 
   private:
+    // DefineShape3/4 after the id: bounds, styles and records; the head is what comes
+    // before the records, and gives the bounds' pad.
+    void put_body(std::vector<std::uint8_t> &body, bool v4, Output &out) const;
+    double put_head(std::vector<std::uint8_t> &body, bool v4, Output &out) const;
+    // head, then the records in their file form, into a pack block: where they start, and
+    // their size. Throws std::bad_alloc.
+    std::uint8_t *pack_with(std::span<const std::uint8_t> head, PackBlock *&block,
+                            std::size_t &size) const;
     void select_line(const LineStyle &style) noexcept;
     // Starts a style-change record when one is due; most edges just follow the last.
     void begin_edge() {
@@ -137,16 +151,18 @@ class ShapeImpl final : public Shape {
     }
     void start_record();
     // Appends with only a bounds check inline.
-    void append(const Record &r) {
+    void append(const Record &r) { next_record() = r; }
+    // The next record, to be filled in place: edges need no copy through a local record.
+    Record &next_record() {
         if (record_count_ >= record_room_) [[unlikely]]
             grow_records();
-        records_[record_count_++] = r;
+        return records_[record_count_++];
     }
     void grow_records();
     // Back to records before the style lists change; throws std::bad_alloc.
     void unpack();
     void reopen() {
-        if (pack_block_) unpack();
+        if (packed_) unpack();
     }
     const std::uint8_t *packed() const noexcept;
     void push_line(double x, double y);
@@ -157,26 +173,38 @@ class ShapeImpl final : public Shape {
 
     // What the destructor reads comes first, so that freeing a shape touches few lines.
     // Records while drawing, in a buffer that goes back to a per-thread pool once they are
-    // packed; record_count_ counts them in either form.
-    Record *records_ = nullptr;
-    std::uint32_t record_count_ = 0, record_room_ = 0;
-    // Once placed, the SHAPERECORDs from the bit widths byte to the end record, at an offset
-    // in a block shared with other shapes' records.
-    PackBlock *pack_block_ = nullptr;
-    std::uint32_t packed_size_ = 0;
-    std::uint16_t packed_at_ = 0; // blocks are shared up to 32 KiB; larger ones hold one shape
-    // Flags as bits, beside the offset: a shape then takes 184 bytes.
+    // packed; once placed, the SHAPERECORDs from the bit widths byte to the end record, at an
+    // offset in a block shared with other shapes' records. record_count_ counts them in
+    // either form; record_room_ stays 0 while packed, so that the next edge unpacks them.
+    union {
+        Record *records_ = nullptr;
+        PackBlock *pack_block_; // while packed_
+    };
+    // One fill inline: a shape mostly has one, and the second then costs an allocation.
+    // The lists' and the box's tail padding hold the counts, the flags and the packed
+    // form's place, so that a shape takes 152 bytes.
+    [[no_unique_address]] SmallList<const FillStyle *, 1> fills_;
+    std::uint32_t record_count_ = 0;
+    [[no_unique_address]] SmallList<LineStyle, 1> lines_;
+    std::uint32_t record_room_ = 0;
+    [[no_unique_address]] Box ref_;
+    bool packed_ : 1 = false;
     bool pending_move_ : 1 = false;
     bool force4_ : 1 = false;
     bool failed_ : 1 = false;
-    SmallList<const FillStyle *, 2> fills_;
-    SmallList<LineStyle, 1> lines_;
-    Box ref_;
+    std::uint16_t packed_at_ = 0; // blocks are shared up to 32 KiB; larger ones hold one shape
+    std::uint32_t packed_size_ = 0;
     double pen_x_ = 0, pen_y_ = 0;     // unrounded twips
     std::int32_t at_x_ = 0, at_y_ = 0; // rounded pen after the last record
     EdgeBox edges_;
     std::int32_t pending_fill_ = -1, pending_line_ = -1;
 };
+
+// A DefineShape3/4 tag in tags: begin_shape_tag leaves room for a long header and writes
+// the id, returning where the tag starts; end_shape_tag fills the header in once the body
+// follows the id.
+std::size_t begin_shape_tag(std::vector<std::uint8_t> &tags, int id);
+void end_shape_tag(std::vector<std::uint8_t> &tags, std::size_t start, bool v4);
 
 // Shapes are only ever made by Shape::create, as this type.
 inline ShapeImpl &impl(Shape &shape) noexcept {

@@ -254,19 +254,27 @@ int ShapeImpl::define_keyed(detail::Output &out, const void *key) const {
     int id = out.new_id(key);
     if (id < 0) return -1;
 
-    bool v4 = needs_version4();
+    const bool v4 = needs_version4();
+    // The body is written in place after room for a long tag header, so no shape needs a
+    // buffer of its own.
+    Bytes &body = out.tags;
+    const std::size_t start = detail::begin_shape_tag(body, id);
+    put_body(body, v4, out);
+    if (out.failed) {
+        body.resize(start);
+        return -1;
+    }
+    detail::end_shape_tag(body, start, v4);
+    return id;
+}
+
+double ShapeImpl::put_head(Bytes &body, bool v4, detail::Output &out) const {
     double pad = 0;
     bool scaling = false;
     for (const auto &l : lines_) {
         pad = std::max(pad, l.width / 2.0);
         scaling = scaling || l.width > 0;
     }
-    // The body is written in place after room for a long tag header, so no shape needs a
-    // buffer of its own; a short body then moves back over the 4 unused bytes.
-    Bytes &body = out.tags;
-    const std::size_t start = body.size();
-    body.resize(start + 6);
-    detail::put_u16(body, static_cast<std::uint16_t>(id));
     detail::put_rect(body, to_rect(edges_.box(), pad));
     if (v4) {
         detail::put_rect(body, to_rect(edges_.box(), 0));
@@ -278,7 +286,12 @@ int ShapeImpl::define_keyed(detail::Output &out, const void *key) const {
     put_count(body, lines_.size());
     for (const auto &l : lines_)
         detail::put_line_style(body, l, v4, ref_, out);
-    if (pack_block_) {
+    return pad;
+}
+
+void ShapeImpl::put_body(Bytes &body, bool v4, detail::Output &out) const {
+    put_head(body, v4, out);
+    if (packed_) {
         body.insert(body.end(), packed(), packed() + packed_size_);
     } else {
         const std::size_t at = body.size();
@@ -288,27 +301,36 @@ int ShapeImpl::define_keyed(detail::Output &out, const void *key) const {
                                                 detail::unsigned_bits(lines_.size()));
         body.resize(static_cast<std::size_t>(end - body.data()));
     }
-    if (out.failed) {
-        body.resize(start);
-        return -1;
-    }
-    const std::size_t size = body.size() - start - 6;
-    const detail::TagCode code = v4 ? detail::TagCode::DefineShape4 : detail::TagCode::DefineShape3;
+}
+
+namespace detail {
+
+std::size_t begin_shape_tag(Bytes &tags, int id) {
+    const std::size_t start = tags.size();
+    tags.resize(start + 6);
+    put_u16(tags, static_cast<std::uint16_t>(id));
+    return start;
+}
+
+void end_shape_tag(Bytes &tags, std::size_t start, bool v4) {
+    const std::size_t size = tags.size() - start - 6;
+    const TagCode code = v4 ? TagCode::DefineShape4 : TagCode::DefineShape3;
     auto set_u16 = [&](std::size_t pos, std::size_t v) {
-        body[pos] = static_cast<std::uint8_t>(v);
-        body[pos + 1] = static_cast<std::uint8_t>(v >> 8);
+        tags[pos] = static_cast<std::uint8_t>(v);
+        tags[pos + 1] = static_cast<std::uint8_t>(v >> 8);
     };
-    const auto at = body.begin() + static_cast<std::ptrdiff_t>(start);
+    set_u16(start, tag_head(code, size));
     if (size < 0x3F) {
-        set_u16(start, detail::tag_head(code, size));
-        body.erase(at + 2, at + 6);
+        // A short body moves back over the 4 unused bytes.
+        const auto at = tags.begin() + static_cast<std::ptrdiff_t>(start);
+        tags.erase(at + 2, at + 6);
     } else {
-        set_u16(start, detail::tag_head(code, size));
         set_u16(start + 2, size & 0xFFFF);
         set_u16(start + 4, size >> 16 & 0xFFFF);
     }
-    return out.failed ? -1 : id;
 }
+
+} // namespace detail
 
 double ShapeImpl::width_twips() const noexcept {
     double pad = 0;

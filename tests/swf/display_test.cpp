@@ -219,6 +219,100 @@ TEST_F(DisplayList, ItemsStayWhereTheyWerePlacedAcrossStorageBlocks) {
     swf::destroy(s);
 }
 
+// Each setting beyond the matrix moves the item's character into its extra settings; the
+// item must still give and place the character it was made with, whichever setting came
+// first and whatever follows.
+TEST_F(DisplayList, ExtraSettingsKeepTheCharacter) {
+    swf::FilterMatrix *fm = swf::FilterMatrix::create(5, 4, std::vector<float>(20, 0.5f).data());
+    swf::Filter *filter = swf::Filter::create_color_matrix(fm);
+    ASSERT_NE(filter, nullptr);
+    using Setting = void (*)(swf::DisplayItem &, swf::Filter *);
+    const Setting settings[] = {
+        [](swf::DisplayItem &i, swf::Filter *) { i.set_name("n"); },
+        [](swf::DisplayItem &i, swf::Filter *) { i.set_mask_level(9); },
+        [](swf::DisplayItem &i, swf::Filter *) { i.set_color_mult(1, 1, 1, 0.5f); },
+        [](swf::DisplayItem &i, swf::Filter *) { i.set_blend_mode(3); },
+        [](swf::DisplayItem &i, swf::Filter *) { i.cache_as_bitmap(true); },
+        [](swf::DisplayItem &i, swf::Filter *f) { i.add_filter(f); },
+    };
+    constexpr int n = std::size(settings);
+    swf::Movie *m = swf::Movie::create();
+    std::vector<swf::Shape *> shapes;
+    for (int k = 0; k < n; ++k) {
+        shapes.push_back(square(k + 1));
+        swf::DisplayItem *item = m->add(shapes.back());
+        ASSERT_NE(item, nullptr);
+        // This item's own setting first, then the next one on top of it.
+        settings[k](*item, filter);
+        settings[(k + 1) % n](*item, filter);
+        item->set_matrix(1, 0, 0, 1, k, 0);
+        EXPECT_EQ(item->character(), shapes.back()) << k;
+        EXPECT_EQ(item->depth(), k + 1);
+    }
+    m->next_frame();
+    Bytes file = movie_bytes(*m);
+    // Every shape is defined, then placed under the id it was defined with.
+    std::vector<int> defined, placed;
+    for (const auto &t : raw_tags(file)) {
+        if (t.code == 32) defined.push_back(t.body[0] | t.body[1] << 8);
+        // PlaceObject2: flags, depth, id; PlaceObject3 has a second flags byte.
+        if (t.code == 26) placed.push_back(t.body[3] | t.body[4] << 8);
+        if (t.code == 70) placed.push_back(t.body[4] | t.body[5] << 8);
+    }
+    ASSERT_EQ(defined.size(), static_cast<std::size_t>(n));
+    EXPECT_EQ(placed, defined);
+    swf::destroy(m);
+    for (auto *s : shapes)
+        swf::destroy(s);
+    swf::destroy(filter);
+    swf::destroy(fm);
+}
+
+// A placement that only ever had a matrix takes a path of its own; it must write what the
+// general one writes for an item whose extra settings are back at their defaults.
+TEST_F(DisplayList, PlainPlacementsWriteWhatTheGeneralPathWrites) {
+    struct Case {
+        const char *name;
+        bool set;
+        double a, b, c, d, x, y;
+    };
+    const Case cases[] = {
+        {"no matrix", false, 1, 0, 0, 1, 0, 0},
+        {"identity", true, 1, 0, 0, 1, 0, 0},
+        {"translation", true, 1, 0, 0, 1, -12.5, 7.25},
+        {"scale", true, 2.5, 0, 0, -0.5, 3, 4},
+        {"rotation", true, 0.6, 0.8, -0.8, 0.6, 100, 200},
+        {"widest fields", true, -16384, 16383.99, 16383.99, -16384, -5e7, 5e7},
+        {"clamped", true, 1e9, -1e9, 0, 1, 1e12, -1e12},
+    };
+    swf::Shape *s = square(3);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        swf::Movie *m = swf::Movie::create();
+        swf::DisplayItem *plain = m->add(s);
+        swf::DisplayItem *general = m->add(s);
+        general->cache_as_bitmap(true);
+        general->cache_as_bitmap(false);
+        ASSERT_TRUE(plain->plain());
+        ASSERT_FALSE(general->plain());
+        if (c.set) {
+            plain->set_matrix(c.a, c.b, c.c, c.d, c.x, c.y);
+            general->set_matrix(c.a, c.b, c.c, c.d, c.x, c.y);
+        }
+        Bytes file = movie_bytes(*m);
+        swf::destroy(m);
+        auto places = tags_with_code(file, 26);
+        ASSERT_EQ(places.size(), 2u);
+        // The same but for the depth.
+        ASSERT_GE(places[0].body.size(), 5u);
+        EXPECT_EQ(places[0].body[1], 1);
+        EXPECT_EQ(places[1].body[1], 2);
+        places[1].body[1] = 1;
+        EXPECT_EQ(places[0].body, places[1].body);
+    }
+    swf::destroy(s);
+}
+
 TEST_F(DisplayList, ContainerLimitsAndCycles) {
     swf::MovieClip *a = swf::MovieClip::create(), *b = swf::MovieClip::create();
     a->add(b);

@@ -39,27 +39,35 @@ class DisplayItem {
     // Copies the filter's values into the item's list.
     void add_filter(Filter *filter) noexcept;
 
-    const Character *character() const noexcept { return character_; }
+    const Character *character() const noexcept {
+        return has_extra_ ? extra_->character : character_;
+    }
     std::optional<Matrix> matrix() const noexcept {
         if (has_matrix_) return matrix_;
         return std::nullopt;
     }
     const std::optional<std::string> &name() const noexcept;
-    int clip_depth() const noexcept { return extra_ ? extra_->clip_depth : 0; }
+    int clip_depth() const noexcept { return has_extra_ ? extra_->clip_depth : 0; }
     const std::optional<ColorMult> &color_mult() const noexcept;
-    int blend_mode() const noexcept { return extra_ ? extra_->blend : 0; }
-    bool cached() const noexcept { return extra_ && extra_->cache; }
+    int blend_mode() const noexcept { return has_extra_ ? extra_->blend : 0; }
+    bool cached() const noexcept { return has_extra_ && extra_->cache; }
     struct FilterCopy {
         std::uint8_t id;
         std::vector<float> values;
     };
     const std::vector<FilterCopy> &filters() const noexcept;
+    // Whether the item has never taken a setting beyond its matrix.
+    bool plain() const noexcept { return !has_extra_; }
 
     DisplayItem(const Character *character, int depth) : character_(character), depth_(depth) {}
+    ~DisplayItem();
+    DisplayItem(const DisplayItem &) = delete;
+    DisplayItem &operator=(const DisplayItem &) = delete;
 
   private:
     // What most items never set, so that a plain placement stays small.
     struct Extra {
+        const Character *character = nullptr; // moved here from the item
         std::optional<std::string> name;
         int clip_depth = 0;
         std::optional<ColorMult> cxform;
@@ -69,11 +77,16 @@ class DisplayItem {
     };
     // Null (after dropping the setting) when out of memory.
     Extra *extra() noexcept;
-    const Character *character_;
+    // The character, or once the item has settings beyond the matrix, what holds them and
+    // the character: a placement then takes 64 bytes.
+    union {
+        const Character *character_;
+        Extra *extra_; // when has_extra_
+    };
     int depth_;
-    bool has_matrix_ = false; // beside the depth, so that a placement takes 72 bytes
+    bool has_matrix_ = false;
+    bool has_extra_ = false;
     Matrix matrix_;
-    std::unique_ptr<Extra> extra_;
 };
 
 // The items of a display list, in placement order. Items are stored in blocks of 1, 2,

@@ -100,6 +100,13 @@ class Shape : public Character {
 
     // Writes this shape's definition under the given key (its own id).
     int define_keyed(detail::Output &out, const void *key) const;
+    // The definition as this shape would write it now, in a character of its own that keeps
+    // only those bytes: placed, it writes the same tag. The shape may then be drawn on or
+    // destroyed without changing it; its styles are read now, as are the warnings about
+    // them given. Null, with the shape as it was, when the definition cannot be written yet:
+    // a bitmap fill (whose id comes with the movie), a shape that ran out of memory or has
+    // too many styles, or no memory for the copy.
+    Character *bake() const noexcept;
     // Once placed, a shape keeps its records packed in their file form; drawing on or adding
     // styles to it afterwards unpacks them again.
 

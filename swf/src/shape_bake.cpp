@@ -1,0 +1,102 @@
+// A shape's definition kept as its bytes alone, for shapes that are drawn to the end.
+
+#include "output.h"
+#include "pack_block.h"
+#include "shape_impl.h"
+#include "shape_records.h"
+#include "swf/style.h"
+
+#include <algorithm>
+#include <new>
+
+namespace swf::detail {
+namespace {
+
+// DefineShape3/4 after the id, in a block shared with other shapes' bytes.
+class BakedShape final : public Character {
+  public:
+    BakedShape(PackBlock *block, std::uint8_t *at, std::uint32_t size, bool v4, double width,
+               double height) noexcept
+        : block_(block), width_(width), height_(height), size_(size),
+          at_(static_cast<std::uint16_t>(at - block->data())), v4_(v4) {}
+    ~BakedShape() override { pack_release(block_); }
+    BakedShape(const BakedShape &) = delete;
+    BakedShape &operator=(const BakedShape &) = delete;
+
+    bool visit(Output &out) const override {
+        out.expected_size += 8 + std::size_t{size_};
+        return true;
+    }
+    int define(Output &out) const override {
+        if (int id = out.id_of(this)) return id;
+        const int id = out.new_id(this);
+        if (id < 0) return -1;
+        // The size is known, so the header takes its form at once.
+        const std::size_t size = 2 + std::size_t{size_};
+        const std::uint16_t head =
+            tag_head(v4_ ? TagCode::DefineShape4 : TagCode::DefineShape3, size);
+        std::uint8_t start[8];
+        std::uint8_t *at = start;
+        auto put16 = [&at](std::size_t v) {
+            *at++ = static_cast<std::uint8_t>(v);
+            *at++ = static_cast<std::uint8_t>(v >> 8);
+        };
+        put16(head);
+        if (size >= 0x3F) {
+            put16(size & 0xFFFF);
+            put16(size >> 16 & 0xFFFF);
+        }
+        put16(static_cast<std::size_t>(id));
+        const std::uint8_t *body = block_->data() + at_;
+        out.tags.insert(out.tags.end(), start, at);
+        out.tags.insert(out.tags.end(), body, body + size_);
+        return id;
+    }
+
+  protected:
+    double width_twips() const noexcept override { return width_; }
+    double height_twips() const noexcept override { return height_; }
+
+  private:
+    PackBlock *block_;
+    double width_, height_;
+    std::uint32_t size_;
+    std::uint16_t at_; // 0 in a block of its own
+    bool v4_;
+};
+
+} // namespace
+
+Character *ShapeImpl::bake() const noexcept {
+    if (failed_ || fills_.size() > max_styles || lines_.size() > max_styles) return nullptr;
+    for (const auto *f : fills_)
+        if (f->is_bitmap()) return nullptr;
+    for (const auto &l : lines_)
+        if (l.fill && l.fill->is_bitmap()) return nullptr;
+    try {
+        // Per thread, as shapes are; the styles of a shape without bitmaps ask it nothing.
+        thread_local Bytes head;
+        thread_local Output no_movie;
+        head.clear();
+        const bool v4 = needs_version4();
+        const double pad = put_head(head, v4, no_movie);
+        PackBlock *block = nullptr;
+        std::size_t size = 0;
+        std::uint8_t *to = pack_with(head, block, size);
+        // As width_twips and height_twips give them.
+        const double width = edges_.empty() ? 0
+                                            : static_cast<double>(edges_.x1) -
+                                                  static_cast<double>(edges_.x0) + 2 * pad;
+        const double height = edges_.empty() ? 0
+                                             : static_cast<double>(edges_.y1) -
+                                                   static_cast<double>(edges_.y0) + 2 * pad;
+        auto *baked = new (std::nothrow)
+            BakedShape(block, to, static_cast<std::uint32_t>(size), v4, width, height);
+        if (!baked) pack_release(block);
+        return baked;
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+} // namespace swf::detail

@@ -1,0 +1,195 @@
+// Baked shapes: a shape's definition kept as its bytes alone writes the tag the shape
+// itself would have written, stays as it was when the shape changes or goes, and is
+// refused where the bytes cannot be known yet.
+
+#include "swf_test.h"
+
+#include <functional>
+#include <memory>
+
+namespace swftest {
+namespace {
+
+class BakedShape : public SwfTest {};
+
+// The objects a case makes, released after the movies that use them.
+struct Made {
+    std::vector<swf::Object *> objects;
+    template <class T> T *keep(T *o) {
+        objects.push_back(o);
+        return o;
+    }
+    ~Made() {
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+            swf::destroy(*it);
+    }
+};
+
+void draw_triangle(swf::Shape &s, double size) {
+    s.move_pen_to(0, 0);
+    s.draw_line_to(size, 0);
+    s.draw_curve_to(size, size, 0, size);
+    s.draw_line_to(0, 0);
+}
+
+// The movie that places `c` twice (in the movie and in a clip placed after it); empty when
+// it cannot be written.
+Bytes placed_twice(swf::Character *c) {
+    swf::Movie *m = swf::Movie::create();
+    swf::MovieClip *clip = swf::MovieClip::create();
+    m->add(c)->set_matrix(1, 0, 0, 1, 5, 5);
+    clip->add(c);
+    m->add(clip);
+    Bytes bytes;
+    if (!m->serialize(bytes)) bytes.clear();
+    swf::destroy(m);
+    swf::destroy(clip);
+    return bytes;
+}
+
+TEST_F(BakedShape, WritesTheTagTheShapeWouldWrite) {
+    struct Case {
+        const char *name;
+        std::function<void(swf::Shape &, Made &)> draw;
+    };
+    const Case cases[] = {
+        {"empty", [](swf::Shape &, Made &) {}},
+        {"solid fill, odd line width",
+         [](swf::Shape &s, Made &m) {
+             s.set_left_fill_style(m.keep(swf::FillStyle::create_solid({1, 2, 3, 255})));
+             s.set_line(0.15f, {4, 5, 6, 255});
+             draw_triangle(s, 40);
+         }},
+        {"two fills, line2 and long edges",
+         [](swf::Shape &s, Made &m) {
+             s.set_left_fill_style(m.keep(swf::FillStyle::create_solid({1, 2, 3, 255})));
+             s.set_line2(3, {9, 8, 7, 128}, 0x2104, 4);
+             draw_triangle(s, 40);
+             s.set_left_fill_style(m.keep(swf::FillStyle::create_solid({7, 7, 7, 7})));
+             s.move_pen_to(-50000000, 40000000);
+             s.draw_line_to(-49999999, 40000000);
+             s.draw_cubic_to(-49999000, 40001000, -50001000, 40000500, -50000000, 39999000);
+         }},
+        {"gradient fill and gradient line",
+         [](swf::Shape &s, Made &m) {
+             swf::Gradient *g = m.keep(swf::Gradient::create());
+             g->add_entry(0, {255, 0, 0, 255});
+             g->add_entry(1, {0, 0, 255, 255});
+             swf::FillStyle *f = m.keep(swf::FillStyle::create_gradient(g, 0x10));
+             m.keep(swf::Fill::create(f))->set_matrix(0.5f, 0.1f, 0, 2, 3, 4);
+             swf::FillStyle *lf = m.keep(swf::FillStyle::create_gradient(g, 0x12));
+             s.set_left_fill_style(f);
+             s.set_line2_filled(2, lf, 0x0000, 0);
+             draw_triangle(s, 70);
+         }},
+        {"forced DefineShape4",
+         [](swf::Shape &s, Made &) {
+             s.use_version(4);
+             draw_triangle(s, 5);
+         }},
+        {"records beyond a shared block",
+         [](swf::Shape &s, Made &m) {
+             s.set_left_fill_style(m.keep(swf::FillStyle::create_solid({1, 2, 3, 255})));
+             s.move_pen_to(0, 0);
+             for (int i = 1; i <= 4000; ++i)
+                 s.draw_line_to(i % 2 ? 3000 : 0, i);
+         }},
+        {"placed before it was baked",
+         [](swf::Shape &s, Made &m) {
+             s.set_left_fill_style(m.keep(swf::FillStyle::create_solid({1, 2, 3, 255})));
+             draw_triangle(s, 40);
+             swf::Movie *movie = m.keep(swf::Movie::create());
+             movie->add(&s);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Made made;
+        swf::Shape *s = made.keep(swf::Shape::create());
+        c.draw(*s, made);
+        swf::Character *baked = made.keep(s->bake());
+        ASSERT_NE(baked, nullptr);
+        EXPECT_EQ(baked->width(), s->width());
+        EXPECT_EQ(baked->height(), s->height());
+        const Bytes want = placed_twice(s);
+        ASSERT_FALSE(want.empty());
+        EXPECT_EQ(placed_twice(baked), want);
+        // Written once, however often it is placed.
+        EXPECT_EQ(tags_with_code(want, s->needs_version4() ? 83 : 32).size(), 1u);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(BakedShape, StaysAsItWasWhenTheShapeChangesOrGoes) {
+    Made made;
+    swf::FillStyle *red = made.keep(swf::FillStyle::create_solid({255, 0, 0, 255}));
+    swf::Shape *s = swf::Shape::create();
+    s->set_left_fill_style(red);
+    draw_triangle(*s, 30);
+    const Bytes want = placed_twice(s);
+    swf::Character *baked = made.keep(s->bake());
+    ASSERT_NE(baked, nullptr);
+    // Drawn on, restyled and placed (which packs it) after baking, then destroyed.
+    s->set_left_fill_style(made.keep(swf::FillStyle::create_solid({0, 0, 255, 255})));
+    s->set_line(1, {0, 0, 0, 255});
+    s->draw_line_to(90, 90);
+    EXPECT_NE(placed_twice(s), want);
+    swf::destroy(s);
+    // Other shapes packed after it share its block; their bytes must not reach it.
+    for (int i = 0; i < 200; ++i) {
+        swf::Shape *other = made.keep(swf::Shape::create());
+        draw_triangle(*other, i + 1);
+        made.keep(swf::Movie::create())->add(other);
+    }
+    EXPECT_EQ(placed_twice(baked), want);
+}
+
+TEST_F(BakedShape, RefusedWhereTheBytesAreNotKnownYet) {
+    const std::uint8_t px[4] = {255, 0, 0, 255};
+    struct Case {
+        const char *name;
+        std::function<void(swf::Shape &, Made &)> draw;
+    };
+    auto bitmap_fill = [px](Made &m) {
+        swf::Bitmap *b = m.keep(swf::Bitmap::from_raw(px, 0, 3, 1, 1));
+        return m.keep(swf::FillStyle::create_bitmap(b, 0x41));
+    };
+    const Case cases[] = {
+        {"bitmap fill",
+         [&](swf::Shape &s, Made &m) {
+             s.set_left_fill_style(bitmap_fill(m));
+             draw_triangle(s, 10);
+         }},
+        {"bitmap line fill",
+         [&](swf::Shape &s, Made &m) {
+             s.set_line2_filled(1, bitmap_fill(m), 0, 0);
+             draw_triangle(s, 10);
+         }},
+        {"more styles than a shape holds",
+         [](swf::Shape &s, Made &m) {
+             for (int i = 0; i <= 32767; ++i)
+                 s.add_fill_style(m.keep(swf::FillStyle::create_solid({1, 1, 1, 255})));
+             draw_triangle(s, 10);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Made made;
+        swf::Shape *s = made.keep(swf::Shape::create());
+        c.draw(*s, made);
+        EXPECT_EQ(s->bake(), nullptr);
+        // The shape itself is left as it was: the same movie (or the same failure, with
+        // its message) as an unbaked twin's.
+        swf::Shape *twin = made.keep(swf::Shape::create());
+        c.draw(*twin, made);
+        errors.clear();
+        const Bytes got = placed_twice(s);
+        const auto got_errors = errors;
+        errors.clear();
+        EXPECT_EQ(got, placed_twice(twin));
+        EXPECT_EQ(got_errors, errors);
+    }
+}
+
+} // namespace
+} // namespace swftest
