@@ -77,6 +77,18 @@ int pel_movie_register(pel_movie_t *movie, swf::Object *object, pel_object_type_
     return 1;
 }
 
+swf::Character *pel_movie_bake_shape(pel_movie_t *movie, swf::Shape *shape) {
+    // The shape was registered when it was made, usually a few objects back.
+    for (auto it = movie->objects.rbegin(); it != movie->objects.rend(); ++it) {
+        if (it->object.get() != shape) continue;
+        swf::Character *baked = shape->bake();
+        if (!baked) return shape;
+        it->object.reset(baked);
+        return baked;
+    }
+    return shape;
+}
+
 swf::MovieClip *pel_movie_new_clip(pel_movie_t *movie) {
     swf::MovieClip *clip = swf::MovieClip::create();
     if (clip) pel_movie_register(movie, clip, PEL_OBJECT_MOVIE_CLIP);

@@ -12,7 +12,9 @@ svgdoc_status_t pel_shape_new(pel_engine_t *engine, swf::Shape **shape) {
 
 svgdoc_status_t pel_shape_place(pel_engine_t *engine, pel_gstate_t *state, swf::Shape *shape,
                                 const pel_bbox_t *box) {
-    swf::DisplayItem *item = pel_engine_add_element_item(engine, shape);
+    // A placed shape is never drawn on again, so the movie keeps only its file form.
+    swf::DisplayItem *item =
+        pel_engine_add_element_item(engine, pel_movie_bake_shape(engine->movie, shape));
     if (!item) return SVGDOC_STATUS_NO_MEMORY;
     const pel_matrix_t &m = state->ctm;
     item->set_matrix(m.a, m.b, m.c, m.d, m.e, m.f);

@@ -4,6 +4,7 @@
 #include "converter/matrix.h"
 #include "swf/movie.h"
 #include "swf/object.h"
+#include "swf/shape.h"
 
 #include <vector>
 
@@ -94,6 +95,10 @@ template <class T> T *pel_movie_keep(pel_movie_t *movie, T *made, pel_object_typ
     if (!object || !pel_movie_register(movie, object.get(), type)) return nullptr;
     return object.release();
 }
+// The character to place for a finished shape: its baked definition, which takes the
+// shape's place among the movie's objects (the shape is released), or the shape itself when
+// it cannot be baked yet. Only for shapes that are not drawn on after being placed.
+swf::Character *pel_movie_bake_shape(pel_movie_t *movie, swf::Shape *shape);
 swf::MovieClip *pel_movie_new_clip(pel_movie_t *movie);
 void pel_movie_set_cubic_threshold(int value);
 void pel_movie_set_scale(pel_movie_t *movie, float scale);
