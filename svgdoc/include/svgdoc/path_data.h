@@ -19,29 +19,36 @@ enum svgdoc_path_kind_t : int {
 // an element, its "d" or "points" text kept in place of the list (head null, text set) and
 // parsed again whenever it is drawn: the text lives as long as the element's document, the
 // list would cost several times its bytes. Read both forms through svgdoc_path_view_open.
+// The builders' state (svgdoc_path_builder_state_t) lives in front of the operations, in
+// the same storage, so a record that keeps a text carries none of it. The parsers and
+// builders append to a list only, never to a record that keeps a text.
 struct svgdoc_path_data_t {
     svgdoc_path_kind_t kind;
     svgdoc_path_op_t *head; // owned storage of the operations in order, or none
-    svgdoc_path_op_t *tail; // the last operation
     union {
-        // The builders' state; unused while text is set.
-        struct {
-            double start_x; // start of the current subpath
-            double start_y;
-            double current_x;
-            double current_y;
-            double cubic_reflect_x; // last cubic's second control point mirrored about its end
-            double cubic_reflect_y;
-            double quad_reflect_x; // last quadratic's control point mirrored about its end
-            double quad_reflect_y;
-        };
+        svgdoc_path_op_t *tail; // the last operation, or null; read only while head is set
         // An element's text that parses into a list that is not empty, or null; not owned.
-        // Set only while head is null.
+        // Read only while head is null.
         const char *text;
     };
     std::uint32_t used;     // bytes of head the operations take, the end node not counted
-    std::uint32_t capacity; // bytes of head
+    std::uint32_t capacity; // bytes of head, the builders' state before it not counted
 };
+
+// Where the next operation of a list starts from.
+struct svgdoc_path_builder_state_t {
+    double start_x; // start of the current subpath
+    double start_y;
+    double current_x;
+    double current_y;
+    double cubic_reflect_x; // last cubic's second control point mirrored about its end
+    double cubic_reflect_y;
+    double quad_reflect_x; // last quadratic's control point mirrored about its end
+    double quad_reflect_y;
+};
+
+// The builders' state of a list; all zero while it has no operation.
+svgdoc_path_builder_state_t svgdoc_path_builder_state(const svgdoc_path_data_t *data);
 
 svgdoc_status_t svgdoc_path_init(svgdoc_path_data_t *data);
 // The destination is initialised first; the source's operations (those of its text, when it

@@ -16,8 +16,8 @@ svgdoc_status_t svgdoc_path_init(svgdoc_path_data_t *data) {
 
 namespace {
 
-// An element's record holds one.
-static_assert(sizeof(svgdoc_path_data_t) <= 96);
+// An element's record holds one: kind, storage or text, and sizes, no builders' state.
+static_assert(sizeof(svgdoc_path_data_t) <= 32);
 
 constexpr std::uint32_t end_size = svgdoc_path_end_size;
 constexpr std::uint32_t first_capacity = 16 * sizeof(svgdoc_path_op_t) + end_size;
@@ -26,24 +26,24 @@ constexpr std::uint32_t first_capacity = 16 * sizeof(svgdoc_path_op_t) + end_siz
 // roomy buffer it was built in is kept here for the next path, so building costs no
 // allocation of its own. One per thread: documents on different threads share nothing.
 struct spare_t {
-    void *buffer = nullptr;
+    svgdoc_path_op_t *buffer = nullptr; // a storage's head, its state in front
     std::uint32_t capacity = 0;
     ~spare_t() {
-        std::free(buffer);
+        svgdoc_path_free_storage(buffer);
         buffer = nullptr;
     }
 };
 thread_local spare_t spare;
 
 // Frees a path's storage, keeping the roomiest buffer as the spare.
-void release(void *buffer, std::uint32_t capacity) {
+void release(svgdoc_path_op_t *buffer, std::uint32_t capacity) {
     if (!buffer) return;
     if (capacity >= first_capacity && capacity > spare.capacity) {
-        std::free(spare.buffer);
+        svgdoc_path_free_storage(spare.buffer);
         spare.buffer = buffer;
         spare.capacity = capacity;
     } else {
-        std::free(buffer);
+        svgdoc_path_free_storage(buffer);
     }
 }
 
@@ -57,11 +57,12 @@ bool svgdoc_path_make_room(svgdoc_path_data_t *data) {
     constexpr std::uint32_t need = sizeof(svgdoc_path_op_t) + end_size;
     if (data->head && data->capacity - data->used >= need) return true;
     if (!data->head && spare.buffer && spare.capacity >= need) {
-        data->head = static_cast<svgdoc_path_op_t *>(spare.buffer);
+        data->head = spare.buffer;
         data->capacity = spare.capacity;
         data->used = 0;
         spare.buffer = nullptr;
         spare.capacity = 0;
+        *svgdoc_path_state_of(data->head) = svgdoc_path_builder_state_t{};
         return true;
     }
     // A settled path is exact, so appending to it must grow by more than doubling may give.
@@ -69,13 +70,21 @@ bool svgdoc_path_make_room(svgdoc_path_data_t *data) {
         std::max({std::uint64_t{data->capacity} * 2, std::uint64_t{data->used} + need,
                   std::uint64_t{first_capacity}});
     if (wanted > UINT32_MAX) return false;
+    const bool fresh = !data->head;
     const std::size_t tail_offset =
-        data->tail ? reinterpret_cast<char *>(data->tail) - bytes_of(data) : 0;
-    void *grown = std::realloc(data->head, static_cast<std::size_t>(wanted));
+        !fresh && data->tail ? reinterpret_cast<char *>(data->tail) - bytes_of(data) : 0;
+    void *grown = std::realloc(svgdoc_path_block_of(data->head),
+                               svgdoc_path_state_size + static_cast<std::size_t>(wanted));
     if (!grown) return false;
-    data->head = static_cast<svgdoc_path_op_t *>(grown);
+    data->head =
+        reinterpret_cast<svgdoc_path_op_t *>(static_cast<char *>(grown) + svgdoc_path_state_size);
     data->capacity = static_cast<std::uint32_t>(wanted);
-    if (data->tail) data->tail = reinterpret_cast<svgdoc_path_op_t *>(bytes_of(data) + tail_offset);
+    if (fresh) {
+        data->tail = nullptr;
+        *svgdoc_path_state_of(data->head) = svgdoc_path_builder_state_t{};
+    } else if (data->tail) {
+        data->tail = reinterpret_cast<svgdoc_path_op_t *>(bytes_of(data) + tail_offset);
+    }
     return true;
 }
 
@@ -83,20 +92,26 @@ void svgdoc_path_settle(svgdoc_path_data_t *data) {
     if (!data->head) return;
     const std::uint32_t bytes = data->used + end_size;
     if (bytes == data->capacity) return;
-    void *exact = std::malloc(bytes);
+    void *exact = std::malloc(svgdoc_path_state_size + bytes);
     if (!exact) return; // the path keeps its roomy buffer
-    std::memcpy(exact, data->head, bytes);
+    std::memcpy(exact, svgdoc_path_block_of(data->head), svgdoc_path_state_size + bytes);
     const std::size_t tail_offset =
-        reinterpret_cast<char *>(data->tail) - reinterpret_cast<char *>(data->head);
+        data->tail ? reinterpret_cast<char *>(data->tail) - bytes_of(data) : 0;
+    const bool has_tail = data->tail != nullptr;
     release(data->head, data->capacity);
-    data->head = static_cast<svgdoc_path_op_t *>(exact);
-    data->tail = reinterpret_cast<svgdoc_path_op_t *>(static_cast<char *>(exact) + tail_offset);
+    data->head =
+        reinterpret_cast<svgdoc_path_op_t *>(static_cast<char *>(exact) + svgdoc_path_state_size);
+    data->tail =
+        has_tail ? reinterpret_cast<svgdoc_path_op_t *>(bytes_of(data) + tail_offset) : nullptr;
     data->capacity = bytes;
+}
+
+svgdoc_path_builder_state_t svgdoc_path_builder_state(const svgdoc_path_data_t *data) {
+    return svgdoc_path_load_state(data);
 }
 
 svgdoc_status_t svgdoc_path_deinit(svgdoc_path_data_t *data) {
     release(data->head, data->capacity);
-    // The builders' state goes too: it shares its storage with the text.
     const svgdoc_path_kind_t kind = data->kind;
     *data = svgdoc_path_data_t{};
     data->kind = kind;

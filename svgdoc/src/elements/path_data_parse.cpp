@@ -220,56 +220,58 @@ namespace build = svgdoc_path_build;
 struct build_sink {
     static constexpr bool convert = true;
     svgdoc_path_data_t *data;
+    build::state_t st; // the builders' state, stored back once the text is read
 
-    [[gnu::always_inline]] svgdoc_status_t group(char letter, const double *a) const {
+    [[gnu::always_inline]] svgdoc_status_t group(char letter, const double *a) {
         svgdoc_path_data_t *d = data;
-        const double cx = d->current_x, cy = d->current_y;
+        const double cx = st.current_x, cy = st.current_y;
         switch (letter) {
         case 'M':
-            return build::move_to(d, a[0], a[1]);
+            return build::move_to(d, st, a[0], a[1]);
         case 'm':
-            return build::move_to(d, cx + a[0], cy + a[1]);
+            return build::move_to(d, st, cx + a[0], cy + a[1]);
         case 'L':
-            return build::line_to(d, a[0], a[1]);
+            return build::line_to(d, st, a[0], a[1]);
         case 'l':
-            return build::line_to(d, cx + a[0], cy + a[1]);
+            return build::line_to(d, st, cx + a[0], cy + a[1]);
         case 'H':
-            return build::line_to(d, a[0], cy);
+            return build::line_to(d, st, a[0], cy);
         case 'h':
-            return build::line_to(d, cx + a[0], cy);
+            return build::line_to(d, st, cx + a[0], cy);
         case 'V':
-            return build::line_to(d, cx, a[0]);
+            return build::line_to(d, st, cx, a[0]);
         case 'v':
-            return build::line_to(d, cx, cy + a[0]);
+            return build::line_to(d, st, cx, cy + a[0]);
         case 'C':
-            return build::curve_to(d, a[0], a[1], a[2], a[3], a[4], a[5]);
+            return build::curve_to(d, st, a[0], a[1], a[2], a[3], a[4], a[5]);
         case 'c':
-            return build::curve_to(d, cx + a[0], cy + a[1], cx + a[2], cy + a[3], cx + a[4],
+            return build::curve_to(d, st, cx + a[0], cy + a[1], cx + a[2], cy + a[3], cx + a[4],
                                    cy + a[5]);
         case 'S':
-            return build::smooth_curve_to(d, a[0], a[1], a[2], a[3]);
+            return build::smooth_curve_to(d, st, a[0], a[1], a[2], a[3]);
         case 's':
-            return build::smooth_curve_to(d, cx + a[0], cy + a[1], cx + a[2], cy + a[3]);
+            return build::smooth_curve_to(d, st, cx + a[0], cy + a[1], cx + a[2], cy + a[3]);
         case 'Q':
-            return build::quadratic_curve_to(d, a[0], a[1], a[2], a[3]);
+            return build::quadratic_curve_to(d, st, a[0], a[1], a[2], a[3]);
         case 'q':
-            return build::quadratic_curve_to(d, cx + a[0], cy + a[1], cx + a[2], cy + a[3]);
+            return build::quadratic_curve_to(d, st, cx + a[0], cy + a[1], cx + a[2], cy + a[3]);
         case 'T':
-            return build::smooth_quadratic_curve_to(d, a[0], a[1]);
+            return build::smooth_quadratic_curve_to(d, st, a[0], a[1]);
         case 't':
-            return build::smooth_quadratic_curve_to(d, cx + a[0], cy + a[1]);
+            return build::smooth_quadratic_curve_to(d, st, cx + a[0], cy + a[1]);
         case 'A':
-            return build::arc_to(d, a[0], a[1], a[2], a[3] != 0, a[4] != 0, a[5], a[6]);
+            return build::arc_to(d, st, a[0], a[1], a[2], a[3] != 0, a[4] != 0, a[5], a[6]);
         case 'a':
-            return build::arc_to(d, a[0], a[1], a[2], a[3] != 0, a[4] != 0, cx + a[5], cy + a[6]);
+            return build::arc_to(d, st, a[0], a[1], a[2], a[3] != 0, a[4] != 0, cx + a[5],
+                                 cy + a[6]);
         default: // no other letter takes arguments
             return SVGDOC_STATUS_PARSE_ERROR;
         }
     }
-    svgdoc_status_t pair(bool first, double x, double y) const {
-        return first ? build::move_to(data, x, y) : build::line_to(data, x, y);
+    svgdoc_status_t pair(bool first, double x, double y) {
+        return first ? build::move_to(data, st, x, y) : build::line_to(data, st, x, y);
     }
-    svgdoc_status_t close() const { return build::close_path(data); }
+    svgdoc_status_t close() { return build::close_path(data, st); }
 };
 
 // Notes whether any operation would be built. Every complete group builds one (a move-to
@@ -373,10 +375,11 @@ template <class Sink> svgdoc_status_t parse_points(Sink &sink, const char *text,
 
 // Appends, then stores the end node after whatever was built.
 svgdoc_status_t build_text(svgdoc_path_data_t *data, svgdoc_path_kind_t kind, const char *text) {
-    build_sink sink{data};
+    build_sink sink{data, svgdoc_path_load_state(data)};
     svgdoc_status_t s = kind == SVGDOC_PATH_KIND_PATH
                             ? parse_data(sink, text)
                             : parse_points(sink, text, kind == SVGDOC_PATH_KIND_POLYGON);
+    svgdoc_path_store_state(data, sink.st);
     if (data->head) svgdoc_path_mark_end(data);
     return s;
 }

@@ -2,8 +2,6 @@
 
 #include "elements/path_data_internal.h"
 
-#include <cstdlib>
-
 namespace {
 
 // The buffers each thread parses kept texts into, one per nesting level of draws (a marker's
@@ -16,7 +14,7 @@ struct levels_t {
     int depth = 0;
     ~levels_t() {
         for (svgdoc_path_data_t &l : level)
-            std::free(l.head);
+            svgdoc_path_free_storage(l.head);
     }
 };
 

@@ -229,10 +229,14 @@ TEST(PathData, CopyReplaysOperationsAndState) {
     ASSERT_EQ(svgdoc_path_copy(&copy.data, &source.data), 0);
     EXPECT_EQ(describe(copy.data.head), describe(source.data.head));
     EXPECT_EQ(copy.data.kind, SVGDOC_PATH_KIND_POLYLINE);
-    EXPECT_EQ(copy.data.current_x, source.data.current_x);
-    EXPECT_EQ(copy.data.current_y, source.data.current_y);
-    EXPECT_EQ(copy.data.cubic_reflect_x, source.data.cubic_reflect_x);
-    EXPECT_EQ(copy.data.quad_reflect_y, source.data.quad_reflect_y);
+    EXPECT_EQ(svgdoc_path_builder_state(&copy.data).current_x,
+              svgdoc_path_builder_state(&source.data).current_x);
+    EXPECT_EQ(svgdoc_path_builder_state(&copy.data).current_y,
+              svgdoc_path_builder_state(&source.data).current_y);
+    EXPECT_EQ(svgdoc_path_builder_state(&copy.data).cubic_reflect_x,
+              svgdoc_path_builder_state(&source.data).cubic_reflect_x);
+    EXPECT_EQ(svgdoc_path_builder_state(&copy.data).quad_reflect_y,
+              svgdoc_path_builder_state(&source.data).quad_reflect_y);
     // The copy is independent: continuing it leaves the source alone.
     ASSERT_EQ(svgdoc_path_parse_data(&copy.data, "l 1 1"), 0);
     EXPECT_NE(describe(copy.data.head), describe(source.data.head));
@@ -245,7 +249,55 @@ TEST(PathData, AppendingToAnExistingList) {
     ASSERT_EQ(svgdoc_path_parse_data(&p.data, "l 5 0 z"), 0);
     EXPECT_EQ(describe(p.data.head), "M0,0 L10,10 L15,10 Z");
     EXPECT_EQ(p.data.tail->kind, SVGDOC_PATH_OP_CLOSE_PATH);
-    EXPECT_EQ(p.data.current_x, 0);
+    EXPECT_EQ(svgdoc_path_builder_state(&p.data).current_x, 0);
+}
+
+// The builders' state lives in the storage of the operations, and storage is reused: a
+// drawn text's buffer, and the roomy buffer a settled list was built in. A new list starts
+// from the origin whatever the reused storage held, and the state follows the list when its
+// storage grows.
+TEST(PathData, StateStartsAtTheOriginInReusedStorage) {
+    const std::string earlier = "M 50 50 C 0 0 10 10 60 60 Q 1 1 70 70 L 100 100";
+    // Relative and smooth commands first read the state.
+    const char *later = "m 1 1 s 1 1 2 2 t 3 3";
+    const char *later_ops = "M1,1 C1,1,2,2,3,3 Q3,3,6,6";
+    svgdoc_path_data_t drawn[2];
+    for (int i = 0; i < 2; ++i) {
+        svgdoc_path_init(&drawn[i]);
+        drawn[i].text = i == 0 ? earlier.c_str() : later;
+    }
+    for (int i = 0; i < 2; ++i) {
+        svgdoc_path_view_t view;
+        ASSERT_EQ(svgdoc_path_view_open(&drawn[i], &view), 0);
+        if (i == 1) {
+            EXPECT_EQ(describe(view.head), later_ops);
+        }
+        svgdoc_path_view_close(&view);
+    }
+    {
+        Path built;
+        ASSERT_EQ(svgdoc_path_parse_data(&built.data, earlier.c_str()), 0);
+    }
+    // A node appended bare leaves the state as it was: zero in a new list.
+    Path bare;
+    svgdoc_path_op_t *node = nullptr;
+    ASSERT_EQ(svgdoc_path_append_op(&bare.data, SVGDOC_PATH_OP_MOVE_TO, &node), 0);
+    ASSERT_EQ(svgdoc_path_rel_line_to(&bare.data, 1, 1), 0);
+    EXPECT_EQ(describe(bare.data.head), "M0,0 L1,1");
+    Path parsed;
+    ASSERT_EQ(svgdoc_path_parse_data(&parsed.data, later), 0);
+    EXPECT_EQ(describe(parsed.data.head), later_ops);
+    // Enough relative steps to grow the storage several times, one builder call each.
+    Path grown;
+    ASSERT_EQ(svgdoc_path_move_to(&grown.data, 0, 0), 0);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(svgdoc_path_rel_line_to(&grown.data, 1, 2), 0);
+    EXPECT_EQ(grown.data.tail->x, 100);
+    EXPECT_EQ(grown.data.tail->y, 200);
+    EXPECT_EQ(svgdoc_path_builder_state(&grown.data).current_x, 100);
+    EXPECT_EQ(svgdoc_path_builder_state(&grown.data).start_y, 0);
+    svgdoc_path_deinit(&grown.data);
+    EXPECT_EQ(svgdoc_path_builder_state(&grown.data).current_x, 0);
 }
 
 // A settled path keeps each node in the bytes its kind uses, one after another, then an
@@ -452,7 +504,7 @@ TEST(PathView, CopyOfAKeptTextOwnsItsList) {
     ASSERT_NE(copy.data.head, nullptr);
     // The operations before the fault, as the element's build kept them.
     EXPECT_EQ(describe(copy.data.head), "M1,2 C3,4,5,6,7,8 C9,10,8,9,9,10");
-    EXPECT_EQ(copy.data.current_x, 9);
-    EXPECT_EQ(copy.data.cubic_reflect_x, 10);
+    EXPECT_EQ(svgdoc_path_builder_state(&copy.data).current_x, 9);
+    EXPECT_EQ(svgdoc_path_builder_state(&copy.data).cubic_reflect_x, 10);
     source.data.text = nullptr;
 }
