@@ -1,6 +1,7 @@
 #include "raster_internal.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 
 // Lines, circles, ellipses and rectangles as cairo paths.
@@ -36,6 +37,13 @@ svgdoc_status_t draw_ellipse(raster_engine_t *engine, double cx, double cy, doub
     cairo_matrix_translate(&placed, cx, cy);
     cairo_matrix_scale(&placed, 1, ry / rx);
     if (!raster_matrix_is_usable(&placed)) return raster_mapped_status(engine);
+    // cairo splits an arc by its size on the device before it meets its coordinate range
+    // (2^23 pixels): a larger one would take it practically forever and could not be drawn
+    // right anyway, so it is left out.
+    constexpr double device_limit = 1 << 23;
+    const double spread =
+        std::fabs(placed.xx) + std::fabs(placed.yx) + std::fabs(placed.xy) + std::fabs(placed.yy);
+    if (!(rx * spread <= device_limit)) return raster_mapped_status(engine);
     cairo_set_matrix(cr, &placed);
     cairo_move_to(cr, rx, 0);
     cairo_arc(cr, 0, 0, rx, 0, 2 * std::numbers::pi);

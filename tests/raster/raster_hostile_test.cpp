@@ -135,3 +135,26 @@ TEST_F(RasterHostile, FontSizesPastTheDeviceLimitAreLeftOut) {
     end();
     EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
 }
+
+// cairo splits an arc by its size on the device: past its coordinate range (2^23 pixels) an
+// ellipse would take it practically forever, so it is left out, whether its radius or the
+// transform makes it that large; a usable one after it still draws.
+TEST_F(RasterHostile, EllipsesPastTheDeviceLimitAreLeftOut) {
+    svgdoc_length_t zero = px(0), two = px(2), fifty = px(50), ten = px(10), huge = px(1e113),
+                    past = px(1e10), scaled = px(10000);
+    const svgdoc_matrix_t scale_by_1000{1000, 0, 0, 1000, 0, 0};
+    begin(color_paint(0x0000ff));
+    EXPECT_EQ(ops->render_ellipse(closure, &zero, &zero, &huge, &two), 0);
+    EXPECT_EQ(ops->render_circle(closure, &fifty, &fifty, &past), 0);
+    ASSERT_EQ(ops->begin_element(closure, nullptr, nullptr), 0);
+    ASSERT_EQ(ops->transform(closure, &scale_by_1000), 0);
+    EXPECT_EQ(ops->render_ellipse(closure, &zero, &zero, &scaled, &ten), 0);
+    end();
+    end();
+    EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(pixel(50, 50), 0u);
+    begin(color_paint(0x0000ff));
+    EXPECT_EQ(ops->render_circle(closure, &fifty, &fifty, &ten), 0);
+    end();
+    EXPECT_NE(pixel(50, 50), 0u);
+}
