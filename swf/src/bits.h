@@ -136,20 +136,28 @@ inline std::int32_t round_half_away(double v) noexcept {
 
 // NaN and out-of-range matrix factors, with their warnings.
 std::int32_t to_fixed16_clamped(double v) noexcept;
+// Whether to_fixed16 takes v as it is, without a warning.
+inline bool fits_fixed16(double v) noexcept {
+    constexpr double limit = 16384.0 - 1.0 / 65536.0;
+    return v >= -16384.0 && v <= limit; // false for NaN
+}
 // 16.16 fixed, rounded to nearest, clamped (with a warning) below +-16384.
 inline std::int32_t to_fixed16(double v) noexcept {
-    constexpr double limit = 16384.0 - 1.0 / 65536.0;
-    if (v >= -16384.0 && v <= limit) [[likely]] // false for NaN
+    if (fits_fixed16(v)) [[likely]]
         return round_half_away(v * 65536.0);
     return to_fixed16_clamped(v);
 }
 
 // NaN and out-of-range coordinates, with their warnings.
 std::int32_t to_twips_clamped(double v) noexcept;
+// Whether to_twips takes v as it is, without a warning.
+inline bool fits_twips(double v) noexcept {
+    constexpr double limit = 1073741823.0; // 31-bit signed fields
+    return std::fabs(v) <= limit;          // false for NaN
+}
 // Nearest twip, clamped (with a warning) into 31 signed bits.
 inline std::int32_t to_twips(double v) noexcept {
-    constexpr double limit = 1073741823.0; // 31-bit signed fields
-    if (std::fabs(v) <= limit) [[likely]]  // false for NaN
+    if (fits_twips(v)) [[likely]]
         return round_half_away(v);
     return to_twips_clamped(v);
 }

@@ -12,11 +12,56 @@
 
 namespace swf {
 
+static_assert(sizeof(void *) != 8 || sizeof(DisplayItem) == 40, "a plain placement stays small");
+
 void DisplayItem::set_matrix(double a, double b, double c, double d, double x, double y) noexcept {
     double s = scale();
-    matrix_ = Matrix{a, b, c, d, x * s, y * s};
+    const detail::Matrix m{a, b, c, d, x * s, y * s};
     has_matrix_ = true;
+    if (!detail::fits_fixed(m)) {
+        // Rounded as it is written, so that its warnings come with the movie.
+        if (Extra *e = extra_only()) {
+            e->exact = true;
+            e->exact_matrix = Matrix{m.a, m.b, m.c, m.d, m.tx, m.ty};
+            return;
+        }
+    } else if (has_extra_) {
+        extra_->exact = false;
+    }
+    const detail::FixedMatrix f = detail::to_fixed(m);
+    fixed_[0] = f.a;
+    fixed_[1] = f.b;
+    fixed_[2] = f.c;
+    fixed_[3] = f.d;
+    fixed_[4] = f.tx;
+    fixed_[5] = f.ty;
 }
+
+std::optional<DisplayItem::Matrix> DisplayItem::matrix() const noexcept {
+    if (!has_matrix_) return std::nullopt;
+    if (has_extra_ && extra_->exact) return extra_->exact_matrix;
+    return Matrix{fixed_[0] / 65536.0,
+                  fixed_[1] / 65536.0,
+                  fixed_[2] / 65536.0,
+                  fixed_[3] / 65536.0,
+                  static_cast<double>(fixed_[4]),
+                  static_cast<double>(fixed_[5])};
+}
+
+namespace detail {
+
+struct PlacedMatrix {
+    static FixedMatrix of(const DisplayItem &item) noexcept {
+        if (item.has_extra_ && item.extra_->exact) {
+            const DisplayItem::Matrix &m = item.extra_->exact_matrix;
+            return to_fixed(Matrix{m.a, m.b, m.c, m.d, m.x, m.y});
+        }
+        const std::int32_t *f = item.fixed_;
+        return FixedMatrix{f[0], f[1], f[2], f[3], f[4], f[5]};
+    }
+};
+
+} // namespace detail
 
 namespace {
 
@@ -31,6 +76,12 @@ DisplayItem::~DisplayItem() {
 }
 
 DisplayItem::Extra *DisplayItem::extra() noexcept {
+    Extra *e = extra_only();
+    if (e) e->settings = true;
+    return e;
+}
+
+DisplayItem::Extra *DisplayItem::extra_only() noexcept {
     if (has_extra_) return extra_;
     auto *e = new (std::nothrow) Extra;
     if (!e) return nullptr;
@@ -83,7 +134,7 @@ void DisplayItem::set_blend_mode(int mode) noexcept {
 }
 
 void DisplayItem::cache_as_bitmap(bool on) noexcept {
-    if (!on && !has_extra_) return;
+    if (!on && plain()) return;
     if (Extra *e = extra()) e->cache = on;
 }
 
@@ -217,8 +268,7 @@ void put_place(Bytes &tags, const DisplayItem &item, int character_id) {
         tag[4] = static_cast<std::uint8_t>(item.depth() >> 8);
         tag[5] = static_cast<std::uint8_t>(character_id);
         tag[6] = static_cast<std::uint8_t>(character_id >> 8);
-        DisplayItem::Matrix m = item.matrix().value_or(DisplayItem::Matrix{});
-        std::uint8_t *end = put_matrix(tag + 7, Matrix{m.a, m.b, m.c, m.d, m.x, m.y});
+        std::uint8_t *end = put_matrix(tag + 7, PlacedMatrix::of(item));
         const std::uint16_t head =
             tag_head(TagCode::PlaceObject2, static_cast<std::size_t>(end - tag) - 2);
         tag[0] = static_cast<std::uint8_t>(head);
@@ -245,8 +295,7 @@ void put_place(Bytes &tags, const DisplayItem &item, int character_id) {
     }
     put_u16(body, static_cast<std::uint16_t>(item.depth()));
     put_u16(body, static_cast<std::uint16_t>(character_id));
-    DisplayItem::Matrix m = item.matrix().value_or(DisplayItem::Matrix{});
-    put_matrix(body, Matrix{m.a, m.b, m.c, m.d, m.x, m.y});
+    put_matrix(body, PlacedMatrix::of(item));
     if (const auto &c = item.color_mult()) put_color_mult(body, c->r, c->g, c->b, c->a);
     if (const auto &n = item.name()) put_string(body, *n);
     if (item.clip_depth() > 0) put_u16(body, static_cast<std::uint16_t>(item.clip_depth()));

@@ -36,9 +36,29 @@ void put_rect(Bytes &out, const Rect &r) {
     w.finish();
 }
 
+FixedMatrix to_fixed(const Matrix &m) noexcept {
+    // In this order, which is the order of any warnings.
+    FixedMatrix f;
+    f.a = to_fixed16(m.a);
+    f.b = to_fixed16(m.b);
+    f.c = to_fixed16(m.c);
+    f.d = to_fixed16(m.d);
+    f.tx = to_twips(m.tx);
+    f.ty = to_twips(m.ty);
+    return f;
+}
+
+bool fits_fixed(const Matrix &m) noexcept {
+    return fits_fixed16(m.a) && fits_fixed16(m.b) && fits_fixed16(m.c) && fits_fixed16(m.d) &&
+           fits_twips(m.tx) && fits_twips(m.ty);
+}
+
 std::uint8_t *put_matrix(std::uint8_t *at, const Matrix &m) {
-    std::int32_t a = to_fixed16(m.a), b = to_fixed16(m.b), c = to_fixed16(m.c), d = to_fixed16(m.d);
-    std::int32_t tx = to_twips(m.tx), ty = to_twips(m.ty);
+    return put_matrix(at, to_fixed(m));
+}
+
+std::uint8_t *put_matrix(std::uint8_t *at, const FixedMatrix &m) {
+    const std::int32_t a = m.a, b = m.b, c = m.c, d = m.d, tx = m.tx, ty = m.ty;
     const bool scale = !(a == 65536 && d == 65536), rotate = b != 0 || c != 0;
     const int scale_bits = scale ? widest({a, d}) : 0, rotate_bits = rotate ? widest({b, c}) : 0;
     const int translate_bits = widest({tx, ty});
@@ -62,6 +82,10 @@ std::uint8_t *put_matrix(std::uint8_t *at, const Matrix &m) {
 }
 
 void put_matrix(Bytes &out, const Matrix &m) {
+    put_matrix(out, to_fixed(m));
+}
+
+void put_matrix(Bytes &out, const FixedMatrix &m) {
     std::uint8_t field[matrix_room];
     std::uint8_t *end = put_matrix(field, m);
     out.insert(out.end(), field, end);

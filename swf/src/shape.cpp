@@ -225,7 +225,7 @@ void ShapeImpl::placed() noexcept {
 }
 
 std::uint8_t *ShapeImpl::pack_with(std::span<const std::uint8_t> head, PackBlock *&block,
-                                   std::size_t &size) const {
+                                   std::size_t &size, std::size_t lead) const {
     const int fill_bits = detail::unsigned_bits(fills_.size()),
               line_bits = detail::unsigned_bits(lines_.size());
     const std::size_t bound =
@@ -235,18 +235,26 @@ std::uint8_t *ShapeImpl::pack_with(std::span<const std::uint8_t> head, PackBlock
         if (packed_) return std::copy(packed(), packed() + packed_size_, at);
         return detail::put_records(at, {records_, record_count_}, fill_bits, line_bits);
     };
-    if (bound <= detail::pack_block_room / 4) {
+    // Room for the lead at an address aligned to 8 (blocks are), then for the bytes.
+    const std::size_t slack = lead ? lead + 7 : 0;
+    auto after_lead = [lead](std::uint8_t *taken) {
+        if (!lead) return taken;
+        const auto skip = (8 - reinterpret_cast<std::uintptr_t>(taken) % 8) % 8;
+        return taken + skip + lead;
+    };
+    if (bound + slack <= detail::pack_block_room / 4) {
         // Straight into a shared block, which takes back what the bound left over.
-        std::uint8_t *to = detail::pack_take(bound, block);
+        std::uint8_t *taken = detail::pack_take(bound + slack, block);
+        std::uint8_t *to = after_lead(taken);
         size = static_cast<std::size_t>(put(to) - to);
-        detail::pack_give_back(block, bound - size);
+        detail::pack_give_back(block, static_cast<std::size_t>(taken + bound + slack - to) - size);
         return to;
     }
     // Large: written aside first, so that their own block takes only what they need.
     std::uint8_t *at = pool.scratch(bound);
     size = static_cast<std::size_t>(put(at) - at);
     if (size > UINT32_MAX) throw std::bad_alloc();
-    std::uint8_t *to = detail::pack_take(size, block);
+    std::uint8_t *to = after_lead(detail::pack_take(size + slack, block));
     std::copy(at, at + size, to);
     return to;
 }

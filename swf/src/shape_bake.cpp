@@ -7,21 +7,27 @@
 #include "swf/style.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 namespace swf::detail {
 namespace {
 
-// DefineShape3/4 after the id, in a block shared with other shapes' bytes.
+// DefineShape3/4 after the id, just after the object itself in a block shared with other
+// shapes' bytes: a baked shape allocates nothing of its own.
 class BakedShape final : public Character {
   public:
-    BakedShape(PackBlock *block, std::uint8_t *at, std::uint32_t size, bool v4, double width,
-               double height) noexcept
-        : block_(block), width_(width), height_(height), size_(size),
-          at_(static_cast<std::uint16_t>(at - block->data())), v4_(v4) {}
-    ~BakedShape() override { pack_release(block_); }
+    BakedShape(PackBlock *block, std::uint32_t size, bool v4, std::uint32_t width,
+               std::uint32_t height) noexcept
+        : block_(block), width_(width), height_(height), size_(size), v4_(v4) {}
     BakedShape(const BakedShape &) = delete;
     BakedShape &operator=(const BakedShape &) = delete;
+    // The block goes (with the last of its forms) only once the object is gone.
+    void operator delete(BakedShape *shape, std::destroying_delete_t) noexcept {
+        PackBlock *block = shape->block_;
+        shape->~BakedShape();
+        pack_release(block);
+    }
 
     bool visit(Output &out) const override {
         out.expected_size += 8 + std::size_t{size_};
@@ -47,7 +53,7 @@ class BakedShape final : public Character {
             put16(size >> 16 & 0xFFFF);
         }
         put16(static_cast<std::size_t>(id));
-        const std::uint8_t *body = block_->data() + at_;
+        const auto *body = reinterpret_cast<const std::uint8_t *>(this + 1);
         out.tags.insert(out.tags.end(), start, at);
         out.tags.insert(out.tags.end(), body, body + size_);
         return id;
@@ -58,12 +64,22 @@ class BakedShape final : public Character {
     double height_twips() const noexcept override { return height_; }
 
   private:
+    ~BakedShape() override = default;
     PackBlock *block_;
-    double width_, height_;
+    // Whole twips: edges in twips and twice half a line width in twips.
+    std::uint32_t width_, height_;
     std::uint32_t size_;
-    std::uint16_t at_; // 0 in a block of its own
     bool v4_;
 };
+
+static_assert(sizeof(BakedShape) % 8 == 0, "the form follows the object");
+
+// An extent in whole twips, or false when it is not one.
+bool whole_twips(double v, std::uint32_t &to) noexcept {
+    if (!(v >= 0 && v <= UINT32_MAX)) return false;
+    to = static_cast<std::uint32_t>(v);
+    return static_cast<double>(to) == v;
+}
 
 } // namespace
 
@@ -80,9 +96,6 @@ Character *ShapeImpl::bake() const noexcept {
         head.clear();
         const bool v4 = needs_version4();
         const double pad = put_head(head, v4, no_movie);
-        PackBlock *block = nullptr;
-        std::size_t size = 0;
-        std::uint8_t *to = pack_with(head, block, size);
         // As width_twips and height_twips give them.
         const double width = edges_.empty() ? 0
                                             : static_cast<double>(edges_.x1) -
@@ -90,10 +103,13 @@ Character *ShapeImpl::bake() const noexcept {
         const double height = edges_.empty() ? 0
                                              : static_cast<double>(edges_.y1) -
                                                    static_cast<double>(edges_.y0) + 2 * pad;
-        auto *baked = new (std::nothrow)
-            BakedShape(block, to, static_cast<std::uint32_t>(size), v4, width, height);
-        if (!baked) pack_release(block);
-        return baked;
+        std::uint32_t w = 0, h = 0;
+        if (!whole_twips(width, w) || !whole_twips(height, h)) return nullptr;
+        PackBlock *block = nullptr;
+        std::size_t size = 0;
+        std::uint8_t *to = pack_with(head, block, size, sizeof(BakedShape));
+        return new (to - sizeof(BakedShape))
+            BakedShape(block, static_cast<std::uint32_t>(size), v4, w, h);
     } catch (const std::bad_alloc &) {
         return nullptr;
     }

@@ -140,9 +140,10 @@ class ShapeImpl final : public Shape {
     void put_body(std::vector<std::uint8_t> &body, bool v4, Output &out) const;
     double put_head(std::vector<std::uint8_t> &body, bool v4, Output &out) const;
     // head, then the records in their file form, into a pack block: where they start, and
-    // their size. Throws std::bad_alloc.
+    // their size. With lead, that many bytes aligned to 8 come just before them, for the
+    // caller. Throws std::bad_alloc.
     std::uint8_t *pack_with(std::span<const std::uint8_t> head, PackBlock *&block,
-                            std::size_t &size) const;
+                            std::size_t &size, std::size_t lead = 0) const;
     void select_line(const LineStyle &style) noexcept;
     // Starts a style-change record when one is due; most edges just follow the last.
     void begin_edge() {

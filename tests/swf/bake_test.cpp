@@ -82,6 +82,12 @@ TEST_F(BakedShape, WritesTheTagTheShapeWouldWrite) {
              s.set_line2_filled(2, lf, 0x0000, 0);
              draw_triangle(s, 70);
          }},
+        {"extent beyond 31 bits, with a wide line",
+         [](swf::Shape &s, Made &) {
+             s.set_line(200, {4, 5, 6, 255});
+             s.move_pen_to(-50000000, -50000000);
+             s.draw_line_to(50000000, 50000000);
+         }},
         {"forced DefineShape4",
          [](swf::Shape &s, Made &) {
              s.use_version(4);
@@ -142,6 +148,44 @@ TEST_F(BakedShape, StaysAsItWasWhenTheShapeChangesOrGoes) {
         made.keep(swf::Movie::create())->add(other);
     }
     EXPECT_EQ(placed_twice(baked), want);
+}
+
+// Baked shapes live in the blocks that hold their bytes, many to a block; releasing them in
+// any order must leave the others whole and free every block once (the address and leak
+// checkers watch).
+TEST_F(BakedShape, ManySharingBlocksGoInAnyOrder) {
+    Made made;
+    swf::FillStyle *red = made.keep(swf::FillStyle::create_solid({255, 0, 0, 255}));
+    std::vector<swf::Character *> baked;
+    std::vector<Bytes> want;
+    for (int i = 0; i < 600; ++i) {
+        swf::Shape *s = swf::Shape::create();
+        s->set_left_fill_style(red);
+        if (i % 3 == 0) s->set_line(i % 7 + 1, {0, 0, 0, 255});
+        draw_triangle(*s, i + 1);
+        want.push_back(placed_twice(s));
+        const float width = s->width(), height = s->height();
+        baked.push_back(s->bake());
+        swf::destroy(s);
+        ASSERT_NE(baked.back(), nullptr);
+        EXPECT_EQ(baked.back()->width(), width);
+        EXPECT_EQ(baked.back()->height(), height);
+    }
+    auto release_and_check = [&](auto &&pick) {
+        for (std::size_t i = 0; i < baked.size(); ++i) {
+            if (!baked[i] || !pick(i)) continue;
+            swf::destroy(baked[i]);
+            baked[i] = nullptr;
+        }
+        for (std::size_t i = 0; i < baked.size(); ++i) {
+            if (!baked[i]) continue;
+            SCOPED_TRACE(i);
+            ASSERT_EQ(placed_twice(baked[i]), want[i]);
+        }
+    };
+    release_and_check([](std::size_t i) { return i % 2 == 1; });
+    release_and_check([](std::size_t i) { return i % 5 == 0; });
+    release_and_check([](std::size_t) { return true; });
 }
 
 TEST_F(BakedShape, RefusedWhereTheBytesAreNotKnownYet) {

@@ -4,6 +4,7 @@
 #include "swf_test.h"
 
 #include <functional>
+#include <limits>
 
 namespace swftest {
 namespace {
@@ -90,8 +91,8 @@ TEST_F(Messages, ClampsAndRefusalsAreReported) {
              return !swf::Bitmap::from_raw(px, 1, 3, 1, 1);
          },
          1, 0},
-        {"ActionScript that does not compile", [] { return !swf::Action::compile("stop(;"); },
-         1, 0},
+        {"ActionScript that does not compile", [] { return !swf::Action::compile("stop(;"); }, 1,
+         0},
         {"null character",
          [] {
              swf::Movie *m = swf::Movie::create();
@@ -122,6 +123,41 @@ TEST_F(Messages, ClampsAndRefusalsAreReported) {
         EXPECT_EQ(warnings.size(), c.warnings);
         EXPECT_EQ(errors.size(), c.errors);
     }
+}
+
+// A placement's matrix is rounded when it is set; one that must be clamped still warns when
+// (and each time) the movie is written, and writes what the clamped values write.
+TEST_F(Messages, PlacementMatrixWarnsWhenWritten) {
+    constexpr double limit = 16384.0 - 1.0 / 65536.0;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    swf::set_scale(1); // translations in twips
+    swf::Shape *s = swf::Shape::create();
+    swf::Movie *m = swf::Movie::create();
+    swf::DisplayItem *clamped = m->add(s);
+    swf::DisplayItem *reference = m->add(s);
+    swf::DisplayItem *refit = m->add(s);
+    clamped->set_matrix(20000, -3, 0.5, 1, nan, 2e9);
+    reference->set_matrix(limit, -3, 0.5, 1, 0, 1073741823.0);
+    refit->set_name("n"); // an item with extra settings forgets an earlier exact matrix
+    refit->set_matrix(0, 0, 0, 0, 1e12, 0);
+    refit->set_matrix(1, 0, 0, 1, 0, 0);
+    EXPECT_TRUE(warnings.empty()) << "nothing is clamped before the movie is written";
+    ASSERT_TRUE(clamped->matrix().has_value());
+    EXPECT_EQ(clamped->matrix()->a, 20000) << "the values given are kept";
+    EXPECT_EQ(clamped->matrix()->y, 2e9);
+    Bytes first = movie_bytes(*m);
+    EXPECT_EQ(warnings.size(), 3u) << "factor, NaN and coordinate";
+    Bytes second = movie_bytes(*m);
+    EXPECT_EQ(warnings.size(), 6u);
+    EXPECT_EQ(first, second);
+    auto places = tags_with_code(first, 26);
+    ASSERT_EQ(places.size(), 3u);
+    ASSERT_GE(places[1].body.size(), 5u);
+    EXPECT_EQ(places[1].body[1], 2);
+    places[1].body[1] = 1;
+    EXPECT_EQ(places[0].body, places[1].body);
+    swf::destroy(m);
+    swf::destroy(s);
 }
 
 TEST_F(Messages, ScaleAppliesWhenACallIsMade) {

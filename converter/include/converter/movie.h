@@ -6,6 +6,7 @@
 #include "swf/object.h"
 #include "swf/shape.h"
 
+#include <deque>
 #include <vector>
 
 namespace swf {
@@ -77,8 +78,10 @@ struct pel_movie_t {
     pel_clip_node_t *clips;
     pel_marker_node_t *markers;
     pel_opacity_node_t *opacity_groups;
-    pel_bbox_t bounds;                     // everything counted at the top level, movie user units
-    std::vector<pel_registered_t> objects; // in registration order; released newest first
+    pel_bbox_t bounds; // everything counted at the top level, movie user units
+    // In registration order; released newest first. In blocks, so that a movie of many
+    // shapes never holds a large array twice while it grows.
+    std::deque<pel_registered_t> objects;
     pel_gradient_memo_t gradient_memo;
     pel_fill_memo_t fill_memo;
 };

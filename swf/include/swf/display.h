@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -13,6 +14,9 @@
 namespace swf {
 
 class Filter;
+namespace detail {
+struct PlacedMatrix;
+}
 
 // One placement of a character in a movie or movie clip, owned by its
 // container. Its PlaceObject is written at output with its final values.
@@ -42,10 +46,8 @@ class DisplayItem {
     const Character *character() const noexcept {
         return has_extra_ ? extra_->character : character_;
     }
-    std::optional<Matrix> matrix() const noexcept {
-        if (has_matrix_) return matrix_;
-        return std::nullopt;
-    }
+    // As it is written: factors to 1/65536, translation to whole twips (unless out of range).
+    std::optional<Matrix> matrix() const noexcept;
     const std::optional<std::string> &name() const noexcept;
     int clip_depth() const noexcept { return has_extra_ ? extra_->clip_depth : 0; }
     const std::optional<ColorMult> &color_mult() const noexcept;
@@ -57,9 +59,10 @@ class DisplayItem {
     };
     const std::vector<FilterCopy> &filters() const noexcept;
     // Whether the item has never taken a setting beyond its matrix.
-    bool plain() const noexcept { return !has_extra_; }
+    bool plain() const noexcept { return !has_extra_ || !extra_->settings; }
 
-    DisplayItem(const Character *character, int depth) : character_(character), depth_(depth) {}
+    DisplayItem(const Character *character, int depth)
+        : character_(character), depth_(static_cast<std::uint16_t>(depth)) {}
     ~DisplayItem();
     DisplayItem(const DisplayItem &) = delete;
     DisplayItem &operator=(const DisplayItem &) = delete;
@@ -68,6 +71,10 @@ class DisplayItem {
     // What most items never set, so that a plain placement stays small.
     struct Extra {
         const Character *character = nullptr; // moved here from the item
+        bool settings = false;                // any beyond the matrix
+        // A matrix that would warn as it is written, kept to be rounded then.
+        bool exact = false;
+        Matrix exact_matrix;
         std::optional<std::string> name;
         int clip_depth = 0;
         std::optional<ColorMult> cxform;
@@ -75,18 +82,22 @@ class DisplayItem {
         bool cache = false;
         std::vector<FilterCopy> filters;
     };
+    friend struct detail::PlacedMatrix;
     // Null (after dropping the setting) when out of memory.
     Extra *extra() noexcept;
-    // The character, or once the item has settings beyond the matrix, what holds them and
-    // the character: a placement then takes 64 bytes.
+    Extra *extra_only() noexcept; // for the matrix alone
+    // The character, or once the item has settings beyond the matrix (or a matrix out of
+    // range), what holds them and the character: a placement then takes 40 bytes.
     union {
         const Character *character_;
         Extra *extra_; // when has_extra_
     };
-    int depth_;
+    // The matrix as it is written: a, b, c, d in 16.16 fixed, then x, y in twips; rounding
+    // when it is set gives what rounding at output would, as the scale is applied then.
+    std::int32_t fixed_[6] = {65536, 0, 0, 65536, 0, 0};
+    std::uint16_t depth_;
     bool has_matrix_ = false;
     bool has_extra_ = false;
-    Matrix matrix_;
 };
 
 // The items of a display list, in placement order. Items are stored in blocks of 1, 2,
