@@ -379,4 +379,114 @@ TEST_F(tree_fixture, RecordsInTheTreesStorageStayApartAndIntact) {
     EXPECT_EQ(std::string(made.back().first->attributes->items[0].value), made.back().second);
 }
 
+struct shared_value_fixture : tree_fixture {
+    // A list of the tree's storage with one attribute per given value, named a, b, c...
+    svgdoc_xml_attr_list_t *packed(const std::vector<std::string> &texts) {
+        std::vector<int> ns(texts.size(), SVGDOC_NS_SVG);
+        std::vector<std::string> names;
+        std::vector<const char *> locals, values;
+        for (size_t i = 0; i < texts.size(); ++i)
+            names.push_back(std::string(1, static_cast<char>('a' + i)));
+        for (size_t i = 0; i < texts.size(); ++i) {
+            locals.push_back(names[i].c_str());
+            values.push_back(texts[i].c_str());
+        }
+        svgdoc_xml_attr_list_t *list = nullptr;
+        EXPECT_EQ(svgdoc_xml_tree_attr_list_new_packed(&tree, &list, static_cast<int>(texts.size()),
+                                                       ns.data(), locals.data(), values.data()),
+                  0);
+        return list;
+    }
+    svgdoc_xml_node_t *element(const std::vector<std::string> &texts) {
+        svgdoc_xml_qname_t *name = nullptr;
+        EXPECT_EQ(svgdoc_xml_qname_new(&name, SVGDOC_NS_SVG, "g"), 0);
+        svgdoc_xml_node_t *node = nullptr;
+        EXPECT_EQ(svgdoc_xml_tree_start_element(&tree, name, packed(texts), &node), 0);
+        end();
+        return node;
+    }
+};
+
+TEST_F(shared_value_fixture, EqualShortValuesShareOneTextThatReadsBackExactly) {
+    // Every length up to 15, each with one byte changed in every place: texts that differ
+    // in any single byte must stay apart, and each must read back whole.
+    const std::string base = "0123456789abcdefg";
+    std::vector<std::string> texts;
+    for (size_t length = 1; length <= 15; ++length) {
+        texts.push_back(base.substr(0, length));
+        for (size_t at = 0; at < length; ++at) {
+            std::string t = base.substr(0, length);
+            t[at] = 'Z';
+            texts.push_back(t);
+        }
+    }
+    std::vector<svgdoc_xml_attr_list_t *> first, second;
+    for (const std::string &t : texts) {
+        first.push_back(packed({t}));
+        second.push_back(packed({t}));
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts[i]);
+        EXPECT_EQ(std::string(first[i]->items[0].value), texts[i]);
+        EXPECT_EQ(first[i]->items[0].value, second[i]->items[0].value);
+        if (i > 0) {
+            EXPECT_NE(first[i]->items[0].value, first[i - 1]->items[0].value);
+        }
+    }
+    // Longer texts, empty ones and ones the getters would trim keep copies of their own.
+    const char *const own[] = {"0123456789abcdef", "", "2 ", "#fff\t", "\n"};
+    for (const char *t : own) {
+        SCOPED_TRACE(t);
+        svgdoc_xml_attr_list_t *a = packed({t});
+        svgdoc_xml_attr_list_t *b = packed({t});
+        EXPECT_STREQ(a->items[0].value, t);
+        EXPECT_NE(a->items[0].value, b->items[0].value);
+    }
+}
+
+TEST_F(shared_value_fixture, AFullTableLeavesLaterValuesTheirOwnCopies) {
+    std::vector<std::pair<svgdoc_xml_attr_list_t *, std::string>> made;
+    for (int i = 0; i < 1000; ++i) {
+        std::string t = "v" + std::to_string(i);
+        made.emplace_back(packed({t, "same"}), t);
+    }
+    for (const auto &[list, t] : made) {
+        EXPECT_EQ(std::string(list->items[0].value), t);
+        // The first texts took their slots before the table filled.
+        EXPECT_EQ(list->items[1].value, made.front().first->items[1].value);
+    }
+}
+
+TEST_F(shared_value_fixture, NoReaderOrWriterChangesAnotherElementsValue) {
+    ASSERT_NE(start(SVGDOC_NS_SVG, "svg"), nullptr);
+    svgdoc_xml_node_t *one = element({"5", " 7 ", " 3"});
+    svgdoc_xml_node_t *two = element({"5", " 7 ", " 3"});
+    ASSERT_TRUE(one && two);
+    ASSERT_EQ(one->attributes->items[0].value, two->attributes->items[0].value);
+    ASSERT_EQ(one->attributes->items[2].value, two->attributes->items[2].value);
+
+    // The getters trim in place: the trimmed texts are the element's own.
+    const char *text = nullptr;
+    EXPECT_EQ(svgdoc_attr_get_string(one->attributes, "b", &text, nullptr), 0);
+    EXPECT_STREQ(text, "7");
+    EXPECT_EQ(svgdoc_attr_get_string(one->attributes, "c", &text, nullptr), 0);
+    EXPECT_STREQ(text, "3");
+    double number = 0;
+    EXPECT_EQ(svgdoc_attr_get_number(one->attributes, "a", &number, 0), 0);
+    EXPECT_EQ(number, 5);
+    EXPECT_STREQ(two->attributes->items[1].value, " 7 ");
+    EXPECT_STREQ(two->attributes->items[2].value, " 3");
+
+    // Setting a value on an element, or on a clone borrowing its list, leaves the rest.
+    EXPECT_EQ(svgdoc_xml_node_set_attribute(one, SVGDOC_NS_SVG, "a", "6"), 0);
+    svgdoc_xml_node_t *copy = nullptr;
+    ASSERT_EQ(svgdoc_xml_node_clone(&copy, nullptr, two), 0);
+    EXPECT_EQ(svgdoc_xml_node_set_attribute(copy, SVGDOC_NS_SVG, "a", "8"), 0);
+    EXPECT_STREQ(svgdoc_xml_node_attribute(one, "a"), "6");
+    EXPECT_STREQ(svgdoc_xml_node_attribute(copy, "a"), "8");
+    EXPECT_STREQ(svgdoc_xml_node_attribute(two, "a"), "5");
+    EXPECT_STREQ(element({"5"})->attributes->items[0].value, "5");
+    svgdoc_xml_node_free(copy);
+}
+
 } // namespace

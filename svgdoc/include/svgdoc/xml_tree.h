@@ -10,6 +10,7 @@
 struct svgdoc_uri_t;
 struct svgdoc_css_declaration_t;
 struct svgdoc_arena_t;
+struct svgdoc_xml_value_table_t;
 
 enum svgdoc_xml_ns_t : int {
     SVGDOC_NS_NONE = 0,
@@ -108,6 +109,9 @@ struct svgdoc_xml_tree_t {
     // owned: the records of the nodes and attribute lists the parser makes, which live as
     // long as the tree
     svgdoc_arena_t *arena;
+    // in the arena: one copy of each short value the parser met (colours, widths), which
+    // the lists point at in place of a copy of their own
+    svgdoc_xml_value_table_t *short_values;
 };
 
 svgdoc_status_t svgdoc_xml_tree_init(svgdoc_xml_tree_t *tree);

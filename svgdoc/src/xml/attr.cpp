@@ -71,9 +71,12 @@ char *svgdoc_strip_spaces(char *text) {
     while (svgdoc_ascii_isspace(*text))
         ++text;
     // From the end backwards: long values (path data) end without white space as a rule.
-    size_t length = std::strlen(text);
+    // Written only when there is something to cut: texts without white space at their ends
+    // may be shared by many lists.
+    const size_t full = std::strlen(text);
+    size_t length = full;
     while (length > 0 && svgdoc_ascii_isspace(text[length - 1]))
         --length;
-    text[length] = '\0';
+    if (length != full) text[length] = '\0';
     return text;
 }

@@ -1,6 +1,7 @@
 #include "svgdoc/xml_tree.h"
 
 #include "base/arena.h"
+#include "base/ascii.h"
 #include "css_bridge/css_bridge.h"
 #include "svgdoc/uri.h"
 #include "xml/attr.h"
@@ -8,6 +9,7 @@
 #include "xml/xml_tree_internal.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -141,6 +143,7 @@ void svgdoc_xml_tree_deinit(svgdoc_xml_tree_t *tree) {
     svgdoc_xml_node_free(tree->root);
     svgdoc_arena_free(tree->arena);
     tree->arena = nullptr;
+    tree->short_values = nullptr; // it was in the arena
     for (int i = 0; i < tree->namespace_count; ++i)
         std::free(tree->namespaces[i].uri);
     std::free(tree->namespaces);
@@ -445,6 +448,88 @@ svgdoc_arena_t *arena_of(svgdoc_xml_tree_t *tree) {
     return tree->arena;
 }
 
+} // namespace
+
+// Each slot holds its text itself, zero-padded, so that the slot is its own key and the
+// text never moves: the table never grows, it only stops taking new texts once it is three
+// quarters full. Nothing writes through a shared text: the getters write only to cut white
+// space off the end, and texts ending in white space are never shared.
+struct svgdoc_xml_value_table_t {
+    static constexpr unsigned kSlots = 256;
+    static constexpr unsigned kMaxUsed = kSlots / 4 * 3;
+    static constexpr std::size_t kLongest = 15; // with its terminator, two words
+    struct slot_t {
+        std::uint64_t words[2]; // all zero while free (texts are never empty)
+    };
+    slot_t slots[kSlots];
+    unsigned used;
+};
+
+namespace {
+
+std::uint64_t load(const char *p, std::size_t n) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    return w;
+}
+
+// The text's bytes (1 to 15), zero-padded to 16, as two words: overlapping loads of fixed
+// size cover any length without a call or a loop.
+void value_key(const char *value, std::size_t length, std::uint64_t key[2]) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (length >= 8) {
+            key[0] = load(value, 8);
+            // The tail's last 8 bytes, shifted down so that the bytes before 8 drop out.
+            if (length > 8) key[1] = load(value + length - 8, 8) >> (8 * (16 - length));
+        } else if (length >= 4) {
+            // The bytes both loads cover are the same, so or-ing them changes nothing.
+            key[0] = load(value, 4) | load(value + length - 4, 4) << (8 * (length - 4));
+        } else {
+            key[0] =
+                static_cast<unsigned char>(value[0]) |
+                std::uint64_t{static_cast<unsigned char>(value[length / 2])} << (8 * (length / 2)) |
+                std::uint64_t{static_cast<unsigned char>(value[length - 1])} << (8 * (length - 1));
+        }
+    } else {
+        std::memcpy(key, value, length);
+    }
+}
+
+// The tree's table of short values, made at its first use; null when memory runs out.
+svgdoc_xml_value_table_t *value_table_of(svgdoc_xml_tree_t *tree, svgdoc_arena_t *arena) {
+    if (!tree->short_values) {
+        void *p = svgdoc_arena_alloc(arena, sizeof(svgdoc_xml_value_table_t));
+        if (p) {
+            std::memset(p, 0, sizeof(svgdoc_xml_value_table_t));
+            tree->short_values = static_cast<svgdoc_xml_value_table_t *>(p);
+        }
+    }
+    return tree->short_values;
+}
+
+// The table's copy of value (1 to kLongest bytes), or null when value ends in white space
+// (the getters trim it in place) or the table is full. Called for most attributes of the
+// document: inline, with the table looked up once a list.
+inline const char *shared_value(svgdoc_xml_value_table_t *table, const char *value,
+                                std::size_t length) {
+    using table_t = svgdoc_xml_value_table_t;
+    if (svgdoc_ascii_isspace(value[length - 1])) return nullptr;
+    std::uint64_t key[2] = {0, 0};
+    value_key(value, length, key);
+    const std::uint64_t mixed = (key[0] ^ (key[1] * 0x9e3779b97f4a7c15u)) * 0xff51afd7ed558ccdu;
+    for (unsigned slot = static_cast<unsigned>(mixed >> 56);;
+         slot = (slot + 1) & (table_t::kSlots - 1)) {
+        table_t::slot_t &s = table->slots[slot];
+        if (s.words[0] == key[0] && s.words[1] == key[1]) return reinterpret_cast<char *>(s.words);
+        if (s.words[0] != 0) continue;
+        if (table->used == table_t::kMaxUsed) return nullptr;
+        ++table->used;
+        s.words[0] = key[0];
+        s.words[1] = key[1];
+        return reinterpret_cast<char *>(s.words);
+    }
+}
+
 svgdoc_status_t new_packed(svgdoc_xml_tree_t *tree, svgdoc_xml_attr_list_t **list, int count,
                            const int *ns, const char *const *locals, const char *const *values) {
     *list = nullptr;
@@ -456,7 +541,8 @@ svgdoc_status_t new_packed(svgdoc_xml_tree_t *tree, svgdoc_xml_attr_list_t **lis
     struct plan_t {
         svgdoc_xml_qname_t *shared;
         size_t local_size; // with the terminator; 0 when shared
-        size_t value_size; // with the terminator; 0 for no value
+        size_t value_size; // with the terminator; 0 for no value or a shared one
+        const char *shared_value;
     };
     constexpr int kOnStack = 16; // the parser's lists, and most others
     plan_t on_stack[kOnStack];
@@ -467,20 +553,28 @@ svgdoc_status_t new_packed(svgdoc_xml_tree_t *tree, svgdoc_xml_attr_list_t **lis
     }
     size_t own_names = 0;
     size_t texts_size = 0;
+    svgdoc_arena_t *arena = tree ? arena_of(tree) : nullptr;
+    svgdoc_xml_value_table_t *table = arena ? value_table_of(tree, arena) : nullptr;
     for (int i = 0; i < count; ++i) {
         const char *local = locals[i] ? locals[i] : "";
         plan_t &plan = plans[i];
         const size_t length = std::strlen(local);
         plan.shared = attr_name_shared(ns[i], local, length);
         plan.local_size = plan.shared ? 0 : length + 1;
-        plan.value_size = values[i] ? std::strlen(values[i]) + 1 : 0;
+        plan.value_size = 0;
+        plan.shared_value = nullptr;
+        if (values[i]) {
+            const size_t value_length = std::strlen(values[i]);
+            if (table && value_length - 1 < svgdoc_xml_value_table_t::kLongest)
+                plan.shared_value = shared_value(table, values[i], value_length);
+            if (!plan.shared_value) plan.value_size = value_length + 1;
+        }
         if (!plan.shared) ++own_names;
         texts_size += plan.local_size + plan.value_size;
     }
     size_t items_size = sizeof(svgdoc_xml_attr_t) * static_cast<size_t>(count ? count : 1);
     size_t names_size = sizeof(svgdoc_xml_qname_t) * own_names;
     size_t size = sizeof(svgdoc_xml_attr_list_t) + items_size + names_size + texts_size;
-    svgdoc_arena_t *arena = tree ? arena_of(tree) : nullptr;
     char *block = nullptr;
     if (!tree || arena)
         block = static_cast<char *>(arena ? svgdoc_arena_alloc(arena, size) : std::malloc(size));
@@ -512,7 +606,10 @@ svgdoc_status_t new_packed(svgdoc_xml_tree_t *tree, svgdoc_xml_attr_list_t **lis
             name->local = copy(locals[i] ? locals[i] : "", plan.local_size);
             a->name = name++;
         }
-        a->value = values[i] ? copy(values[i], plan.value_size) : nullptr;
+        if (plan.shared_value)
+            a->value = const_cast<char *>(plan.shared_value);
+        else
+            a->value = values[i] ? copy(values[i], plan.value_size) : nullptr;
     }
     if (plans != on_stack) std::free(plans);
     *list = l;
