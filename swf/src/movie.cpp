@@ -90,9 +90,13 @@ bool Movie::serialize(std::vector<std::uint8_t> &bytes) noexcept {
         // itself; its length and frame count are filled in at the end.
         detail::Bytes &movie = out.tags;
         try {
-            // Room for what the walk expects, so the buffer is not copied and re-allocated
-            // as it grows; bounded, as a shape placed many times is counted each time.
-            movie.reserve(std::min<std::size_t>(out.expected_size + 64, std::size_t{64} << 20));
+            // Room for what the walk expects and for the placements (at most a plain one's
+            // size each; the room a shorter one leaves is never touched), so the buffer is
+            // not copied and re-allocated as it grows; bounded, as a shape placed many times
+            // is counted each time.
+            const std::size_t places = list_.items().size() * (7 + detail::matrix_room);
+            movie.reserve(
+                std::min<std::size_t>(out.expected_size + places + 64, std::size_t{64} << 20));
         } catch (const std::bad_alloc &) {
         }
         movie = {'F', 'W', 'S', 8, 0, 0, 0, 0};
