@@ -49,7 +49,12 @@ svgdoc_status_t raster_render_image(void *closure, const char *uri, int,
         cairo_rectangle(cr, bx, by, bw, bh);
         cairo_clip(cr);
         cairo_set_matrix(cr, &placed);
-        cairo_set_source_surface(cr, image, 0, 0);
+        // Through a pattern of our own: for a surface cairo could not make (past 32,767
+        // pixels a side) cairo_set_source_surface leaks the error pattern it makes; this
+        // way the context takes the same error and the pattern is released.
+        cairo_pattern_t *source = cairo_pattern_create_for_surface(image);
+        cairo_set_source(cr, source);
+        cairo_pattern_destroy(source);
         if (engine->state->opacity == 1.0)
             cairo_paint(cr);
         else

@@ -142,3 +142,18 @@ TEST_F(RasterImage, UndecodableImagesFailWithTheLoadersStatus) {
     EXPECT_EQ(pixel(50, 50), 0u);
     EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
 }
+
+// cairo holds no image past 32,767 pixels a side: such an image fails the drawing with
+// cairo's error, as any cairo failure does, and leaves nothing behind (the leak checker
+// would report the error pattern cairo used to leak here).
+TEST_F(RasterImage, ImagesTooLargeForCairoFailWithoutLeaking) {
+    const std::vector<std::uint8_t> rgba(40000 * 4, 255);
+    const std::string uri = "data:image/png;base64," +
+                            testsupport::base64(testsupport::encode_png_rgba(40000, 1, rgba));
+    const svgdoc_view_box_t box = rule(SVGDOC_ALIGN_NONE);
+    svgdoc_length_t x = px(0), y = px(0), w = px(100), h = px(100);
+    ASSERT_EQ(ops->begin_element(closure, nullptr, nullptr), 0);
+    EXPECT_NE(ops->render_image(closure, uri.c_str(), 0, &box, &x, &y, &w, &h), 0);
+    EXPECT_NE(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(pixel(50, 50), 0u);
+}
