@@ -23,8 +23,8 @@ svgdoc_status_t svgdoc_path_move_to(svgdoc_path_data_t *data, double x, double y
 }
 
 svgdoc_status_t svgdoc_path_rel_move_to(svgdoc_path_data_t *data, double dx, double dy) {
-    return svgdoc_path_move_to(data, svgdoc_path_load_state(data).current_x + dx,
-                               svgdoc_path_load_state(data).current_y + dy);
+    const svgdoc_path_builder_state_t st = svgdoc_path_load_state(data);
+    return svgdoc_path_move_to(data, st.current_x + dx, st.current_y + dy);
 }
 
 svgdoc_status_t svgdoc_path_line_to(svgdoc_path_data_t *data, double x, double y) {
@@ -32,8 +32,8 @@ svgdoc_status_t svgdoc_path_line_to(svgdoc_path_data_t *data, double x, double y
 }
 
 svgdoc_status_t svgdoc_path_rel_line_to(svgdoc_path_data_t *data, double dx, double dy) {
-    return svgdoc_path_line_to(data, svgdoc_path_load_state(data).current_x + dx,
-                               svgdoc_path_load_state(data).current_y + dy);
+    const svgdoc_path_builder_state_t st = svgdoc_path_load_state(data);
+    return svgdoc_path_line_to(data, st.current_x + dx, st.current_y + dy);
 }
 
 svgdoc_status_t svgdoc_path_horizontal_line_to(svgdoc_path_data_t *data, double x) {
@@ -41,8 +41,8 @@ svgdoc_status_t svgdoc_path_horizontal_line_to(svgdoc_path_data_t *data, double 
 }
 
 svgdoc_status_t svgdoc_path_rel_horizontal_line_to(svgdoc_path_data_t *data, double dx) {
-    return svgdoc_path_line_to(data, svgdoc_path_load_state(data).current_x + dx,
-                               svgdoc_path_load_state(data).current_y);
+    const svgdoc_path_builder_state_t st = svgdoc_path_load_state(data);
+    return svgdoc_path_line_to(data, st.current_x + dx, st.current_y);
 }
 
 svgdoc_status_t svgdoc_path_vertical_line_to(svgdoc_path_data_t *data, double y) {
@@ -50,8 +50,8 @@ svgdoc_status_t svgdoc_path_vertical_line_to(svgdoc_path_data_t *data, double y)
 }
 
 svgdoc_status_t svgdoc_path_rel_vertical_line_to(svgdoc_path_data_t *data, double dy) {
-    return svgdoc_path_line_to(data, svgdoc_path_load_state(data).current_x,
-                               svgdoc_path_load_state(data).current_y + dy);
+    const svgdoc_path_builder_state_t st = svgdoc_path_load_state(data);
+    return svgdoc_path_line_to(data, st.current_x, st.current_y + dy);
 }
 
 svgdoc_status_t svgdoc_path_curve_to(svgdoc_path_data_t *data, double x1, double y1, double x2,
@@ -102,8 +102,8 @@ svgdoc_status_t svgdoc_path_smooth_quadratic_curve_to(svgdoc_path_data_t *data, 
 
 svgdoc_status_t svgdoc_path_rel_smooth_quadratic_curve_to(svgdoc_path_data_t *data, double x,
                                                           double y) {
-    return svgdoc_path_smooth_quadratic_curve_to(data, svgdoc_path_load_state(data).current_x + x,
-                                                 svgdoc_path_load_state(data).current_y + y);
+    const svgdoc_path_builder_state_t st = svgdoc_path_load_state(data);
+    return svgdoc_path_smooth_quadratic_curve_to(data, st.current_x + x, st.current_y + y);
 }
 
 svgdoc_status_t svgdoc_path_arc_to(svgdoc_path_data_t *data, double rx, double ry,
@@ -117,9 +117,9 @@ svgdoc_status_t svgdoc_path_arc_to(svgdoc_path_data_t *data, double rx, double r
 svgdoc_status_t svgdoc_path_rel_arc_to(svgdoc_path_data_t *data, double rx, double ry,
                                        double x_axis_rotation, int large_arc, int sweep, double x,
                                        double y) {
-    return svgdoc_path_arc_to(data, rx, ry, x_axis_rotation, large_arc, sweep,
-                              svgdoc_path_load_state(data).current_x + x,
-                              svgdoc_path_load_state(data).current_y + y);
+    const svgdoc_path_builder_state_t st = svgdoc_path_load_state(data);
+    return svgdoc_path_arc_to(data, rx, ry, x_axis_rotation, large_arc, sweep, st.current_x + x,
+                              st.current_y + y);
 }
 
 svgdoc_status_t svgdoc_path_close_path(svgdoc_path_data_t *data) {
