@@ -184,22 +184,14 @@ svgdoc_status_t svgdoc_xml_tree_namespace_id(svgdoc_xml_tree_t *tree, const char
 
 namespace {
 
-char shared_locals[][16] = {
+// The SVG element names, shared by the tree's element nodes.
+constexpr const char *shared_element_locals[] = {
     "a",        "svg",     "g",        "path",  "line",           "rect",
     "circle",   "ellipse", "defs",     "use",   "symbol",         "polygon",
     "polyline", "text",    "tspan",    "image", "linearGradient", "radialGradient",
     "stop",     "pattern", "clipPath", "mask",  "marker",         "style",
 };
-constexpr int shared_count = sizeof shared_locals / sizeof shared_locals[0];
-
-struct shared_names_t {
-    svgdoc_xml_qname_t names[shared_count];
-    constexpr shared_names_t() : names{} {
-        for (int i = 0; i < shared_count; ++i)
-            names[i] = svgdoc_xml_qname_t{SVGDOC_NS_SVG, shared_locals[i]};
-    }
-};
-constinit shared_names_t shared_names;
+constexpr int shared_element_count = sizeof shared_element_locals / sizeof shared_element_locals[0];
 
 // The attribute names of the SVG elements and their properties, and the xlink and xml
 // ones, shared by the parser's attribute lists instead of a copy per attribute.
@@ -277,8 +269,16 @@ constexpr const char *shared_attr_locals[] = {
     "href",
 };
 constexpr int shared_attr_svg_count = sizeof shared_attr_locals / sizeof shared_attr_locals[0];
-constexpr int shared_attr_count = shared_attr_svg_count + 5;
-constexpr int shared_attr_slots = 256; // a power of two, well above the count
+// Both lists and the five names of other namespaces; a name in both lists ("style") is
+// listed once.
+constexpr int shared_name_room = shared_element_count + shared_attr_svg_count + 5;
+constexpr int shared_name_slots = 256; // a power of two, well above the count
+
+constexpr bool same_text(const char *a, const char *b) {
+    for (; *a && *a == *b; ++a, ++b) {
+    }
+    return *a == *b;
+}
 
 constexpr std::size_t name_length(const char *text) {
     std::size_t n = 0;
@@ -287,53 +287,57 @@ constexpr std::size_t name_length(const char *text) {
     return n;
 }
 
-constexpr unsigned attr_slot(int ns, const char *local, std::size_t length) {
+constexpr unsigned name_slot(int ns, const char *local, std::size_t length) {
     const auto first = static_cast<unsigned char>(local[0]);
     const auto last = static_cast<unsigned char>(length ? local[length - 1] : 0);
     const auto middle = static_cast<unsigned char>(local[length / 2]);
     return (static_cast<unsigned>(length) * 31u + first * 7u + middle * 3u + last +
             static_cast<unsigned>(ns) * 101u) &
-           (shared_attr_slots - 1);
+           (shared_name_slots - 1);
 }
 
-struct shared_attr_names_t {
-    char locals[shared_attr_count][24];
-    svgdoc_xml_qname_t names[shared_attr_count];
-    std::size_t lengths[shared_attr_count];
-    signed char slots[shared_attr_slots]; // index into names, or -1
-    constexpr shared_attr_names_t() : locals{}, names{}, lengths{}, slots{} {
+struct shared_names_t {
+    char locals[shared_name_room][24];
+    svgdoc_xml_qname_t names[shared_name_room];
+    std::size_t lengths[shared_name_room];
+    signed char slots[shared_name_slots]; // index into names, or -1
+    int count;
+    constexpr shared_names_t() : locals{}, names{}, lengths{}, slots{}, count{} {
         for (signed char &slot : slots)
             slot = -1;
-        const char *extra_locals[] = {"href", "space", "base", "lang", "id"};
-        const int extra_ns[] = {SVGDOC_NS_XLINK, SVGDOC_NS_XML, SVGDOC_NS_XML, SVGDOC_NS_XML,
-                                SVGDOC_NS_XML};
-        for (int i = 0; i < shared_attr_count; ++i) {
-            const bool svg = i < shared_attr_svg_count;
-            const char *from =
-                svg ? shared_attr_locals[i] : extra_locals[i - shared_attr_svg_count];
-            const int ns = svg ? SVGDOC_NS_SVG : extra_ns[i - shared_attr_svg_count];
-            std::size_t n = name_length(from);
-            for (std::size_t k = 0; k <= n; ++k)
-                locals[i][k] = from[k];
-            names[i] = svgdoc_xml_qname_t{ns, locals[i]};
-            lengths[i] = n;
-            unsigned slot = attr_slot(ns, from, n);
-            while (slots[slot] >= 0)
-                slot = (slot + 1) & (shared_attr_slots - 1);
-            slots[slot] = static_cast<signed char>(i);
+        for (const char *local : shared_element_locals)
+            add(SVGDOC_NS_SVG, local);
+        for (const char *local : shared_attr_locals)
+            add(SVGDOC_NS_SVG, local);
+        add(SVGDOC_NS_XLINK, "href");
+        for (const char *local : {"space", "base", "lang", "id"})
+            add(SVGDOC_NS_XML, local);
+    }
+    constexpr void add(int ns, const char *from) {
+        const std::size_t n = name_length(from);
+        unsigned slot = name_slot(ns, from, n);
+        for (; slots[slot] >= 0; slot = (slot + 1) & (shared_name_slots - 1)) {
+            const svgdoc_xml_qname_t &known = names[slots[slot]];
+            if (known.ns == ns && lengths[slots[slot]] == n && same_text(known.local, from)) return;
         }
+        for (std::size_t k = 0; k <= n; ++k)
+            locals[count][k] = from[k];
+        names[count] = svgdoc_xml_qname_t{ns, locals[count]};
+        lengths[count] = n;
+        slots[slot] = static_cast<signed char>(count);
+        ++count;
     }
 };
-constinit shared_attr_names_t shared_attr_names;
-static_assert(shared_attr_count < 128 && shared_attr_count * 2 < shared_attr_slots);
+constinit shared_names_t shared_names;
+static_assert(shared_name_room < 128 && shared_name_room * 2 < shared_name_slots);
 
-svgdoc_xml_qname_t *attr_name_shared(int ns, const char *local, std::size_t length) {
-    for (unsigned slot = attr_slot(ns, local, length);;
-         slot = (slot + 1) & (shared_attr_slots - 1)) {
-        const int index = shared_attr_names.slots[slot];
+svgdoc_xml_qname_t *shared_name(int ns, const char *local, std::size_t length) {
+    for (unsigned slot = name_slot(ns, local, length);;
+         slot = (slot + 1) & (shared_name_slots - 1)) {
+        const int index = shared_names.slots[slot];
         if (index < 0) return nullptr;
-        svgdoc_xml_qname_t *name = &shared_attr_names.names[index];
-        if (shared_attr_names.lengths[index] != length || name->ns != ns) continue;
+        svgdoc_xml_qname_t *name = &shared_names.names[index];
+        if (shared_names.lengths[index] != length || name->ns != ns) continue;
         // Short names: a loop beats the call.
         std::size_t k = 0;
         while (k < length && name->local[k] == local[k])
@@ -348,19 +352,14 @@ bool in_table(const svgdoc_xml_qname_t *name, const svgdoc_xml_qname_t *first, i
 }
 
 bool is_shared(const svgdoc_xml_qname_t *name) {
-    return in_table(name, shared_names.names, shared_count) ||
-           in_table(name, shared_attr_names.names, shared_attr_count);
+    return in_table(name, shared_names.names, shared_names.count);
 }
 
 } // namespace
 
 svgdoc_xml_qname_t *svgdoc_xml_qname_shared(int ns, const char *local) {
     if (ns != SVGDOC_NS_SVG || !local) return nullptr;
-    for (int i = 0; i < shared_count; ++i) {
-        const char *known = shared_locals[i];
-        if (known[0] == local[0] && std::strcmp(known, local) == 0) return &shared_names.names[i];
-    }
-    return nullptr;
+    return shared_name(ns, local, std::strlen(local));
 }
 
 svgdoc_status_t svgdoc_xml_qname_new(svgdoc_xml_qname_t **name, int ns, const char *local) {
@@ -559,7 +558,7 @@ svgdoc_status_t new_packed(svgdoc_xml_tree_t *tree, svgdoc_xml_attr_list_t **lis
         const char *local = locals[i] ? locals[i] : "";
         plan_t &plan = plans[i];
         const size_t length = std::strlen(local);
-        plan.shared = attr_name_shared(ns[i], local, length);
+        plan.shared = shared_name(ns[i], local, length);
         plan.local_size = plan.shared ? 0 : length + 1;
         plan.value_size = 0;
         plan.shared_value = nullptr;
