@@ -32,12 +32,34 @@ class IdTable {
     int null_id_ = 0; // the null key, which marks empty slots
 };
 
+// Bytes that belong in the movie at offset `at` of the tags but stay where they are kept
+// (the bodies of baked shapes), so that a movie written to a file is not built in one
+// buffer first.
+struct Piece {
+    std::size_t at;
+    const std::uint8_t *data;
+    std::size_t size;
+};
+
 class Output {
   public:
     Bytes tags;
     bool failed = false;
     // Rough size of the tags, summed by the reachability walk to size the buffer once.
     std::size_t expected_size = 0;
+    // When set, kept bodies go here instead of into tags; the walk counts them first.
+    std::vector<Piece> *pieces = nullptr;
+    std::size_t expected_pieces = 0;
+    std::size_t pieces_size = 0; // their bytes
+    // Appends size bytes kept elsewhere: into tags, or as a piece.
+    void put_kept(const std::uint8_t *data, std::size_t size) {
+        if (!pieces) {
+            tags.insert(tags.end(), data, data + size);
+            return;
+        }
+        pieces->push_back({tags.size(), data, size});
+        pieces_size += size;
+    }
     // Code points the movie's texts use, per font, collected by the first
     // pass (sorted, no duplicates once finish_fonts has run).
     std::map<const void *, std::vector<std::uint32_t>> font_codes;
