@@ -96,6 +96,8 @@ bool Movie::build(std::vector<std::uint8_t> &bytes, std::vector<detail::Piece> *
             } catch (const std::bad_alloc &) {
             }
         }
+        // Mostly a definition for each placement.
+        out.expect_ids(list_.items().size());
 
         // The header goes in front of the tags, so the finished movie is the tag buffer
         // itself; its length and frame count are filled in at the end.

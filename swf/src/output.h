@@ -19,6 +19,8 @@ class IdTable {
     // 0 when key has no id.
     int find(const void *key) const noexcept;
     void set(const void *key, int id);
+    // Room for n keys without growing again; throws std::bad_alloc.
+    void reserve(std::size_t n);
 
   private:
     struct Slot {
@@ -26,7 +28,8 @@ class IdTable {
         int id = 0;
     };
     std::size_t home(const void *key) const noexcept;
-    void grow();
+    void grow() { rehash(slots_.empty() ? 64 : 2 * slots_.size()); }
+    void rehash(std::size_t size);
     std::vector<Slot> slots_; // size a power of two, at most half used
     std::size_t used_ = 0;
     int null_id_ = 0; // the null key, which marks empty slots
@@ -67,6 +70,8 @@ class Output {
 
     // Id of a definition already written, or 0.
     int id_of(const void *key) const;
+    // Room for about n definitions, so that the id table is sized once; a hint only.
+    void expect_ids(std::size_t n) noexcept;
     // The next id for key, or -1 (after the error handler) when ids run out.
     int new_id(const void *key);
 
