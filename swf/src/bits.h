@@ -111,6 +111,10 @@ inline void BitWriter::ub(std::uint32_t value, int bits) {
 inline void put_u8(Bytes &out, std::uint8_t v) {
     out.push_back(v);
 }
+// A few bytes in one append, for fields that come in groups (colours, flags).
+template <std::size_t N> void put_bytes(Bytes &out, const std::uint8_t (&bytes)[N]) {
+    out.insert(out.end(), bytes, bytes + N);
+}
 inline void put_u16(Bytes &out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
     out.push_back(static_cast<std::uint8_t>(v >> 8));

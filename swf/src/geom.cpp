@@ -25,15 +25,15 @@ int widest(std::initializer_list<std::int32_t> values) {
 
 void put_rect(Bytes &out, const Rect &r) {
     int bits = widest({r.xmin, r.xmax, r.ymin, r.ymax});
-    const std::size_t at = out.size();
-    out.resize(at + static_cast<std::size_t>(5 + 4 * bits + 7) / 8);
-    BitPacker w(out.data() + at);
+    // Packed aside, then appended in one go: at most 5 + 4 * 32 bits.
+    std::uint8_t field[17];
+    BitPacker w(field);
     w.put(static_cast<std::uint32_t>(bits), 5);
     w.put_signed(r.xmin, bits);
     w.put_signed(r.xmax, bits);
     w.put_signed(r.ymin, bits);
     w.put_signed(r.ymax, bits);
-    w.finish();
+    out.insert(out.end(), field, w.finish());
 }
 
 FixedMatrix to_fixed(const Matrix &m) noexcept {

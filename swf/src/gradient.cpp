@@ -56,11 +56,7 @@ void put_gradient(Bytes &out, const Gradient &g, bool focal) {
                                           static_cast<int>(n)));
     for (std::size_t i = 0; i < n; ++i) {
         const auto &e = entries.empty() ? none : entries[i];
-        put_u8(out, e.ratio);
-        put_u8(out, e.color.r);
-        put_u8(out, e.color.g);
-        put_u8(out, e.color.b);
-        put_u8(out, e.color.a);
+        put_bytes(out, {e.ratio, e.color.r, e.color.g, e.color.b, e.color.a});
     }
     if (focal) {
         auto q =

@@ -80,11 +80,24 @@ void Movie::next_frame() noexcept {
 }
 
 bool Movie::serialize(std::vector<std::uint8_t> &bytes) noexcept {
+    return build(bytes, nullptr);
+}
+
+bool Movie::build(std::vector<std::uint8_t> &bytes, std::vector<detail::Piece> *pieces) noexcept {
     try {
         detail::Output out;
+        out.pieces = pieces;
         for (const auto &item : list_.items())
             if (!item->character()->visit(out)) return false;
         out.finish_fonts();
+        if (pieces) {
+            try {
+                pieces->reserve(out.expected_pieces);
+            } catch (const std::bad_alloc &) {
+            }
+        }
+        // Mostly a definition for each placement.
+        out.expect_ids(list_.items().size());
 
         // The header goes in front of the tags, so the finished movie is the tag buffer
         // itself; its length and frame count are filled in at the end.
@@ -150,7 +163,7 @@ bool Movie::serialize(std::vector<std::uint8_t> &bytes) noexcept {
             return false;
         }
 
-        std::size_t total = movie.size();
+        std::size_t total = movie.size() + out.pieces_size;
         if (total > 0xFFFFFFFFu) {
             detail::error("movie larger than 4 GiB");
             return false;
@@ -166,17 +179,70 @@ bool Movie::serialize(std::vector<std::uint8_t> &bytes) noexcept {
     }
 }
 
+namespace {
+
+// Gathers the movie's parts into a buffer of modest size, written whenever it fills: the
+// parts are mostly small, and a buffer used again stays in memory already touched. Without
+// room for the buffer, the parts go out as they are.
+class ChunkWriter {
+  public:
+    explicit ChunkWriter(std::FILE *stream) noexcept : stream_(stream) {
+        try {
+            buffer_.resize(256 * 1024);
+        } catch (const std::bad_alloc &) {
+        }
+    }
+    bool put(const std::uint8_t *data, std::size_t size) {
+        const std::size_t room = buffer_.size();
+        while (size > 0) {
+            if (used_ == 0 && size >= room) return write(data, size); // large: as it is
+            const std::size_t n = std::min(size, room - used_);
+            std::copy(data, data + n, buffer_.data() + used_);
+            used_ += n;
+            data += n;
+            size -= n;
+            if (used_ == room && !flush()) return false;
+        }
+        return true;
+    }
+    bool flush() {
+        const std::size_t n = used_;
+        used_ = 0;
+        return write(buffer_.data(), n);
+    }
+
+  private:
+    bool write(const std::uint8_t *data, std::size_t size) {
+        return std::fwrite(data, 1, size, stream_) == size;
+    }
+    std::FILE *stream_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t used_ = 0;
+};
+
+} // namespace
+
 long Movie::output(std::FILE *stream) noexcept {
     if (!stream) {
         detail::error("no stream to write the movie to");
         return -1;
     }
     std::vector<std::uint8_t> bytes;
-    if (!serialize(bytes)) return -1;
-    // One write, so a movie that failed to build leaves the file empty.
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) return -1;
+    std::vector<detail::Piece> pieces;
+    // Built whole before the first byte goes out, so a movie that failed to build leaves
+    // the file empty; the shapes' kept bodies are written from where they are.
+    if (!build(bytes, &pieces)) return -1;
+    std::size_t total = bytes.size();
+    ChunkWriter writer(stream);
+    std::size_t from = 0;
+    for (const detail::Piece &p : pieces) {
+        if (!writer.put(bytes.data() + from, p.at - from) || !writer.put(p.data, p.size)) return -1;
+        from = p.at;
+        total += p.size;
+    }
+    if (!writer.put(bytes.data() + from, bytes.size() - from) || !writer.flush()) return -1;
     if (std::fflush(stream) != 0) return -1;
-    return static_cast<long>(bytes.size());
+    return static_cast<long>(total);
 }
 
 } // namespace swf

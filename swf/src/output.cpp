@@ -36,8 +36,15 @@ void IdTable::set(const void *key, int id) {
     slots_[i] = {key, id};
 }
 
-void IdTable::grow() {
-    std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size());
+void IdTable::reserve(std::size_t n) {
+    std::size_t size = slots_.empty() ? 64 : slots_.size();
+    while (size < 2 * (n + 1))
+        size *= 2;
+    if (size > slots_.size()) rehash(size);
+}
+
+void IdTable::rehash(std::size_t size) {
+    std::vector<Slot> old(size);
     old.swap(slots_);
     for (const Slot &s : old) {
         if (!s.key) continue;
@@ -50,6 +57,13 @@ void IdTable::grow() {
 
 int Output::id_of(const void *key) const {
     return ids_.find(key);
+}
+
+void Output::expect_ids(std::size_t n) noexcept {
+    try {
+        ids_.reserve(std::min<std::size_t>(n, 65535));
+    } catch (const std::bad_alloc &) {
+    }
 }
 
 int Output::new_id(const void *key) {

@@ -19,6 +19,8 @@ class IdTable {
     // 0 when key has no id.
     int find(const void *key) const noexcept;
     void set(const void *key, int id);
+    // Room for n keys without growing again; throws std::bad_alloc.
+    void reserve(std::size_t n);
 
   private:
     struct Slot {
@@ -26,10 +28,20 @@ class IdTable {
         int id = 0;
     };
     std::size_t home(const void *key) const noexcept;
-    void grow();
+    void grow() { rehash(slots_.empty() ? 64 : 2 * slots_.size()); }
+    void rehash(std::size_t size);
     std::vector<Slot> slots_; // size a power of two, at most half used
     std::size_t used_ = 0;
     int null_id_ = 0; // the null key, which marks empty slots
+};
+
+// Bytes that belong in the movie at offset `at` of the tags but stay where they are kept
+// (the bodies of baked shapes), so that a movie written to a file is not built in one
+// buffer first.
+struct Piece {
+    std::size_t at;
+    const std::uint8_t *data;
+    std::size_t size;
 };
 
 class Output {
@@ -38,6 +50,19 @@ class Output {
     bool failed = false;
     // Rough size of the tags, summed by the reachability walk to size the buffer once.
     std::size_t expected_size = 0;
+    // When set, kept bodies go here instead of into tags; the walk counts them first.
+    std::vector<Piece> *pieces = nullptr;
+    std::size_t expected_pieces = 0;
+    std::size_t pieces_size = 0; // their bytes
+    // Appends size bytes kept elsewhere: into tags, or as a piece.
+    void put_kept(const std::uint8_t *data, std::size_t size) {
+        if (!pieces) {
+            tags.insert(tags.end(), data, data + size);
+            return;
+        }
+        pieces->push_back({tags.size(), data, size});
+        pieces_size += size;
+    }
     // Code points the movie's texts use, per font, collected by the first
     // pass (sorted, no duplicates once finish_fonts has run).
     std::map<const void *, std::vector<std::uint32_t>> font_codes;
@@ -45,6 +70,8 @@ class Output {
 
     // Id of a definition already written, or 0.
     int id_of(const void *key) const;
+    // Room for about n definitions, so that the id table is sized once; a hint only.
+    void expect_ids(std::size_t n) noexcept;
     // The next id for key, or -1 (after the error handler) when ids run out.
     int new_id(const void *key);
 

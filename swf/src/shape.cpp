@@ -80,8 +80,8 @@ namespace {
 
 using detail::PackBlock;
 
-// Edge deltas are at most 17 signed bits; split with some room for rounding.
-constexpr std::int64_t max_delta = 65535;
+// Split with some room for rounding below the deltas' limit.
+constexpr std::int64_t max_delta = detail::max_edge_delta;
 constexpr double split_step = 65000.0;
 
 // Where a point really is once written: inside the 31-bit field, NaN as 0 (as to_twips
@@ -402,6 +402,16 @@ void ShapeImpl::draw_line_to(double x, double y) noexcept {
 void ShapeImpl::draw_curve_to(double cx, double cy, double x, double y) noexcept {
     const double s = scale();
     double tx, ty, tcx, tcy;
+    // Finite products come only from finite points: one test for the usual case.
+    tx = x * s;
+    ty = y * s;
+    tcx = cx * s;
+    tcy = cy * s;
+    if (std::isfinite(tx) & std::isfinite(ty) & std::isfinite(tcx) & std::isfinite(tcy))
+        [[likely]] {
+        curve_to_twips(tcx, tcy, tx, ty);
+        return;
+    }
     if (!take_point(tx, ty, x, y, s)) return;
     if (!take_point(tcx, tcy, cx, cy, s)) {
         line_to_twips(tx, ty);
@@ -494,7 +504,7 @@ void ShapeImpl::start_record() {
     pending_fill_ = pending_line_ = -1;
 }
 
-void ShapeImpl::push_line(double x, double y) {
+void ShapeImpl::push_line_checked(double x, double y) {
     std::int32_t rx = detail::to_twips(x), ry = detail::to_twips(y);
     std::int64_t dx = std::int64_t{rx} - at_x_, dy = std::int64_t{ry} - at_y_;
     std::int64_t span = std::max(std::llabs(dx), std::llabs(dy));
@@ -522,16 +532,14 @@ void ShapeImpl::push_line(double x, double y) {
     edges_.add(rx, ry);
 }
 
-void ShapeImpl::push_curve(double cx, double cy, double x, double y, int depth) {
+void ShapeImpl::push_curve_checked(double cx, double cy, double x, double y, int depth) {
     std::int32_t rcx = detail::to_twips(cx), rcy = detail::to_twips(cy);
     std::int32_t rx = detail::to_twips(x), ry = detail::to_twips(y);
     std::int64_t d[4] = {std::int64_t{rcx} - at_x_, std::int64_t{rcy} - at_y_,
                          std::int64_t{rx} - rcx, std::int64_t{ry} - rcy};
-    // |v| <= max_delta for all four, as one unsigned range test each.
-    auto within = [](std::int64_t v) {
-        return static_cast<std::uint64_t>(v + max_delta) <= std::uint64_t{2 * max_delta};
-    };
-    if (!(within(d[0]) & within(d[1]) & within(d[2]) & within(d[3]))) [[unlikely]] {
+    using detail::within_delta;
+    if (!(within_delta(d[0]) & within_delta(d[1]) & within_delta(d[2]) & within_delta(d[3])))
+        [[unlikely]] {
         split_curve(cx, cy, x, y, depth);
         return;
     }

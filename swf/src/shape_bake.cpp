@@ -19,18 +19,22 @@ class BakedShape final : public Character {
   public:
     BakedShape(PackBlock *block, std::uint32_t size, bool v4, std::uint32_t width,
                std::uint32_t height) noexcept
-        : block_(block), width_(width), height_(height), size_(size), v4_(v4) {}
+        : width_(width), height_(height), size_(size),
+          block_at_(static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(this) -
+                                               reinterpret_cast<std::uintptr_t>(block))),
+          v4_(v4) {}
     BakedShape(const BakedShape &) = delete;
     BakedShape &operator=(const BakedShape &) = delete;
     // The block goes (with the last of its forms) only once the object is gone.
     void operator delete(BakedShape *shape, std::destroying_delete_t) noexcept {
-        PackBlock *block = shape->block_;
+        PackBlock *block = shape->block();
         shape->~BakedShape();
         pack_release(block);
     }
 
     bool visit(Output &out) const override {
-        out.expected_size += 8 + std::size_t{size_};
+        out.expected_size += 8 + (out.pieces ? 0 : std::size_t{size_});
+        ++out.expected_pieces;
         return true;
     }
     int define(Output &out) const override {
@@ -55,7 +59,7 @@ class BakedShape final : public Character {
         put16(static_cast<std::size_t>(id));
         const auto *body = reinterpret_cast<const std::uint8_t *>(this + 1);
         out.tags.insert(out.tags.end(), start, at);
-        out.tags.insert(out.tags.end(), body, body + size_);
+        out.put_kept(body, size_);
         return id;
     }
 
@@ -65,14 +69,20 @@ class BakedShape final : public Character {
 
   private:
     ~BakedShape() override = default;
-    PackBlock *block_;
+    PackBlock *block() const noexcept {
+        return reinterpret_cast<PackBlock *>(reinterpret_cast<std::uintptr_t>(this) - block_at_);
+    }
     // Whole twips: edges in twips and twice half a line width in twips.
     std::uint32_t width_, height_;
     std::uint32_t size_;
+    // The block, as this object's distance from it: a shared block is smaller than 64 KiB,
+    // and in a block of its own the object comes first.
+    std::uint16_t block_at_;
     bool v4_;
 };
 
 static_assert(sizeof(BakedShape) % 8 == 0, "the form follows the object");
+static_assert(sizeof(void *) != 8 || sizeof(BakedShape) == 24, "a baked shape stays small");
 
 // An extent in whole twips, or false when it is not one.
 bool whole_twips(double v, std::uint32_t &to) noexcept {

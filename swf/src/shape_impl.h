@@ -5,6 +5,8 @@
 
 #include "swf/shape.h"
 
+#include "bits.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -88,6 +90,13 @@ struct EdgeBox {
     }
 };
 
+// Edge deltas are at most 17 signed bits.
+constexpr std::int64_t max_edge_delta = 65535;
+// |v| <= max_edge_delta, as one unsigned range test.
+inline bool within_delta(std::int64_t v) noexcept {
+    return static_cast<std::uint64_t>(v + max_edge_delta) <= std::uint64_t{2 * max_edge_delta};
+}
+
 class ShapeImpl final : public Shape {
   public:
     ShapeImpl() = default;
@@ -166,8 +175,51 @@ class ShapeImpl final : public Shape {
         if (packed_) unpack();
     }
     const std::uint8_t *packed() const noexcept;
-    void push_line(double x, double y);
-    void push_curve(double cx, double cy, double x, double y, int depth);
+    // An edge from the pen. The usual one, with every end inside the twip range and short
+    // enough for its deltas, is written here; the others go the long way, which gives the
+    // same records.
+    [[gnu::always_inline]] void push_line(double x, double y) {
+        if (!(fits_twips(x) & fits_twips(y)) || record_count_ >= record_room_) [[unlikely]]
+            return push_line_checked(x, y);
+        const std::int32_t rx = round_half_away(x), ry = round_half_away(y);
+        const std::int64_t dx = std::int64_t{rx} - at_x_, dy = std::int64_t{ry} - at_y_;
+        if (!(within_delta(dx) & within_delta(dy))) [[unlikely]]
+            return push_line_checked(x, y);
+        Record &r = records_[record_count_++];
+        r.kind = Record::straight_edge;
+        r.has_move = r.has_fill = r.has_line = 0;
+        r.straight = {static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy)};
+        at_x_ = rx;
+        at_y_ = ry;
+        pen_x_ = x;
+        pen_y_ = y;
+        edges_.add(rx, ry);
+    }
+    [[gnu::always_inline]] void push_curve(double cx, double cy, double x, double y, int depth) {
+        if (!(fits_twips(cx) & fits_twips(cy) & fits_twips(x) & fits_twips(y)) ||
+            record_count_ >= record_room_) [[unlikely]]
+            return push_curve_checked(cx, cy, x, y, depth);
+        const std::int32_t rcx = round_half_away(cx), rcy = round_half_away(cy);
+        const std::int32_t rx = round_half_away(x), ry = round_half_away(y);
+        const std::int64_t d0 = std::int64_t{rcx} - at_x_, d1 = std::int64_t{rcy} - at_y_,
+                           d2 = std::int64_t{rx} - rcx, d3 = std::int64_t{ry} - rcy;
+        if (!(within_delta(d0) & within_delta(d1) & within_delta(d2) & within_delta(d3)))
+            [[unlikely]]
+            return split_curve(cx, cy, x, y, depth);
+        Record &r = records_[record_count_++];
+        r.kind = Record::curved_edge;
+        r.has_move = r.has_fill = r.has_line = 0;
+        r.curved = {static_cast<std::int32_t>(d0), static_cast<std::int32_t>(d1),
+                    static_cast<std::int32_t>(d2), static_cast<std::int32_t>(d3)};
+        edges_.add(rcx, rcy);
+        edges_.add(rx, ry);
+        at_x_ = rx;
+        at_y_ = ry;
+        pen_x_ = x;
+        pen_y_ = y;
+    }
+    void push_line_checked(double x, double y);
+    void push_curve_checked(double cx, double cy, double x, double y, int depth);
     // An edge too long for its deltas: halves, or a line once halving is deep enough.
     void split_curve(double cx, double cy, double x, double y, int depth);
     static bool take_point(double &x, double &y, double ux, double uy, double s) noexcept;

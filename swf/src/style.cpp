@@ -77,15 +77,14 @@ void Fill::set_matrix(float a, float b, float c, float d, float e, float f) noex
 namespace detail {
 
 void put_fill_style(Bytes &body, const FillStyle &style, const Shape::Box &box, Output &out) {
-    put_u8(body, style.type());
     const auto &m = style.matrix();
     if (style.type() == FillStyle::solid) {
         Rgba c = style.color();
-        put_u8(body, c.r);
-        put_u8(body, c.g);
-        put_u8(body, c.b);
-        put_u8(body, c.a);
-    } else if (style.is_gradient()) {
+        put_bytes(body, {static_cast<std::uint8_t>(style.type()), c.r, c.g, c.b, c.a});
+        return;
+    }
+    put_u8(body, style.type());
+    if (style.is_gradient()) {
         // The style's matrix is relative to the gradient square mapped onto
         // the shape's box, so a style shared by two shapes fits each one.
         double w = box.empty ? 0 : box.x1 - box.x0, h = box.empty ? 0 : box.y1 - box.y0;
@@ -109,27 +108,29 @@ void put_fill_style(Bytes &body, const FillStyle &style, const Shape::Box &box, 
 
 void put_line_style(Bytes &body, const Shape::LineStyle &style, bool version4,
                     const Shape::Box &box, Output &out) {
-    put_u16(body, style.width);
+    const auto width_low = static_cast<std::uint8_t>(style.width),
+               width_high = static_cast<std::uint8_t>(style.width >> 8);
+    const Rgba c = style.color;
     if (!version4) {
-        put_u8(body, style.color.r);
-        put_u8(body, style.color.g);
-        put_u8(body, style.color.b);
-        put_u8(body, style.color.a);
+        put_bytes(body, {width_low, width_high, c.r, c.g, c.b, c.a});
         return;
     }
     std::uint16_t flags = style.line2 ? style.flags : 0;
     flags = style.fill ? (flags | 0x0800) : (flags & ~0x0800);
     // The flags are the record's bits in file order, high byte first.
-    put_u8(body, static_cast<std::uint8_t>(flags >> 8));
-    put_u8(body, static_cast<std::uint8_t>(flags & 0xFF));
-    if (((flags >> 12) & 3) == 2) put_u16(body, to_ufixed8(style.miter));
+    const auto flags_high = static_cast<std::uint8_t>(flags >> 8),
+               flags_low = static_cast<std::uint8_t>(flags & 0xFF);
+    const bool miter = ((flags >> 12) & 3) == 2;
+    if (!miter && !style.fill) {
+        put_bytes(body, {width_low, width_high, flags_high, flags_low, c.r, c.g, c.b, c.a});
+        return;
+    }
+    put_bytes(body, {width_low, width_high, flags_high, flags_low});
+    if (miter) put_u16(body, to_ufixed8(style.miter));
     if (style.fill) {
         put_fill_style(body, *style.fill, box, out);
     } else {
-        put_u8(body, style.color.r);
-        put_u8(body, style.color.g);
-        put_u8(body, style.color.b);
-        put_u8(body, style.color.a);
+        put_bytes(body, {c.r, c.g, c.b, c.a});
     }
 }
 

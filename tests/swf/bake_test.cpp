@@ -4,8 +4,10 @@
 
 #include "swf_test.h"
 
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace swftest {
 namespace {
@@ -186,6 +188,62 @@ TEST_F(BakedShape, ManySharingBlocksGoInAnyOrder) {
     release_and_check([](std::size_t i) { return i % 2 == 1; });
     release_and_check([](std::size_t i) { return i % 5 == 0; });
     release_and_check([](std::size_t) { return true; });
+}
+
+// A movie written to a file takes the baked shapes' bytes from where they are kept, between
+// the other tags: the file must hold the bytes the movie gives in memory, whatever the mix
+// of small and large shapes, shapes placed twice or in clips, and unbaked ones; and a movie
+// that fails once baked shapes were written out leaves the file empty.
+TEST_F(BakedShape, FileHoldsTheBytesOfTheMovieInMemory) {
+    Made made, lists; // the lists go first
+    swf::FillStyle *red = made.keep(swf::FillStyle::create_solid({255, 0, 0, 255}));
+    swf::Movie *m = lists.keep(swf::Movie::create());
+    swf::MovieClip *clip = lists.keep(swf::MovieClip::create());
+    auto bake = [&](swf::Shape *s) {
+        swf::Character *baked = made.keep(s->bake());
+        swf::destroy(s);
+        return baked;
+    };
+    // Many small shapes sharing blocks: more than the writer's buffer holds in all.
+    for (int i = 0; i < 3000; ++i) {
+        swf::Shape *s = swf::Shape::create();
+        s->set_left_fill_style(red);
+        draw_triangle(*s, i + 1);
+        swf::Character *c = bake(s);
+        m->add(c)->set_matrix(1, 0, 0, 1, i, i);
+        if (i % 100 == 0) clip->add(c);
+    }
+    // One large shape, written as it is, and an unbaked shape between baked ones.
+    swf::Shape *large = swf::Shape::create();
+    large->move_pen_to(0, 0);
+    for (int i = 0; i < 80000; ++i)
+        large->draw_curve_to(i % 97, i % 89, i % 83, i % 79);
+    m->add(bake(large));
+    swf::Shape *plain = made.keep(swf::Shape::create());
+    draw_triangle(*plain, 7);
+    m->add(plain);
+    m->add(clip);
+    m->next_frame();
+
+    Bytes want;
+    ASSERT_TRUE(m->serialize(want));
+    ASSERT_GT(want.size(), 600u * 1024);
+    const std::string path = scratch_path("baked.swf");
+    std::FILE *out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(m->output(out), static_cast<long>(want.size()));
+    std::fclose(out);
+    EXPECT_EQ(read_file(path), want);
+
+    swf::MovieClip *loop = lists.keep(swf::MovieClip::create());
+    loop->add(loop);
+    m->add(loop);
+    out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(m->output(out), -1);
+    std::fclose(out);
+    EXPECT_TRUE(read_file(path).empty());
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 TEST_F(BakedShape, RefusedWhereTheBytesAreNotKnownYet) {

@@ -11,6 +11,9 @@
 namespace swf {
 
 class Action;
+namespace detail {
+struct Piece;
+}
 
 // An SWF 8 movie. It owns its display items and actions, never the
 // characters placed in it.
@@ -31,13 +34,16 @@ class Movie : public Object {
     bool add(Action *action) noexcept;
     void next_frame() noexcept;
 
-    // The whole movie, uncompressed, in one write. Bytes written or -1.
+    // The whole movie, uncompressed; nothing is written unless all of it can be. Bytes
+    // written or -1.
     long output(std::FILE *stream) noexcept;
     // The same into memory; false on failure.
     bool serialize(std::vector<std::uint8_t> &bytes) noexcept;
 
   private:
     Movie() = default;
+    // The movie into bytes, or with pieces into bytes and the pieces that go between them.
+    bool build(std::vector<std::uint8_t> &bytes, std::vector<detail::Piece> *pieces) noexcept;
     // Where an action runs: its frame, and how many items were placed before it.
     struct ActionAt {
         std::size_t frame, items_before;
