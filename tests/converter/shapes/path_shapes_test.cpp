@@ -353,3 +353,34 @@ TEST_F(ShapeTest, LongRunsOfArcsLandOnTheirEndsAndSides) {
         }
     }
 }
+
+// A path that fits is measured, bounded and converted in one walk; its box must be the one
+// pel_path_bounds gives on its own, to the bit, for every kind of operation, arcs that do
+// and do not convert, several subpaths and points on both sides of 0.
+TEST_F(ShapeTest, DrawnPathBoundsAreThoseOfThePathAlone) {
+    const char *paths[] = {
+        "M 10 10 L 50 20 C 60 0 70 40 80 10 Q 90 -30 100 20 z",
+        "M 10 10 A 20 10 30 0 1 40 40 A 0 5 0 0 1 -20 40 A 5 5 0 0 1 -20 40 L 0 -7",
+        "M -5 -5 A 30 30 0 1 0 20 -40 z M 200 100 a 10 20 -45 1 1 -30 5 l 4 4",
+        "M 3 4",
+        // Radii far too small, enlarged on a turned ellipse.
+        "M 0 0 A 1e-3 2 45 0 1 -8 9 A 3 1 -200 1 0 -8.5 9.25",
+    };
+    state->fill_paint = color_paint(0xff);
+    state->stroke_paint = no_paint();
+    for (const char *d : paths) {
+        SCOPED_TRACE(d);
+        PathList path(d);
+        ASSERT_EQ(pel_path_extent_factor(movie, path.head(), 1.0), 1.0);
+        pel_bbox_t alone;
+        pel_path_bounds(path.head(), 1.0, &alone);
+        pel_bbox_t *drawn = pel_movie_bounds(movie);
+        pel_bbox_init(drawn);
+        ASSERT_EQ(pel_render_path(engine, path.head()), 0);
+        EXPECT_EQ(drawn->min_x, alone.min_x);
+        EXPECT_EQ(drawn->min_y, alone.min_y);
+        EXPECT_EQ(drawn->max_x, alone.max_x);
+        EXPECT_EQ(drawn->max_y, alone.max_y);
+        EXPECT_TRUE(pel_bbox_is_valid(drawn));
+    }
+}
