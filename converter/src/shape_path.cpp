@@ -2,6 +2,7 @@
 #include "converter/engine.h"
 #include "converter/fill_style.h"
 #include "converter/gstate.h"
+#include "converter/matrix.h"
 #include "converter/movie.h"
 #include "converter/outline.h"
 #include "converter/shapes.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
@@ -215,6 +217,22 @@ void pel_close_subpath_invisibly(pel_engine_t *engine, pel_gstate_t *state, swf:
 
 namespace {
 
+// Whether a path at scale factor k can be drawn on the element's own state instead of a
+// scaled copy: at 1 the copy equals the state in all the drawing reads (a matrix whose zeros
+// or infinities the scaling would change aside), and with no mask, clip, marker, opacity
+// group or pattern about, nothing on the way tells the two states apart by their place.
+bool draws_on_own_state(const pel_engine_t *engine, double k) {
+    const pel_gstate_t *s = engine->state;
+    const pel_movie_t *movie = engine->movie;
+    if (k != 1 || movie->masks || movie->clips || movie->markers || movie->opacity_groups ||
+        s->marker_start || s->marker_mid || s->marker_end ||
+        s->fill_paint.kind == SVGDOC_PAINT_PATTERN || s->stroke_paint.kind == SVGDOC_PAINT_PATTERN)
+        return false;
+    pel_matrix_t scaled = s->ctm;
+    pel_matrix_precede_scale(&scaled, 1.0);
+    return std::memcmp(&scaled, &s->ctm, sizeof scaled) == 0;
+}
+
 svgdoc_status_t draw_path(pel_engine_t *engine, pel_gstate_t *state, const svgdoc_path_op_t *path,
                           double f, pel_bbox_t box, const path_arcs &arcs) {
     swf::Shape *shape = nullptr;
@@ -298,14 +316,16 @@ svgdoc_status_t pel_render_path(void *closure, const svgdoc_path_op_t *path) {
     } catch (const std::bad_alloc &) {
         return SVGDOC_STATUS_NO_MEMORY;
     }
-    pel_gstate_t *state = nullptr;
-    if (!pel_gstate_push_scaled(engine, f / scale, &state)) return SVGDOC_STATUS_NO_MEMORY;
+    const double k = f / scale;
+    const bool own_state = draws_on_own_state(engine, k);
+    pel_gstate_t *state = engine->state;
+    if (!own_state && !pel_gstate_push_scaled(engine, k, &state)) return SVGDOC_STATUS_NO_MEMORY;
     svgdoc_status_t status;
     try {
         status = draw_path(engine, state, path, f, box, arcs);
     } catch (const std::bad_alloc &) {
         status = SVGDOC_STATUS_NO_MEMORY;
     }
-    pel_gstate_pop_scaled(engine);
+    if (!own_state) pel_gstate_pop_scaled(engine);
     return status;
 }

@@ -384,3 +384,38 @@ TEST_F(ShapeTest, DrawnPathBoundsAreThoseOfThePathAlone) {
         EXPECT_TRUE(pel_bbox_is_valid(drawn));
     }
 }
+
+// A path that fits is drawn on its element's own state, a larger one on a scaled copy;
+// either way the element's state must come back as it was, also where the drawing changes
+// it for a while (the transparent edge that closes an open subpath, a gradient's unit mode,
+// a state already in bounding-box units).
+TEST_F(ShapeTest, DrawingAPathLeavesItsStateAsItWas) {
+    GradientRecord g(SVGDOC_GRADIENT_LINEAR, SVGDOC_UNITS_OBJECT_BOUNDING_BOX);
+    g.geometry({0, 0, 1, 0});
+    g.add_stop(0, 0xff0000);
+    g.add_stop(1, 0x0000ff);
+    const char *paths[] = {"M 0 0 l 30 0 l 0 30 M 50 50 l 10 0 l 0 10",
+                           "M 0 0 l 3000 3000 l 3000 -3000 M 0 0 l 5 5"};
+    for (bool bbox_units : {false, true}) {
+        for (const char *d : paths) {
+            SCOPED_TRACE(d);
+            state->fill_paint = gradient_paint(&g.g);
+            state->stroke_paint = color_paint(0x102030);
+            if (bbox_units) pel_gstate_enter_bbox_units(state, 1.0);
+            const pel_gstate_t before = *state;
+            PathList path(d);
+            ASSERT_EQ(pel_render_path(engine, path.head()), 0);
+            EXPECT_EQ(engine->state, state);
+            EXPECT_EQ(state->stroke_paint.kind, before.stroke_paint.kind);
+            EXPECT_EQ(state->fill_paint.kind, before.fill_paint.kind);
+            EXPECT_EQ(state->scale, before.scale);
+            EXPECT_EQ(state->saved_scale, before.saved_scale);
+            EXPECT_EQ(state->bbox_units, before.bbox_units);
+            EXPECT_EQ(std::memcmp(&state->ctm, &before.ctm, sizeof before.ctm), 0);
+            EXPECT_EQ(state->parent, before.parent);
+            if (bbox_units) pel_gstate_leave_bbox_units(state);
+        }
+    }
+    finish();
+    EXPECT_EQ(shapes().size(), 4u);
+}
