@@ -190,13 +190,7 @@ void pel_arc_curve_draw(swf::Shape *shape, const pel_arc_curve_t *curve) {
 }
 
 void pel_arc_curve_bounds(const pel_arc_curve_t *curve, pel_bbox_t *box) {
-    for (int i = 0; i < curve->count; ++i) {
-        const double *s = curve->seg[i];
-        add_finite(box, s[0], s[1]);
-        add_finite(box, s[2], s[3]);
-    }
-    if (curve->result == SVGDOC_ARC_ZERO_RADIUS || curve->result == SVGDOC_ARC_DEGENERATE)
-        add_finite(box, curve->x, curve->y);
+    pel_arc_curve_points(curve, [box](double x, double y) { add_finite(box, x, y); });
 }
 
 void pel_arc_draw_arc(swf::Shape *shape, double x0, double y0, double rx, double ry,

@@ -96,46 +96,58 @@ geometry resolve_geometry(pel_gstate_t *state, const svgdoc_gradient_t *g) {
     return out;
 }
 
-// Maps the gradient square onto the shape, expressed relative to the shape box, which is
-// how the writer takes a gradient fill's matrix.
-pel_matrix_t gradient_matrix(const svgdoc_gradient_t *g, const geometry &geo,
-                             const pel_matrix_t &transform, const pel_bbox_t *box) {
-    const bool bbox_units = g->units == SVGDOC_UNITS_OBJECT_BOUNDING_BOX;
-    const double x0 = box->min_x, y0 = box->min_y;
-    const double bw = pel_bbox_width(box), bh = pel_bbox_height(box);
+// The start of the matrix of a gradient in bounding-box units, which no box enters: the
+// gradient square onto the unit square, then the gradient's own transform.
+pel_matrix_t bbox_units_start(const svgdoc_gradient_t *g, const geometry &geo,
+                              const pel_matrix_t &transform) {
     pel_matrix_t m;
     pel_matrix_identity(&m);
-    if (bbox_units) {
-        pel_matrix_scale(&m, 1 / square, 1 / square);
-        pel_matrix_translate(&m, 0.5, 0.5);
-    } else {
-        pel_matrix_scale(&m, bw / square, bh / square);
-        pel_matrix_translate(&m, bw / 2 + x0, bh / 2 + y0);
-    }
+    pel_matrix_scale(&m, 1 / square, 1 / square);
+    pel_matrix_translate(&m, 0.5, 0.5);
     if (g->kind == SVGDOC_GRADIENT_LINEAR) {
-        if (bbox_units) {
-            pel_matrix_scale(&m, geo.len, geo.len);
-        } else {
-            pel_matrix_translate(&m, -x0, -y0);
-            pel_matrix_scale(&m, geo.len / bw, geo.len / bw);
-        }
+        pel_matrix_scale(&m, geo.len, geo.len);
         pel_matrix_rotate(&m, std::atan2(geo.dy, geo.dx) * 180 / pi);
         pel_matrix_translate(&m, geo.x1, geo.y1);
     } else {
-        if (bbox_units) {
-            pel_matrix_translate(&m, -0.5, -0.5);
-            pel_matrix_scale(&m, 2 * geo.r, 2 * geo.r);
-        } else {
-            pel_matrix_translate(&m, -(bw / 2 + x0), -(bh / 2 + y0));
-            pel_matrix_scale(&m, 2 * geo.r / bw, 2 * geo.r / bh);
-        }
+        pel_matrix_translate(&m, -0.5, -0.5);
+        pel_matrix_scale(&m, 2 * geo.r, 2 * geo.r);
         pel_matrix_rotate(&m, std::atan2(geo.fy - geo.cy, geo.fx - geo.cx) * 180 / pi);
         pel_matrix_translate(&m, geo.cx, geo.cy);
     }
     pel_matrix_multiply(&m, &m, &transform);
+    return m;
+}
+
+// Maps the gradient square onto the shape, expressed relative to the shape box, which is
+// how the writer takes a gradient fill's matrix. In bounding-box units the matrix starts
+// from start (bbox_units_start), else from the box.
+pel_matrix_t gradient_matrix(const svgdoc_gradient_t *g, const geometry &geo,
+                             const pel_matrix_t &transform, const pel_matrix_t &start,
+                             const pel_bbox_t *box) {
+    const bool bbox_units = g->units == SVGDOC_UNITS_OBJECT_BOUNDING_BOX;
+    const double x0 = box->min_x, y0 = box->min_y;
+    const double bw = pel_bbox_width(box), bh = pel_bbox_height(box);
+    pel_matrix_t m;
     if (bbox_units) {
+        m = start;
         pel_matrix_scale(&m, bw, bh);
         pel_matrix_translate(&m, x0, y0);
+    } else {
+        pel_matrix_identity(&m);
+        pel_matrix_scale(&m, bw / square, bh / square);
+        pel_matrix_translate(&m, bw / 2 + x0, bh / 2 + y0);
+        if (g->kind == SVGDOC_GRADIENT_LINEAR) {
+            pel_matrix_translate(&m, -x0, -y0);
+            pel_matrix_scale(&m, geo.len / bw, geo.len / bw);
+            pel_matrix_rotate(&m, std::atan2(geo.dy, geo.dx) * 180 / pi);
+            pel_matrix_translate(&m, geo.x1, geo.y1);
+        } else {
+            pel_matrix_translate(&m, -(bw / 2 + x0), -(bh / 2 + y0));
+            pel_matrix_scale(&m, 2 * geo.r / bw, 2 * geo.r / bh);
+            pel_matrix_rotate(&m, std::atan2(geo.fy - geo.cy, geo.fx - geo.cx) * 180 / pi);
+            pel_matrix_translate(&m, geo.cx, geo.cy);
+        }
+        pel_matrix_multiply(&m, &m, &transform);
     }
     pel_matrix_translate(&m, -(bw / 2 + x0), -(bh / 2 + y0));
     pel_matrix_scale(&m, square / bw, square / bh);
@@ -143,6 +155,59 @@ pel_matrix_t gradient_matrix(const svgdoc_gradient_t *g, const geometry &geo,
     m.f *= bh / square;
     return m;
 }
+
+// What a gradient in bounding-box units gives before any box: its geometry and the start of
+// its matrix. They come from the gradient's geometry and transform and, in that unit mode,
+// from the state's dpi and font size alone, so the ones met last are kept by those bits: a
+// document fills many shapes from few gradients.
+class bbox_units_starts {
+  public:
+    struct found {
+        geometry geo;
+        pel_matrix_t start;
+    };
+    // The slot for the gradient in the state, and whether it holds its values already.
+    found *get(const svgdoc_gradient_t *g, const pel_gstate_t *state, bool *hit) {
+        key k;
+        std::memset(&k, 0, sizeof k); // no padding byte may tell two keys apart
+        k.kind = g->kind;
+        k.dpi = state->dpi;
+        k.font_size = state->font_size.scaled;
+        std::memcpy(k.geometry, g->geometry, sizeof k.geometry);
+        k.transform = g->transform;
+        for (slot &s : slots_) {
+            if (s.used && std::memcmp(&s.k, &k, sizeof k) == 0) {
+                *hit = true;
+                return &s.value;
+            }
+        }
+        slot &s = slots_[next_];
+        next_ = (next_ + 1) % slot_count;
+        s.k = k;
+        s.used = true;
+        *hit = false;
+        return &s.value;
+    }
+
+  private:
+    struct key {
+        int kind;
+        float dpi;
+        double font_size;
+        svgdoc_length_t geometry[SVGDOC_GRADIENT_GEOMETRY_COUNT];
+        svgdoc_matrix_t transform;
+    };
+    struct slot {
+        key k;
+        bool used;
+        found value;
+    };
+    static constexpr int slot_count = 4;
+    slot slots_[slot_count] = {};
+    int next_ = 0;
+};
+
+thread_local bbox_units_starts starts_seen;
 
 // Two makes give the same writer gradient; floats compare by their bits.
 bool same_make(const pel_gradient_memo_t &a, const pel_gradient_memo_t &b) {
@@ -189,11 +254,17 @@ swf::FillStyle *gradient_fill(pel_engine_t *engine, pel_gstate_t *state,
         return solid(last);
 
     const bool bbox_units = gradient->units == SVGDOC_UNITS_OBJECT_BOUNDING_BOX;
-    pel_matrix_t transform;
-    const pel_matrix_t given{gradient->transform.a, gradient->transform.b, gradient->transform.c,
-                             gradient->transform.d, gradient->transform.e, gradient->transform.f};
+    pel_matrix_t transform{}; // the given one with the state's scale; unused when known
     geometry geo;
-    {
+    bool known = false;
+    bbox_units_starts::found *start =
+        bbox_units ? starts_seen.get(gradient, state, &known) : nullptr;
+    if (known) {
+        geo = start->geo;
+    } else {
+        const pel_matrix_t given{gradient->transform.a, gradient->transform.b,
+                                 gradient->transform.c, gradient->transform.d,
+                                 gradient->transform.e, gradient->transform.f};
         // The state may already be in the unit mode of a clip path's or mask's bounding-box
         // contents, which the fractions of the gradient must not take: its own unit mode is
         // set for these two and then put back as it was.
@@ -204,11 +275,13 @@ swf::FillStyle *gradient_fill(pel_engine_t *engine, pel_gstate_t *state,
         }
         pel_gstate_scale_matrix(state, &given, &transform);
         geo = resolve_geometry(state, gradient);
+        if (start) *start = {geo, bbox_units_start(gradient, geo, transform)};
     }
 
     if (gradient->kind == SVGDOC_GRADIENT_LINEAR ? (geo.dx == 0 && geo.dy == 0) : geo.r == 0)
         return solid(last);
-    const pel_matrix_t m = gradient_matrix(gradient, geo, transform, box);
+    const pel_matrix_t m =
+        gradient_matrix(gradient, geo, transform, start ? start->start : transform, box);
     // Overflowing geometry or a singular transform would write a meaningless matrix.
     if (!finite(m)) return solid(last);
 

@@ -3,25 +3,16 @@
 #include "converter/shapes.h"
 #include "svgdoc/path_data.h"
 
+#include "path_extent.h"
+
 #include <cmath>
 #include <initializer_list>
 #include <limits>
 
 namespace {
 
-// The largest of the limit and the measures. A measure that overflowed counts as the
-// largest finite value, so the factor stays above 0; a NaN measure has no size to count.
-struct largest {
-    double m;
-    void count(double v) {
-        v = std::fabs(v);
-        // A NaN compares false and is left out.
-        if (v > m) m = std::isinf(v) ? std::numeric_limits<double>::max() : v;
-    }
-};
-
 double factor_of(const pel_movie_t *movie, std::initializer_list<double> measures) {
-    largest l{movie->max_extent};
+    pel_extent_largest_t l{movie->max_extent};
     for (double v : measures)
         l.count(v);
     return l.m > movie->max_extent ? movie->max_extent / l.m : 1.0;
@@ -67,88 +58,10 @@ double pel_rect_extent_factor(const pel_movie_t *movie, const pel_gstate_t *stat
 
 double pel_path_extent_factor(const pel_movie_t *movie, const svgdoc_path_op_t *path,
                               double scale) {
-    return pel_path_extent_factor_centers(movie, path, scale, nullptr);
-}
-
-double pel_path_extent_factor_centers(const pel_movie_t *movie, const svgdoc_path_op_t *path,
-                                      double scale, pel_path_arc_centers_t *centers) {
-    if (centers) {
-        centers->count = 0;
-        centers->more.clear();
-        centers->stopped = false;
-    }
-    if (!(scale > 0) || !std::isfinite(scale)) return scale;
-    const double limit = movie->max_extent / scale;
-    largest l{limit};
-    double px = 0, py = 0, sx = 0, sy = 0;
-    bool drawn = false;
-    // An open subpath of a filled path gets an edge back to its start: count it too.
-    auto count_closing = [&] {
-        if (!drawn) return;
-        l.count(sx - px);
-        l.count(sy - py);
+    struct no_visit {
+        void op(const svgdoc_path_op_t &) {}
+        void arc(const svgdoc_path_op_t &, double, double, int, const svgdoc_arc_center_t &, double,
+                 double) {}
     };
-    for (const svgdoc_path_op_t *op = path; op; op = svgdoc_path_op_next(op)) {
-        switch (op->kind) {
-        case SVGDOC_PATH_OP_MOVE_TO:
-            count_closing();
-            // Signed on purpose: coordinates far below 0 stay within the field.
-            if (op->x > 0) l.count(op->x);
-            if (op->y > 0) l.count(op->y);
-            sx = px = op->x;
-            sy = py = op->y;
-            continue;
-        case SVGDOC_PATH_OP_LINE_TO:
-            l.count(op->x - px);
-            l.count(op->y - py);
-            break;
-        case SVGDOC_PATH_OP_CURVE_TO:
-            l.count(op->x1 - px);
-            l.count(op->x2 - op->x1);
-            l.count(op->x - op->x2);
-            l.count(op->y1 - py);
-            l.count(op->y2 - op->y1);
-            l.count(op->y - op->y2);
-            break;
-        case SVGDOC_PATH_OP_QUADRATIC_CURVE_TO:
-            l.count(op->x1 - px);
-            l.count(op->x - op->x1);
-            l.count(op->y1 - py);
-            l.count(op->y - op->y1);
-            break;
-        case SVGDOC_PATH_OP_ARC_TO: {
-            // The radii as drawn (enlarged when too small), and the end point.
-            svgdoc_arc_center_t c{};
-            double cos_rotation = 1, sin_rotation = 0;
-            const int result =
-                svgdoc_arc_to_center_rotation(px, py, &op->arc, &c, &cos_rotation, &sin_rotation);
-            if (result == SVGDOC_ARC_CONVERTED) {
-                l.count(2 * c.rx);
-                l.count(2 * c.ry);
-            }
-            if (pel_path_arc_centers_t::entry *e = centers ? centers->next() : nullptr)
-                *e = {result, c, cos_rotation, sin_rotation};
-            l.count(2 * op->arc.rx);
-            l.count(2 * op->arc.ry);
-            l.count(op->arc.x - px);
-            l.count(op->arc.y - py);
-            px = op->arc.x;
-            py = op->arc.y;
-            drawn = true;
-            continue;
-        }
-        case SVGDOC_PATH_OP_CLOSE_PATH:
-            l.count(sx - px);
-            l.count(sy - py);
-            px = sx;
-            py = sy;
-            drawn = false;
-            continue;
-        }
-        px = op->x;
-        py = op->y;
-        drawn = true;
-    }
-    count_closing();
-    return l.m > limit ? movie->max_extent / l.m : scale;
+    return pel_path_extent_walk(movie, path, scale, no_visit{});
 }

@@ -2,13 +2,19 @@
 #include "converter/engine.h"
 #include "converter/fill_style.h"
 #include "converter/gstate.h"
+#include "converter/matrix.h"
 #include "converter/movie.h"
 #include "converter/outline.h"
 #include "converter/shapes.h"
 #include "line_style.h"
+#include "path_extent.h"
 
 #include "swf/shape.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -46,9 +52,9 @@ namespace {
 // The arcs of one path in drawing order: the usual few inline, any more on the heap.
 class path_arcs {
   public:
-    // Room for count arcs in all, so that a long path grows its list once.
-    void expect(int count) {
-        if (count > static_cast<int>(inline_count)) more_.reserve(count - inline_count);
+    void clear() {
+        count_ = 0;
+        more_.clear();
     }
     pel_arc_curve_t *add() {
         if (count_ < inline_count) return &inline_[count_++];
@@ -74,14 +80,33 @@ const svgdoc_path_op_t *scaled_node(const svgdoc_path_op_t *node, double f,
     return buffer;
 }
 
-// The path's bounds; each arc's conversion is kept in arcs (when given) for the drawing.
-// At factor 1 the arcs are the ones the extent factor converted, so centre forms in centers
-// (when given) are reused.
-void path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box, path_arcs *arcs,
-                 const pel_path_arc_centers_t *centers) {
-    pel_bbox_init(box);
+// The box of a path's finite points as pel_shape_box_add grows it, held in locals while the
+// path is read. Starting from the infinities, the first point sets each side and later ones
+// widen it with the same comparisons, so no flag is needed for the first.
+struct box_builder {
+    double min_x = inf, min_y = inf, max_x = -inf, max_y = -inf;
+
+    [[gnu::always_inline]] void add(double x, double y) {
+        if (!std::isfinite(x) || !std::isfinite(y)) return;
+        min_x = std::min(min_x, x);
+        min_y = std::min(min_y, y);
+        max_x = std::max(max_x, x);
+        max_y = std::max(max_y, y);
+    }
+    pel_bbox_t box() const {
+        if (min_x == inf) return {0, 0, -1, -1};
+        return {min_x, min_y, max_x, max_y};
+    }
+
+  private:
+    static constexpr double inf = std::numeric_limits<double>::infinity();
+};
+
+// The path's bounds at factor f; each arc's conversion is kept in arcs (when given) for the
+// drawing.
+void path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box, path_arcs *arcs) {
+    box_builder b;
     double px = 0, py = 0, sx = 0, sy = 0;
-    int arc_index = 0;
     for (const svgdoc_path_op_t *node = path; node; node = svgdoc_path_op_next(node)) {
         svgdoc_path_op_t buffer;
         const svgdoc_path_op_t &op = *scaled_node(node, f, &buffer);
@@ -91,30 +116,23 @@ void path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box, path_a
             sy = op.y;
             [[fallthrough]];
         case SVGDOC_PATH_OP_LINE_TO:
-            pel_shape_box_add(box, op.x, op.y);
+            b.add(op.x, op.y);
             break;
         case SVGDOC_PATH_OP_CURVE_TO:
-            pel_shape_box_add(box, op.x1, op.y1);
-            pel_shape_box_add(box, op.x2, op.y2);
-            pel_shape_box_add(box, op.x, op.y);
+            b.add(op.x1, op.y1);
+            b.add(op.x2, op.y2);
+            b.add(op.x, op.y);
             break;
         case SVGDOC_PATH_OP_QUADRATIC_CURVE_TO:
-            pel_shape_box_add(box, op.x1, op.y1);
-            pel_shape_box_add(box, op.x, op.y);
+            b.add(op.x1, op.y1);
+            b.add(op.x, op.y);
             break;
         case SVGDOC_PATH_OP_ARC_TO: {
             pel_arc_curve_t local;
             pel_arc_curve_t *curve = arcs ? arcs->add() : &local;
-            const int i = arc_index++;
-            if (f == 1 && centers && i < centers->count) {
-                const pel_path_arc_centers_t::entry &e = (*centers)[i];
-                pel_arc_convert_center_rotated(e.result, &e.center, e.cos_rotation, e.sin_rotation,
-                                               op.arc.x, op.arc.y, curve);
-            } else {
-                pel_arc_convert(px, py, op.arc.rx, op.arc.ry, op.arc.x_axis_rotation,
-                                op.arc.large_arc, op.arc.sweep, op.arc.x, op.arc.y, curve);
-            }
-            pel_arc_curve_bounds(curve, box);
+            pel_arc_convert(px, py, op.arc.rx, op.arc.ry, op.arc.x_axis_rotation, op.arc.large_arc,
+                            op.arc.sweep, op.arc.x, op.arc.y, curve);
+            pel_arc_curve_points(curve, [&b](double x, double y) { b.add(x, y); });
             break;
         }
         case SVGDOC_PATH_OP_CLOSE_PATH:
@@ -125,12 +143,58 @@ void path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box, path_a
         px = op.x;
         py = op.y;
     }
+    *box = b.box();
+}
+
+// The extent factor of a path drawn at scale 1, with the path's bounds and arcs at that
+// factor taken from the same walk: the bounds pass of the common case, where the factor
+// stays 1.
+double unit_extent_bounds(const pel_movie_t *movie, const svgdoc_path_op_t *path, pel_bbox_t *box,
+                          path_arcs *arcs) {
+    struct unit_bounds {
+        box_builder b;
+        path_arcs *arcs;
+        void op(const svgdoc_path_op_t &op) {
+            switch (op.kind) {
+            case SVGDOC_PATH_OP_MOVE_TO:
+            case SVGDOC_PATH_OP_LINE_TO:
+                b.add(op.x, op.y);
+                break;
+            case SVGDOC_PATH_OP_CURVE_TO:
+                b.add(op.x1, op.y1);
+                b.add(op.x2, op.y2);
+                b.add(op.x, op.y);
+                break;
+            case SVGDOC_PATH_OP_QUADRATIC_CURVE_TO:
+                b.add(op.x1, op.y1);
+                b.add(op.x, op.y);
+                break;
+            default:
+                break;
+            }
+        }
+        void arc(const svgdoc_path_op_t &op, double, double, int result,
+                 const svgdoc_arc_center_t &c, double cos_rotation, double sin_rotation) {
+            pel_arc_curve_t *curve = arcs->add();
+            pel_arc_convert_center_rotated(result, &c, cos_rotation, sin_rotation, op.arc.x,
+                                           op.arc.y, curve);
+            pel_arc_curve_points(curve, [this](double x, double y) { b.add(x, y); });
+        }
+    } walk{box_builder{}, arcs};
+    const double f = pel_path_extent_walk(movie, path, 1.0, walk);
+    if (f == 1) {
+        *box = walk.b.box();
+    } else {
+        arcs->clear();
+        path_bounds(path, f, box, arcs);
+    }
+    return f;
 }
 
 } // namespace
 
 void pel_path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box) {
-    path_bounds(path, f, box, nullptr, nullptr);
+    path_bounds(path, f, box, nullptr);
 }
 
 bool pel_path_is_closed(const svgdoc_path_op_t *path) {
@@ -153,15 +217,27 @@ void pel_close_subpath_invisibly(pel_engine_t *engine, pel_gstate_t *state, swf:
 
 namespace {
 
+// Whether a path at scale factor k can be drawn on the element's own state instead of a
+// scaled copy: at 1 the copy equals the state in all the drawing reads (a matrix whose zeros
+// or infinities the scaling would change aside), and with no mask, clip, marker, opacity
+// group or pattern about, nothing on the way tells the two states apart by their place.
+bool draws_on_own_state(const pel_engine_t *engine, double k) {
+    const pel_gstate_t *s = engine->state;
+    const pel_movie_t *movie = engine->movie;
+    if (k != 1 || movie->masks || movie->clips || movie->markers || movie->opacity_groups ||
+        s->marker_start || s->marker_mid || s->marker_end ||
+        s->fill_paint.kind == SVGDOC_PAINT_PATTERN || s->stroke_paint.kind == SVGDOC_PAINT_PATTERN)
+        return false;
+    pel_matrix_t scaled = s->ctm;
+    pel_matrix_precede_scale(&scaled, 1.0);
+    return std::memcmp(&scaled, &s->ctm, sizeof scaled) == 0;
+}
+
 svgdoc_status_t draw_path(pel_engine_t *engine, pel_gstate_t *state, const svgdoc_path_op_t *path,
-                          double f, const pel_path_arc_centers_t *centers) {
+                          double f, pel_bbox_t box, const path_arcs &arcs) {
     swf::Shape *shape = nullptr;
     svgdoc_status_t status = pel_shape_new(engine, &shape);
     if (status != SVGDOC_STATUS_SUCCESS) return status;
-    pel_bbox_t box;
-    path_arcs arcs;
-    arcs.expect(centers->count);
-    path_bounds(path, f, &box, &arcs, centers);
     std::size_t next_arc = 0;
     pel_line_choice_t line;
     pel_paint_choose_line(engine, state, &box, pel_path_is_closed(path), &line);
@@ -227,16 +303,29 @@ svgdoc_status_t pel_render_path(void *closure, const svgdoc_path_op_t *path) {
     auto *engine = static_cast<pel_engine_t *>(closure);
     if (!path) return SVGDOC_STATUS_SUCCESS;
     const double scale = engine->state->scale;
-    pel_path_arc_centers_t centers;
-    const double f = pel_path_extent_factor_centers(engine->movie, path, scale, &centers);
-    pel_gstate_t *state = nullptr;
-    if (!pel_gstate_push_scaled(engine, f / scale, &state)) return SVGDOC_STATUS_NO_MEMORY;
+    pel_bbox_t box;
+    path_arcs arcs;
+    double f;
+    try {
+        if (scale == 1) {
+            f = unit_extent_bounds(engine->movie, path, &box, &arcs);
+        } else {
+            f = pel_path_extent_factor(engine->movie, path, scale);
+            path_bounds(path, f, &box, &arcs);
+        }
+    } catch (const std::bad_alloc &) {
+        return SVGDOC_STATUS_NO_MEMORY;
+    }
+    const double k = f / scale;
+    const bool own_state = draws_on_own_state(engine, k);
+    pel_gstate_t *state = engine->state;
+    if (!own_state && !pel_gstate_push_scaled(engine, k, &state)) return SVGDOC_STATUS_NO_MEMORY;
     svgdoc_status_t status;
     try {
-        status = draw_path(engine, state, path, f, &centers);
+        status = draw_path(engine, state, path, f, box, arcs);
     } catch (const std::bad_alloc &) {
         status = SVGDOC_STATUS_NO_MEMORY;
     }
-    pel_gstate_pop_scaled(engine);
+    if (!own_state) pel_gstate_pop_scaled(engine);
     return status;
 }

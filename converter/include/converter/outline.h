@@ -3,6 +3,7 @@
 // Elliptical arcs, ellipses and circles as quadratic segments of at most 45 degrees.
 
 #include "converter/bbox.h"
+#include "svgdoc/path_data.h"
 #include "svgdoc/path_op.h"
 
 namespace swf {
@@ -43,6 +44,16 @@ void pel_arc_convert_center_rotated(int result, const svgdoc_arc_center_t *cente
                                     pel_arc_curve_t *curve);
 void pel_arc_curve_draw(swf::Shape *shape, const pel_arc_curve_t *curve);
 void pel_arc_curve_bounds(const pel_arc_curve_t *curve, pel_bbox_t *box);
+// Hands add(x, y) the points pel_arc_curve_bounds counts, in the same order.
+template <class Add> inline void pel_arc_curve_points(const pel_arc_curve_t *curve, Add &&add) {
+    for (int i = 0; i < curve->count; ++i) {
+        const double *s = curve->seg[i];
+        add(s[0], s[1]);
+        add(s[2], s[3]);
+    }
+    if (curve->result == SVGDOC_ARC_ZERO_RADIUS || curve->result == SVGDOC_ARC_DEGENERATE)
+        add(curve->x, curve->y);
+}
 // A whole ellipse on a fresh shape, from angle 0 towards growing angles.
 void pel_arc_draw_ellipse(swf::Shape *shape, double cx, double cy, double rx, double ry);
 void pel_arc_draw_circle(swf::Shape *shape, double cx, double cy, double r);

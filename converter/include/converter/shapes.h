@@ -52,40 +52,6 @@ double pel_rect_extent_factor(const pel_movie_t *movie, const pel_gstate_t *stat
 // The absolute scale at which a path is drawn (the state's scale when it fits).
 double pel_path_extent_factor(const pel_movie_t *movie, const svgdoc_path_op_t *path, double scale);
 
-// Centre forms of a path's arcs as the extent factor finds them, from the path's own
-// coordinates; the bounds pass takes them over when it draws the path at factor 1.
-struct pel_path_arc_centers_t {
-    struct entry {
-        int result;
-        svgdoc_arc_center_t center;
-        double cos_rotation; // as the conversion took them, when it converted
-        double sin_rotation;
-    };
-    static constexpr int capacity = 8; // held inline; any more go to the heap
-    int count;                         // kept so far, from the first arc on
-    entry at[capacity];
-    std::vector<entry> more;
-    bool stopped = false; // out of memory: later arcs are not kept
-
-    // The slot for the next arc, or null when it cannot be kept.
-    entry *next() noexcept {
-        if (count < capacity) return &at[count++];
-        if (stopped) return nullptr;
-        try {
-            more.emplace_back();
-        } catch (const std::bad_alloc &) {
-            stopped = true;
-            return nullptr;
-        }
-        ++count;
-        return &more.back();
-    }
-    const entry &operator[](int i) const { return i < capacity ? at[i] : more[i - capacity]; }
-};
-// pel_path_extent_factor, keeping the arcs' centre forms in centers.
-double pel_path_extent_factor_centers(const pel_movie_t *movie, const svgdoc_path_op_t *path,
-                                      double scale, pel_path_arc_centers_t *centers);
-
 // A copy of the node (next and kind included) with its coordinates multiplied by factor.
 void pel_path_segment_scaled(const svgdoc_path_op_t *node, double factor, svgdoc_path_op_t *out);
 // Box of the scaled path's points, control points and arc segments included.

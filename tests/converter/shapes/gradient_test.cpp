@@ -418,3 +418,93 @@ TEST_F(ShapeTest, ShapesOfOneGradientKeepTheirOwnStopsSpreadFocalAndPlace) {
     EXPECT_NEAR(fill(6).gradient.focal_point(), 0, 1.0 / 256);
     EXPECT_NEAR(fill(7).gradient.focal_point(), 0.4, 1.0 / 256);
 }
+
+TEST_F(ShapeTest, BoundingBoxGradientsDrawnAgainFollowWhatChanged) {
+    // A gradient in bounding-box units drawn again and again, with one thing that places it
+    // changed in between (the box, its geometry, its transform, the font size its em lengths
+    // take, its kind): each fill must run where that drawing puts it.
+    GradientRecord g(SVGDOC_GRADIENT_LINEAR, SVGDOC_UNITS_OBJECT_BOUNDING_BOX);
+    g.add_stop(0, 0xff0000);
+    g.add_stop(1, 0x0000ff);
+    state->fill_paint = gradient_paint(&g.g);
+    const svgdoc_length_t em2{2, SVGDOC_LENGTH_UNIT_EM, SVGDOC_ORIENTATION_HORIZONTAL};
+    struct Draw {
+        const char *name;
+        void (*change)(GradientRecord &, pel_gstate_t *, const svgdoc_length_t &);
+        Point box_at, box_size;
+        Point start, end; // where the colour parameter is 0 and 1
+    } draws[] = {
+        {"along x",
+         [](GradientRecord &r, pel_gstate_t *, const svgdoc_length_t &) {
+             r.geometry({0, 0, 1, 0});
+         },
+         {20, 10},
+         {200, 50},
+         {20, 10},
+         {220, 10}},
+        {"another box",
+         [](GradientRecord &, pel_gstate_t *, const svgdoc_length_t &) {},
+         {0, 0},
+         {100, 100},
+         {0, 0},
+         {100, 0}},
+        {"along y",
+         [](GradientRecord &r, pel_gstate_t *, const svgdoc_length_t &) {
+             r.geometry({0, 0, 0, 1});
+         },
+         {20, 10},
+         {200, 50},
+         {20, 10},
+         {20, 60}},
+        {"moved",
+         [](GradientRecord &r, pel_gstate_t *, const svgdoc_length_t &) {
+             r.geometry({0, 0, 1, 0});
+             r.g.transform = {1, 0, 0, 1, 0.5, 0};
+         },
+         {20, 10},
+         {200, 50},
+         {120, 10},
+         {320, 10}},
+        {"em at font size 0.5",
+         [](GradientRecord &r, pel_gstate_t *s, const svgdoc_length_t &em) {
+             r.g.transform = {1, 0, 0, 1, 0, 0};
+             r.g.geometry[2] = em;
+             s->font_size = {0.5, 0.5};
+         },
+         {20, 10},
+         {200, 50},
+         {20, 10},
+         {220, 10}},
+        {"em at font size 0.25",
+         [](GradientRecord &, pel_gstate_t *s, const svgdoc_length_t &) {
+             s->font_size = {0.25, 0.25};
+         },
+         {20, 10},
+         {200, 50},
+         {20, 10},
+         {120, 10}},
+    };
+    for (const Draw &d : draws) {
+        d.change(g, state, em2);
+        draw_rect(engine, d.box_at.x, d.box_at.y, d.box_size.x, d.box_size.y);
+    }
+    // The same numbers read as a radial gradient: centre (0, 0), radius 2 em.
+    g.g.kind = SVGDOC_GRADIENT_RADIAL;
+    draw_rect(engine, 20, 10, 200, 50);
+
+    finish();
+    const auto all = shapes();
+    ASSERT_EQ(all.size(), std::size(draws) + 1);
+    for (std::size_t i = 0; i < std::size(draws); ++i) {
+        SCOPED_TRACE(draws[i].name);
+        const swfread::FillStyle &f = all[i]->fills.at(0);
+        EXPECT_EQ(f.type, 0x10);
+        EXPECT_NEAR(linear_param(f, draws[i].start.x, draws[i].start.y), 0, 1e-3);
+        EXPECT_NEAR(linear_param(f, draws[i].end.x, draws[i].end.y), 1, 1e-3);
+    }
+    const swfread::FillStyle &radial = all.back()->fills.at(0);
+    EXPECT_NE(radial.type, 0x10);
+    // The square's centre on the box's corner, its edge half the box's width away.
+    expect_near(map(radial, 0, 0), 20, 10);
+    expect_near(map(radial, 16384, 0), 120, 10);
+}

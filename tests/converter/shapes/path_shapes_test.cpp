@@ -353,3 +353,69 @@ TEST_F(ShapeTest, LongRunsOfArcsLandOnTheirEndsAndSides) {
         }
     }
 }
+
+// A path that fits is measured, bounded and converted in one walk; its box must be the one
+// pel_path_bounds gives on its own, to the bit, for every kind of operation, arcs that do
+// and do not convert, several subpaths and points on both sides of 0.
+TEST_F(ShapeTest, DrawnPathBoundsAreThoseOfThePathAlone) {
+    const char *paths[] = {
+        "M 10 10 L 50 20 C 60 0 70 40 80 10 Q 90 -30 100 20 z",
+        "M 10 10 A 20 10 30 0 1 40 40 A 0 5 0 0 1 -20 40 A 5 5 0 0 1 -20 40 L 0 -7",
+        "M -5 -5 A 30 30 0 1 0 20 -40 z M 200 100 a 10 20 -45 1 1 -30 5 l 4 4",
+        "M 3 4",
+        // Radii far too small, enlarged on a turned ellipse.
+        "M 0 0 A 1e-3 2 45 0 1 -8 9 A 3 1 -200 1 0 -8.5 9.25",
+    };
+    state->fill_paint = color_paint(0xff);
+    state->stroke_paint = no_paint();
+    for (const char *d : paths) {
+        SCOPED_TRACE(d);
+        PathList path(d);
+        ASSERT_EQ(pel_path_extent_factor(movie, path.head(), 1.0), 1.0);
+        pel_bbox_t alone;
+        pel_path_bounds(path.head(), 1.0, &alone);
+        pel_bbox_t *drawn = pel_movie_bounds(movie);
+        pel_bbox_init(drawn);
+        ASSERT_EQ(pel_render_path(engine, path.head()), 0);
+        EXPECT_EQ(drawn->min_x, alone.min_x);
+        EXPECT_EQ(drawn->min_y, alone.min_y);
+        EXPECT_EQ(drawn->max_x, alone.max_x);
+        EXPECT_EQ(drawn->max_y, alone.max_y);
+        EXPECT_TRUE(pel_bbox_is_valid(drawn));
+    }
+}
+
+// A path that fits is drawn on its element's own state, a larger one on a scaled copy;
+// either way the element's state must come back as it was, also where the drawing changes
+// it for a while (the transparent edge that closes an open subpath, a gradient's unit mode,
+// a state already in bounding-box units).
+TEST_F(ShapeTest, DrawingAPathLeavesItsStateAsItWas) {
+    GradientRecord g(SVGDOC_GRADIENT_LINEAR, SVGDOC_UNITS_OBJECT_BOUNDING_BOX);
+    g.geometry({0, 0, 1, 0});
+    g.add_stop(0, 0xff0000);
+    g.add_stop(1, 0x0000ff);
+    const char *paths[] = {"M 0 0 l 30 0 l 0 30 M 50 50 l 10 0 l 0 10",
+                           "M 0 0 l 3000 3000 l 3000 -3000 M 0 0 l 5 5"};
+    for (bool bbox_units : {false, true}) {
+        for (const char *d : paths) {
+            SCOPED_TRACE(d);
+            state->fill_paint = gradient_paint(&g.g);
+            state->stroke_paint = color_paint(0x102030);
+            if (bbox_units) pel_gstate_enter_bbox_units(state, 1.0);
+            const pel_gstate_t before = *state;
+            PathList path(d);
+            ASSERT_EQ(pel_render_path(engine, path.head()), 0);
+            EXPECT_EQ(engine->state, state);
+            EXPECT_EQ(state->stroke_paint.kind, before.stroke_paint.kind);
+            EXPECT_EQ(state->fill_paint.kind, before.fill_paint.kind);
+            EXPECT_EQ(state->scale, before.scale);
+            EXPECT_EQ(state->saved_scale, before.saved_scale);
+            EXPECT_EQ(state->bbox_units, before.bbox_units);
+            EXPECT_EQ(std::memcmp(&state->ctm, &before.ctm, sizeof before.ctm), 0);
+            EXPECT_EQ(state->parent, before.parent);
+            if (bbox_units) pel_gstate_leave_bbox_units(state);
+        }
+    }
+    finish();
+    EXPECT_EQ(shapes().size(), 4u);
+}
