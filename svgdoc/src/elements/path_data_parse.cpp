@@ -84,14 +84,20 @@ template <bool convert>
     const char *q = p + ((c & SIGN) != 0);
     const char *first = q;
     std::uint64_t mantissa = 0;
-    for (unsigned digit; (digit = static_cast<unsigned>(*q - '0')) < 10u; ++q)
+    // Bytes read unsigned: no widening of a signed character in the loop.
+    unsigned digit;
+    while ((digit = static_cast<unsigned char>(*q) - 48u) < 10u) {
         if constexpr (convert) mantissa = mantissa * 10 + digit;
+        ++q;
+    }
     int digits = static_cast<int>(q - first);
     int fraction = 0;
-    if (*q == '.') {
+    if (digit == static_cast<unsigned char>('.') - 48u) {
         const char *start = ++q;
-        for (unsigned digit; (digit = static_cast<unsigned>(*q - '0')) < 10u; ++q)
+        while ((digit = static_cast<unsigned char>(*q) - 48u) < 10u) {
             if constexpr (convert) mantissa = mantissa * 10 + digit;
+            ++q;
+        }
         fraction = static_cast<int>(q - start);
         digits += fraction;
     }
@@ -114,7 +120,7 @@ template <bool convert>
 // no separator after them ("a5 5 0 015 5"), so they are read here rather than as numbers.
 // The count is a constant here.
 template <bool convert, int count, bool is_arc>
-group_result read_group(const char **cursor, double *args) {
+[[gnu::always_inline]] inline group_result read_group(const char **cursor, double *args) {
     const char *p = *cursor;
     for (int i = 0; i < count; ++i) {
         if (is_arc && (i == 3 || i == 4)) {
@@ -222,51 +228,37 @@ struct build_sink {
     svgdoc_path_data_t *data;
     build::state_t st; // the builders' state, stored back once the text is read
 
-    [[gnu::always_inline]] svgdoc_status_t group(char letter, const double *a) {
+    template <char letter> [[gnu::always_inline]] svgdoc_status_t group(const double *a) {
         svgdoc_path_data_t *d = data;
         const double cx = st.current_x, cy = st.current_y;
-        switch (letter) {
-        case 'M':
-            return build::move_to(d, st, a[0], a[1]);
-        case 'm':
-            return build::move_to(d, st, cx + a[0], cy + a[1]);
-        case 'L':
-            return build::line_to(d, st, a[0], a[1]);
-        case 'l':
-            return build::line_to(d, st, cx + a[0], cy + a[1]);
-        case 'H':
-            return build::line_to(d, st, a[0], cy);
-        case 'h':
-            return build::line_to(d, st, cx + a[0], cy);
-        case 'V':
-            return build::line_to(d, st, cx, a[0]);
-        case 'v':
-            return build::line_to(d, st, cx, cy + a[0]);
-        case 'C':
+        if constexpr (letter == 'M') return build::move_to(d, st, a[0], a[1]);
+        if constexpr (letter == 'm') return build::move_to(d, st, cx + a[0], cy + a[1]);
+        if constexpr (letter == 'L') return build::line_to(d, st, a[0], a[1]);
+        if constexpr (letter == 'l') return build::line_to(d, st, cx + a[0], cy + a[1]);
+        if constexpr (letter == 'H') return build::line_to(d, st, a[0], cy);
+        if constexpr (letter == 'h') return build::line_to(d, st, cx + a[0], cy);
+        if constexpr (letter == 'V') return build::line_to(d, st, cx, a[0]);
+        if constexpr (letter == 'v') return build::line_to(d, st, cx, cy + a[0]);
+        if constexpr (letter == 'C')
             return build::curve_to(d, st, a[0], a[1], a[2], a[3], a[4], a[5]);
-        case 'c':
+        if constexpr (letter == 'c')
             return build::curve_to(d, st, cx + a[0], cy + a[1], cx + a[2], cy + a[3], cx + a[4],
                                    cy + a[5]);
-        case 'S':
-            return build::smooth_curve_to(d, st, a[0], a[1], a[2], a[3]);
-        case 's':
+        if constexpr (letter == 'S') return build::smooth_curve_to(d, st, a[0], a[1], a[2], a[3]);
+        if constexpr (letter == 's')
             return build::smooth_curve_to(d, st, cx + a[0], cy + a[1], cx + a[2], cy + a[3]);
-        case 'Q':
+        if constexpr (letter == 'Q')
             return build::quadratic_curve_to(d, st, a[0], a[1], a[2], a[3]);
-        case 'q':
+        if constexpr (letter == 'q')
             return build::quadratic_curve_to(d, st, cx + a[0], cy + a[1], cx + a[2], cy + a[3]);
-        case 'T':
-            return build::smooth_quadratic_curve_to(d, st, a[0], a[1]);
-        case 't':
+        if constexpr (letter == 'T') return build::smooth_quadratic_curve_to(d, st, a[0], a[1]);
+        if constexpr (letter == 't')
             return build::smooth_quadratic_curve_to(d, st, cx + a[0], cy + a[1]);
-        case 'A':
+        if constexpr (letter == 'A')
             return build::arc_to(d, st, a[0], a[1], a[2], a[3] != 0, a[4] != 0, a[5], a[6]);
-        case 'a':
+        if constexpr (letter == 'a')
             return build::arc_to(d, st, a[0], a[1], a[2], a[3] != 0, a[4] != 0, cx + a[5],
                                  cy + a[6]);
-        default: // no other letter takes arguments
-            return SVGDOC_STATUS_PARSE_ERROR;
-        }
     }
     svgdoc_status_t pair(bool first, double x, double y) {
         return first ? build::move_to(data, st, x, y) : build::line_to(data, st, x, y);
@@ -280,7 +272,7 @@ struct check_sink {
     static constexpr bool convert = false;
     bool any = false;
 
-    svgdoc_status_t group(char, const double *) {
+    template <char> svgdoc_status_t group(const double *) {
         any = true;
         return SVGDOC_STATUS_SUCCESS;
     }
@@ -291,57 +283,97 @@ struct check_sink {
     svgdoc_status_t close() { return SVGDOC_STATUS_SUCCESS; }
 };
 
-// Reads the groups after one command letter, each handed to the sink; a move-to's further
-// pairs are implicit line-tos.
-template <class Sink, int count, bool is_arc>
-svgdoc_status_t read_groups(Sink &sink, const char **cursor, char letter) {
-    double args[count];
-    for (;;) {
-        group_result r = read_group<Sink::convert, count, is_arc>(cursor, args);
-        if (r == GROUP_BAD_FLAG) return SVGDOC_STATUS_PARSE_ERROR;
-        if (r == GROUP_INCOMPLETE) return SVGDOC_STATUS_SUCCESS;
-        svgdoc_status_t s = sink.group(letter, args);
-        if (s != SVGDOC_STATUS_SUCCESS) return s;
-        if (letter == 'M') letter = 'L';
-        if (letter == 'm') letter = 'l';
+constexpr int argument_count_of(char letter) {
+    switch (letter) {
+    case 'H':
+    case 'h':
+    case 'V':
+    case 'v':
+        return 1;
+    case 'M':
+    case 'm':
+    case 'L':
+    case 'l':
+    case 'T':
+    case 't':
+        return 2;
+    case 'S':
+    case 's':
+    case 'Q':
+    case 'q':
+        return 4;
+    case 'C':
+    case 'c':
+        return 6;
+    default: // A a
+        return 7;
     }
 }
 
+// Reads the groups after one command letter, each handed to the sink; a move-to's further
+// pairs are implicit line-tos. One instance per letter: the operation each group builds is
+// known here, not looked up per group.
+template <class Sink, char letter> svgdoc_status_t read_groups(Sink &sink, const char **cursor) {
+    constexpr int count = argument_count_of(letter);
+    double args[count];
+    for (;;) {
+        group_result r = read_group < Sink::convert, count,
+                     letter == 'A' || letter == 'a' > (cursor, args);
+        if (r == GROUP_BAD_FLAG) return SVGDOC_STATUS_PARSE_ERROR;
+        if (r == GROUP_INCOMPLETE) return SVGDOC_STATUS_SUCCESS;
+        svgdoc_status_t s = sink.template group<letter>(args);
+        if (s != SVGDOC_STATUS_SUCCESS) return s;
+        if constexpr (letter == 'M') return read_groups<Sink, 'L'>(sink, cursor);
+        if constexpr (letter == 'm') return read_groups<Sink, 'l'>(sink, cursor);
+    }
+}
+
+// The command letters of the table above, each read by its own instance.
 template <class Sink> svgdoc_status_t parse_data(Sink &sink, const char *text) {
     const char *p = text;
-    while (*p) {
-        if (svgdoc_ascii_isspace(*p)) {
-            ++p;
+    for (;;) {
+        svgdoc_status_t s;
+        switch (*p++) {
+        case '\0':
+            return SVGDOC_STATUS_SUCCESS;
+        case '\t':
+        case '\n':
+        case '\f':
+        case '\r':
+        case ' ':
             continue;
-        }
-        const int row = command_rows.rows[static_cast<unsigned char>(*p)];
-        if (row < 0) return SVGDOC_STATUS_PARSE_ERROR;
-        ++p;
-        const char letter = svgdoc_path_commands[row].letter;
-        svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
-        switch (svgdoc_path_commands[row].argument_count) {
-        case 0:
+        case 'Z':
+        case 'z':
             s = sink.close();
             break;
-        case 1:
-            s = read_groups<Sink, 1, false>(sink, &p, letter);
-            break;
-        case 2:
-            s = read_groups<Sink, 2, false>(sink, &p, letter);
-            break;
-        case 4:
-            s = read_groups<Sink, 4, false>(sink, &p, letter);
-            break;
-        case 6:
-            s = read_groups<Sink, 6, false>(sink, &p, letter);
-            break;
+#define READ_LETTER(c)                                                                             \
+    case c:                                                                                        \
+        s = read_groups<Sink, c>(sink, &p);                                                        \
+        break;
+            READ_LETTER('M')
+            READ_LETTER('m')
+            READ_LETTER('L')
+            READ_LETTER('l')
+            READ_LETTER('H')
+            READ_LETTER('h')
+            READ_LETTER('V')
+            READ_LETTER('v')
+            READ_LETTER('C')
+            READ_LETTER('c')
+            READ_LETTER('S')
+            READ_LETTER('s')
+            READ_LETTER('Q')
+            READ_LETTER('q')
+            READ_LETTER('T')
+            READ_LETTER('t')
+            READ_LETTER('A')
+            READ_LETTER('a')
+#undef READ_LETTER
         default:
-            s = read_groups<Sink, 7, true>(sink, &p, letter);
-            break;
+            return SVGDOC_STATUS_PARSE_ERROR;
         }
         if (s != SVGDOC_STATUS_SUCCESS) return s;
     }
-    return SVGDOC_STATUS_SUCCESS;
 }
 
 // One number of a points list, as svgdoc_scan_numbers reads it.
