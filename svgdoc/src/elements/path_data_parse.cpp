@@ -20,7 +20,7 @@ svgdoc_status_t rel_arc(data_t *d, const double *a) {
 }
 
 // The characters the argument reader tells apart, one lookup each.
-enum : unsigned char { SEPARATOR = 1, NUMBER_START = 2, MAY_CONTINUE = 4, SIGN = 8 };
+enum : unsigned char { SEPARATOR = 1, NUMBER_START = 2, MAY_CONTINUE = 4, SIGN = 8, POINT = 16 };
 
 struct char_classes_t {
     unsigned char of[256];
@@ -34,6 +34,7 @@ constexpr char_classes_t make_char_classes() {
         t.of[static_cast<unsigned char>(c)] = NUMBER_START;
     for (const char c : {'+', '-'})
         t.of[static_cast<unsigned char>(c)] = NUMBER_START | SIGN;
+    t.of[static_cast<unsigned char>('.')] = NUMBER_START | POINT;
     // After a plain decimal, what may make it an exponent or hexadecimal form.
     for (const char c : {'e', 'E', 'x', 'X'})
         t.of[static_cast<unsigned char>(c)] = MAY_CONTINUE;
@@ -80,50 +81,62 @@ template <bool convert>
         *cursor = p;
         return false;
     }
-    const bool negative = *p == '-';
-    const char *q = p + ((c & SIGN) != 0);
-    const char *first = q;
+    const char *const first = p + ((c & SIGN) != 0);
+    const char *q = first;
     std::uint64_t mantissa = 0;
     // Bytes read unsigned: no widening of a signed character in the loop.
-    unsigned digit;
-    while ((digit = static_cast<unsigned char>(*q) - 48u) < 10u) {
-        if constexpr (convert) mantissa = mantissa * 10 + digit;
-        ++q;
+    unsigned digit = static_cast<unsigned char>(*q) - 48u;
+    if (digit < 10u) {
+        do {
+            if constexpr (convert) mantissa = mantissa * 10 + digit;
+            ++q;
+        } while ((digit = static_cast<unsigned char>(*q) - 48u) < 10u);
+        // Integers, the most numbers of most paths, end at anything but a point or what may
+        // make them an exponent or hexadecimal form: they need no test of a fraction.
+        if ((class_of(*q) & (POINT | MAY_CONTINUE)) == 0 && q - first <= 15) {
+            if constexpr (convert) {
+                const double v = static_cast<double>(static_cast<std::int64_t>(mantissa));
+                *value = *p == '-' ? -v : v;
+            }
+            *cursor = q;
+            return true;
+        }
     }
-    int digits = static_cast<int>(q - first);
-    int fraction = 0;
     if (digit == static_cast<unsigned char>('.') - 48u) {
         const char *start = ++q;
         while ((digit = static_cast<unsigned char>(*q) - 48u) < 10u) {
             if constexpr (convert) mantissa = mantissa * 10 + digit;
             ++q;
         }
-        fraction = static_cast<int>(q - start);
-        digits += fraction;
+        const int fraction = static_cast<int>(q - start);
+        const int digits = static_cast<int>(start - 1 - first) + fraction;
+        if (static_cast<unsigned>(digits - 1) <= 14u && (class_of(*q) & MAY_CONTINUE) == 0) {
+            if constexpr (convert) {
+                double v = static_cast<double>(static_cast<std::int64_t>(mantissa));
+                if (fraction > 0) v /= powers[fraction];
+                *value = *p == '-' ? -v : v;
+            }
+            *cursor = q;
+            return true;
+        }
     }
-    if (static_cast<unsigned>(digits - 1) > 14u || (class_of(*q) & MAY_CONTINUE) != 0) {
-        const char *end = p;
-        const bool read = read_number<convert>(p, value, &end);
-        *cursor = end;
-        return read;
-    }
-    if constexpr (convert) {
-        double v = static_cast<double>(static_cast<std::int64_t>(mantissa));
-        if (fraction > 0) v /= powers[fraction];
-        *value = negative ? -v : v;
-    }
-    *cursor = q;
-    return true;
+    const char *end = p;
+    const bool read = read_number<convert>(p, value, &end);
+    *cursor = end;
+    return read;
 }
 
-// Reads one group of arguments. Arc flags are the single characters "0" and "1" and need
-// no separator after them ("a5 5 0 015 5"), so they are read here rather than as numbers.
-// The count is a constant here.
-template <bool convert, int count, bool is_arc>
-[[gnu::always_inline]] inline group_result read_group(const char **cursor, double *args) {
+// Reads one group of count arguments, those at the flag positions (bits of flags) being arc
+// flags. Arc flags are the single characters "0" and "1" and need no separator after them
+// ("a5 5 0 015 5"), so they are read here rather than as numbers. One reader serves every
+// command: its code stays small, which matters more than a constant count would, as each
+// draw runs it between much other code.
+template <bool convert>
+[[gnu::always_inline]] inline group_result read_group(const char **cursor, double *args, int count,
+                                                      unsigned flags) {
     const char *p = *cursor;
     for (int i = 0; i < count; ++i) {
-        if (is_arc && (i == 3 || i == 4)) {
+        if ((flags >> i) & 1u) {
             p = skip_separators(p);
             if (*p == '0' || *p == '1') {
                 args[i] = *p == '1' ? 1.0 : 0.0;
@@ -228,37 +241,51 @@ struct build_sink {
     svgdoc_path_data_t *data;
     build::state_t st; // the builders' state, stored back once the text is read
 
-    template <char letter> [[gnu::always_inline]] svgdoc_status_t group(const double *a) {
+    [[gnu::always_inline]] svgdoc_status_t group(char letter, const double *a) {
         svgdoc_path_data_t *d = data;
         const double cx = st.current_x, cy = st.current_y;
-        if constexpr (letter == 'M') return build::move_to(d, st, a[0], a[1]);
-        if constexpr (letter == 'm') return build::move_to(d, st, cx + a[0], cy + a[1]);
-        if constexpr (letter == 'L') return build::line_to(d, st, a[0], a[1]);
-        if constexpr (letter == 'l') return build::line_to(d, st, cx + a[0], cy + a[1]);
-        if constexpr (letter == 'H') return build::line_to(d, st, a[0], cy);
-        if constexpr (letter == 'h') return build::line_to(d, st, cx + a[0], cy);
-        if constexpr (letter == 'V') return build::line_to(d, st, cx, a[0]);
-        if constexpr (letter == 'v') return build::line_to(d, st, cx, cy + a[0]);
-        if constexpr (letter == 'C')
+        switch (letter) {
+        case 'M':
+            return build::move_to(d, st, a[0], a[1]);
+        case 'm':
+            return build::move_to(d, st, cx + a[0], cy + a[1]);
+        case 'L':
+            return build::line_to(d, st, a[0], a[1]);
+        case 'l':
+            return build::line_to(d, st, cx + a[0], cy + a[1]);
+        case 'H':
+            return build::line_to(d, st, a[0], cy);
+        case 'h':
+            return build::line_to(d, st, cx + a[0], cy);
+        case 'V':
+            return build::line_to(d, st, cx, a[0]);
+        case 'v':
+            return build::line_to(d, st, cx, cy + a[0]);
+        case 'C':
             return build::curve_to(d, st, a[0], a[1], a[2], a[3], a[4], a[5]);
-        if constexpr (letter == 'c')
+        case 'c':
             return build::curve_to(d, st, cx + a[0], cy + a[1], cx + a[2], cy + a[3], cx + a[4],
                                    cy + a[5]);
-        if constexpr (letter == 'S') return build::smooth_curve_to(d, st, a[0], a[1], a[2], a[3]);
-        if constexpr (letter == 's')
+        case 'S':
+            return build::smooth_curve_to(d, st, a[0], a[1], a[2], a[3]);
+        case 's':
             return build::smooth_curve_to(d, st, cx + a[0], cy + a[1], cx + a[2], cy + a[3]);
-        if constexpr (letter == 'Q')
+        case 'Q':
             return build::quadratic_curve_to(d, st, a[0], a[1], a[2], a[3]);
-        if constexpr (letter == 'q')
+        case 'q':
             return build::quadratic_curve_to(d, st, cx + a[0], cy + a[1], cx + a[2], cy + a[3]);
-        if constexpr (letter == 'T') return build::smooth_quadratic_curve_to(d, st, a[0], a[1]);
-        if constexpr (letter == 't')
+        case 'T':
+            return build::smooth_quadratic_curve_to(d, st, a[0], a[1]);
+        case 't':
             return build::smooth_quadratic_curve_to(d, st, cx + a[0], cy + a[1]);
-        if constexpr (letter == 'A')
+        case 'A':
             return build::arc_to(d, st, a[0], a[1], a[2], a[3] != 0, a[4] != 0, a[5], a[6]);
-        if constexpr (letter == 'a')
+        case 'a':
             return build::arc_to(d, st, a[0], a[1], a[2], a[3] != 0, a[4] != 0, cx + a[5],
                                  cy + a[6]);
+        default: // no other letter takes arguments
+            return SVGDOC_STATUS_PARSE_ERROR;
+        }
     }
     svgdoc_status_t pair(bool first, double x, double y) {
         return first ? build::move_to(data, st, x, y) : build::line_to(data, st, x, y);
@@ -272,7 +299,7 @@ struct check_sink {
     static constexpr bool convert = false;
     bool any = false;
 
-    template <char> svgdoc_status_t group(const double *) {
+    svgdoc_status_t group(char, const double *) {
         any = true;
         return SVGDOC_STATUS_SUCCESS;
     }
@@ -283,97 +310,40 @@ struct check_sink {
     svgdoc_status_t close() { return SVGDOC_STATUS_SUCCESS; }
 };
 
-constexpr int argument_count_of(char letter) {
-    switch (letter) {
-    case 'H':
-    case 'h':
-    case 'V':
-    case 'v':
-        return 1;
-    case 'M':
-    case 'm':
-    case 'L':
-    case 'l':
-    case 'T':
-    case 't':
-        return 2;
-    case 'S':
-    case 's':
-    case 'Q':
-    case 'q':
-        return 4;
-    case 'C':
-    case 'c':
-        return 6;
-    default: // A a
-        return 7;
-    }
-}
-
-// Reads the groups after one command letter, each handed to the sink; a move-to's further
-// pairs are implicit line-tos. One instance per letter: the operation each group builds is
-// known here, not looked up per group.
-template <class Sink, char letter> svgdoc_status_t read_groups(Sink &sink, const char **cursor) {
-    constexpr int count = argument_count_of(letter);
-    double args[count];
-    for (;;) {
-        group_result r = read_group < Sink::convert, count,
-                     letter == 'A' || letter == 'a' > (cursor, args);
-        if (r == GROUP_BAD_FLAG) return SVGDOC_STATUS_PARSE_ERROR;
-        if (r == GROUP_INCOMPLETE) return SVGDOC_STATUS_SUCCESS;
-        svgdoc_status_t s = sink.template group<letter>(args);
-        if (s != SVGDOC_STATUS_SUCCESS) return s;
-        if constexpr (letter == 'M') return read_groups<Sink, 'L'>(sink, cursor);
-        if constexpr (letter == 'm') return read_groups<Sink, 'l'>(sink, cursor);
-    }
-}
-
-// The command letters of the table above, each read by its own instance.
+// Reads the commands, each group of arguments handed to the sink; a move-to's further pairs
+// are implicit line-tos.
 template <class Sink> svgdoc_status_t parse_data(Sink &sink, const char *text) {
+    constexpr unsigned arc_flags = 1u << 3 | 1u << 4;
+    double args[7];
     const char *p = text;
-    for (;;) {
-        svgdoc_status_t s;
-        switch (*p++) {
-        case '\0':
-            return SVGDOC_STATUS_SUCCESS;
-        case '\t':
-        case '\n':
-        case '\f':
-        case '\r':
-        case ' ':
+    while (*p) {
+        if (svgdoc_ascii_isspace(*p)) {
+            ++p;
             continue;
-        case 'Z':
-        case 'z':
-            s = sink.close();
-            break;
-#define READ_LETTER(c)                                                                             \
-    case c:                                                                                        \
-        s = read_groups<Sink, c>(sink, &p);                                                        \
-        break;
-            READ_LETTER('M')
-            READ_LETTER('m')
-            READ_LETTER('L')
-            READ_LETTER('l')
-            READ_LETTER('H')
-            READ_LETTER('h')
-            READ_LETTER('V')
-            READ_LETTER('v')
-            READ_LETTER('C')
-            READ_LETTER('c')
-            READ_LETTER('S')
-            READ_LETTER('s')
-            READ_LETTER('Q')
-            READ_LETTER('q')
-            READ_LETTER('T')
-            READ_LETTER('t')
-            READ_LETTER('A')
-            READ_LETTER('a')
-#undef READ_LETTER
-        default:
-            return SVGDOC_STATUS_PARSE_ERROR;
         }
-        if (s != SVGDOC_STATUS_SUCCESS) return s;
+        const int row = command_rows.rows[static_cast<unsigned char>(*p)];
+        if (row < 0) return SVGDOC_STATUS_PARSE_ERROR;
+        ++p;
+        char letter = svgdoc_path_commands[row].letter;
+        const int count = svgdoc_path_commands[row].argument_count;
+        svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
+        if (count == 0) {
+            s = sink.close();
+            if (s != SVGDOC_STATUS_SUCCESS) return s;
+            continue;
+        }
+        const unsigned flags = count == 7 ? arc_flags : 0u;
+        for (;;) {
+            const group_result r = read_group<Sink::convert>(&p, args, count, flags);
+            if (r == GROUP_BAD_FLAG) return SVGDOC_STATUS_PARSE_ERROR;
+            if (r == GROUP_INCOMPLETE) break;
+            s = sink.group(letter, args);
+            if (s != SVGDOC_STATUS_SUCCESS) return s;
+            if (letter == 'M') letter = 'L';
+            if (letter == 'm') letter = 'l';
+        }
     }
+    return SVGDOC_STATUS_SUCCESS;
 }
 
 // One number of a points list, as svgdoc_scan_numbers reads it.
