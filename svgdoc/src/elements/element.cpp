@@ -3,6 +3,7 @@
 #include "base/arena.h"
 #include "document/document_record.h"
 #include "elements/definition_elements.h"
+#include "elements/element_attributes.h"
 #include "elements/gradient_element.h"
 #include "elements/path_element.h"
 #include "elements/structure.h"
@@ -219,7 +220,7 @@ void kind_deinit(svgdoc_element_t *element) {
     if (d->stop) svgdoc_stop_deinit(d);
 }
 
-svgdoc_status_t kind_apply(svgdoc_element_t *element) {
+svgdoc_status_t kind_apply(svgdoc_element_t *element, const svgdoc_element_attributes_t *found) {
     switch (element->kind) {
     case SVGDOC_ELEMENT_SVG:
         return svgdoc_svg_apply(element);
@@ -230,7 +231,7 @@ svgdoc_status_t kind_apply(svgdoc_element_t *element) {
     case SVGDOC_ELEMENT_SYMBOL:
         return svgdoc_symbol_apply(element);
     case SVGDOC_ELEMENT_PATH:
-        return svgdoc_path_apply(element, element->node->attributes);
+        return svgdoc_path_apply(element, found);
     case SVGDOC_ELEMENT_CIRCLE:
         return svgdoc_circle_apply(element, element->node->attributes);
     case SVGDOC_ELEMENT_ELLIPSE:
@@ -451,21 +452,28 @@ svgdoc_status_t svgdoc_element_create_text_run(svgdoc_element_t **element,
 }
 
 svgdoc_status_t svgdoc_element_apply_attributes(svgdoc_element_t *element) {
-    svgdoc_xml_attr_list_t *attrs = element->node->attributes;
+    svgdoc_element_attributes_t found;
+    svgdoc_element_find_attributes(element->node->attributes, &found);
+    return svgdoc_element_apply_found(element, &found);
+}
+
+svgdoc_status_t svgdoc_element_apply_found(svgdoc_element_t *element,
+                                           const svgdoc_element_attributes_t *found) {
     svgdoc_matrix_t transform;
     svgdoc_matrix_init_identity(&transform);
-    svgdoc_status_t s = svgdoc_transform_apply_attribute(element, &transform, attrs);
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
+    // Without a transform text the reader would leave the identity as it is.
+    if (found->transform && found->transform->value)
+        s = svgdoc_transform_apply_attribute(element, &transform, element->node->attributes);
     if (s == SVGDOC_STATUS_SUCCESS) s = set_transform(element, transform);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
-    const char *id = nullptr;
-    if (svgdoc_attr_get_string(attrs, "id", &id, nullptr) != SVGDOC_STATUS_SUCCESS)
-        svgdoc_attr_get_ns_string(attrs, SVGDOC_NS_XML, "id", &id, nullptr);
-    const char *class_name = nullptr;
-    svgdoc_attr_get_string(attrs, "class", &class_name, nullptr);
+    const char *id = svgdoc_element_attribute_text(found->id);
+    if (!id) id = svgdoc_element_attribute_text(found->xml_id);
+    const char *class_name = svgdoc_element_attribute_text(found->class_name);
     // The attribute texts themselves: the node's list lives as long as the element.
     element->id = const_cast<char *>(id);
     element->class_name = const_cast<char *>(class_name);
-    s = kind_apply(element);
+    s = kind_apply(element, found);
     if (s == SVGDOC_STATUS_UNKNOWN_REFERENCE) {
         // A retry starts again from the same state.
         element->id = element->class_name = nullptr;

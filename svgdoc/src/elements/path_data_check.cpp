@@ -1,6 +1,7 @@
 #include "elements/path_data_internal.h"
 
 #include <cstdint>
+#include <cstring>
 
 // The check an element's build makes of its kept "d" text: one table step per character,
 // a state machine of the parser's grammar (command letters, groups of arguments, arc flags,
@@ -177,17 +178,20 @@ constexpr machine_t make_machine() {
 // addition per step finds the entry.
 constexpr int row_length = CLASS_COUNT + 1;
 
+// The end states keep to themselves, so a walk of known length needs no test per step.
+constexpr int row_count = S_FALLBACK + 1;
+
 struct steps_t {
-    std::uint16_t at[state_count * row_length];
+    std::uint16_t at[row_count * row_length];
 };
 
 constexpr steps_t make_steps() {
     const machine_t m = make_machine();
     steps_t t{};
-    for (int state = 0; state < state_count; ++state)
+    for (int state = 0; state < row_count; ++state)
         for (int c = 0; c < row_length; ++c)
-            t.at[state * row_length + c] =
-                static_cast<std::uint16_t>(m.next[state][c] * row_length);
+            t.at[state * row_length + c] = static_cast<std::uint16_t>(
+                (state < state_count ? m.next[state][c] : state) * row_length);
     return t;
 }
 
@@ -221,14 +225,20 @@ bool has_long_digit_run(const char *begin, const char *end) {
 svgdoc_status_t svgdoc_path_check_data(const char *text, bool *has_operations) {
     *has_operations = false;
     if (!text) return SVGDOC_STATUS_SUCCESS;
-    const char *p = text;
+    // Only the terminator leads to an accepting state and every end state keeps to itself:
+    // the characters before the terminator are walked eight at a time, without a test of
+    // the state between them.
+    const auto *p = reinterpret_cast<const unsigned char *>(text);
+    const std::size_t length = std::strlen(text);
     unsigned at = S_TOP;
-    // The end of the text always leads to an end state, so the walk stops there at last.
-    do
-        at = steps.at[at + classes.of[static_cast<unsigned char>(*p++)]];
-    while (at < state_count * row_length);
+    for (std::size_t blocks = length / 8; blocks > 0; --blocks, p += 8)
+        for (int k = 0; k < 8; ++k)
+            at = steps.at[at + classes.of[p[k]]];
+    for (std::size_t rest = length % 8; rest > 0; --rest, ++p)
+        at = steps.at[at + classes.of[*p]];
+    at = steps.at[at + classes.of[0]];
     const unsigned state = at / row_length;
-    if (state == S_FALLBACK || (p - text > long_run && has_long_digit_run(text, p)))
+    if (state == S_FALLBACK || (length >= long_run && has_long_digit_run(text, text + length)))
         return svgdoc_path_scan_data(text, has_operations);
     *has_operations = state == S_ACCEPT + 1 || state == S_ERROR + 1;
     return state < S_ERROR ? SVGDOC_STATUS_SUCCESS : SVGDOC_STATUS_PARSE_ERROR;

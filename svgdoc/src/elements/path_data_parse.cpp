@@ -20,7 +20,7 @@ svgdoc_status_t rel_arc(data_t *d, const double *a) {
 }
 
 // The characters the argument reader tells apart, one lookup each.
-enum : unsigned char { SEPARATOR = 1, NUMBER_START = 2, MAY_CONTINUE = 4, SIGN = 8 };
+enum : unsigned char { SEPARATOR = 1, NUMBER_START = 2, MAY_CONTINUE = 4, SIGN = 8, POINT = 16 };
 
 struct char_classes_t {
     unsigned char of[256];
@@ -34,6 +34,7 @@ constexpr char_classes_t make_char_classes() {
         t.of[static_cast<unsigned char>(c)] = NUMBER_START;
     for (const char c : {'+', '-'})
         t.of[static_cast<unsigned char>(c)] = NUMBER_START | SIGN;
+    t.of[static_cast<unsigned char>('.')] = NUMBER_START | POINT;
     // After a plain decimal, what may make it an exponent or hexadecimal form.
     for (const char c : {'e', 'E', 'x', 'X'})
         t.of[static_cast<unsigned char>(c)] = MAY_CONTINUE;
@@ -80,44 +81,62 @@ template <bool convert>
         *cursor = p;
         return false;
     }
-    const bool negative = *p == '-';
-    const char *q = p + ((c & SIGN) != 0);
-    const char *first = q;
+    const char *const first = p + ((c & SIGN) != 0);
+    const char *q = first;
     std::uint64_t mantissa = 0;
-    for (unsigned digit; (digit = static_cast<unsigned>(*q - '0')) < 10u; ++q)
-        if constexpr (convert) mantissa = mantissa * 10 + digit;
-    int digits = static_cast<int>(q - first);
-    int fraction = 0;
-    if (*q == '.') {
-        const char *start = ++q;
-        for (unsigned digit; (digit = static_cast<unsigned>(*q - '0')) < 10u; ++q)
+    // Bytes read unsigned: no widening of a signed character in the loop.
+    unsigned digit = static_cast<unsigned char>(*q) - 48u;
+    if (digit < 10u) {
+        do {
             if constexpr (convert) mantissa = mantissa * 10 + digit;
-        fraction = static_cast<int>(q - start);
-        digits += fraction;
+            ++q;
+        } while ((digit = static_cast<unsigned char>(*q) - 48u) < 10u);
+        // Integers, the most numbers of most paths, end at anything but a point or what may
+        // make them an exponent or hexadecimal form: they need no test of a fraction.
+        if ((class_of(*q) & (POINT | MAY_CONTINUE)) == 0 && q - first <= 15) {
+            if constexpr (convert) {
+                const double v = static_cast<double>(static_cast<std::int64_t>(mantissa));
+                *value = *p == '-' ? -v : v;
+            }
+            *cursor = q;
+            return true;
+        }
     }
-    if (static_cast<unsigned>(digits - 1) > 14u || (class_of(*q) & MAY_CONTINUE) != 0) {
-        const char *end = p;
-        const bool read = read_number<convert>(p, value, &end);
-        *cursor = end;
-        return read;
+    if (digit == static_cast<unsigned char>('.') - 48u) {
+        const char *start = ++q;
+        while ((digit = static_cast<unsigned char>(*q) - 48u) < 10u) {
+            if constexpr (convert) mantissa = mantissa * 10 + digit;
+            ++q;
+        }
+        const int fraction = static_cast<int>(q - start);
+        const int digits = static_cast<int>(start - 1 - first) + fraction;
+        if (static_cast<unsigned>(digits - 1) <= 14u && (class_of(*q) & MAY_CONTINUE) == 0) {
+            if constexpr (convert) {
+                double v = static_cast<double>(static_cast<std::int64_t>(mantissa));
+                if (fraction > 0) v /= powers[fraction];
+                *value = *p == '-' ? -v : v;
+            }
+            *cursor = q;
+            return true;
+        }
     }
-    if constexpr (convert) {
-        double v = static_cast<double>(static_cast<std::int64_t>(mantissa));
-        if (fraction > 0) v /= powers[fraction];
-        *value = negative ? -v : v;
-    }
-    *cursor = q;
-    return true;
+    const char *end = p;
+    const bool read = read_number<convert>(p, value, &end);
+    *cursor = end;
+    return read;
 }
 
-// Reads one group of arguments. Arc flags are the single characters "0" and "1" and need
-// no separator after them ("a5 5 0 015 5"), so they are read here rather than as numbers.
-// The count is a constant here.
-template <bool convert, int count, bool is_arc>
-group_result read_group(const char **cursor, double *args) {
+// Reads one group of count arguments, those at the flag positions (bits of flags) being arc
+// flags. Arc flags are the single characters "0" and "1" and need no separator after them
+// ("a5 5 0 015 5"), so they are read here rather than as numbers. One reader serves every
+// command: its code stays small, which matters more than a constant count would, as each
+// draw runs it between much other code.
+template <bool convert>
+[[gnu::always_inline]] inline group_result read_group(const char **cursor, double *args, int count,
+                                                      unsigned flags) {
     const char *p = *cursor;
     for (int i = 0; i < count; ++i) {
-        if (is_arc && (i == 3 || i == 4)) {
+        if ((flags >> i) & 1u) {
             p = skip_separators(p);
             if (*p == '0' || *p == '1') {
                 args[i] = *p == '1' ? 1.0 : 0.0;
@@ -291,23 +310,11 @@ struct check_sink {
     svgdoc_status_t close() { return SVGDOC_STATUS_SUCCESS; }
 };
 
-// Reads the groups after one command letter, each handed to the sink; a move-to's further
-// pairs are implicit line-tos.
-template <class Sink, int count, bool is_arc>
-svgdoc_status_t read_groups(Sink &sink, const char **cursor, char letter) {
-    double args[count];
-    for (;;) {
-        group_result r = read_group<Sink::convert, count, is_arc>(cursor, args);
-        if (r == GROUP_BAD_FLAG) return SVGDOC_STATUS_PARSE_ERROR;
-        if (r == GROUP_INCOMPLETE) return SVGDOC_STATUS_SUCCESS;
-        svgdoc_status_t s = sink.group(letter, args);
-        if (s != SVGDOC_STATUS_SUCCESS) return s;
-        if (letter == 'M') letter = 'L';
-        if (letter == 'm') letter = 'l';
-    }
-}
-
+// Reads the commands, each group of arguments handed to the sink; a move-to's further pairs
+// are implicit line-tos.
 template <class Sink> svgdoc_status_t parse_data(Sink &sink, const char *text) {
+    constexpr unsigned arc_flags = 1u << 3 | 1u << 4;
+    double args[7];
     const char *p = text;
     while (*p) {
         if (svgdoc_ascii_isspace(*p)) {
@@ -317,29 +324,24 @@ template <class Sink> svgdoc_status_t parse_data(Sink &sink, const char *text) {
         const int row = command_rows.rows[static_cast<unsigned char>(*p)];
         if (row < 0) return SVGDOC_STATUS_PARSE_ERROR;
         ++p;
-        const char letter = svgdoc_path_commands[row].letter;
+        char letter = svgdoc_path_commands[row].letter;
+        const int count = svgdoc_path_commands[row].argument_count;
         svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
-        switch (svgdoc_path_commands[row].argument_count) {
-        case 0:
+        if (count == 0) {
             s = sink.close();
-            break;
-        case 1:
-            s = read_groups<Sink, 1, false>(sink, &p, letter);
-            break;
-        case 2:
-            s = read_groups<Sink, 2, false>(sink, &p, letter);
-            break;
-        case 4:
-            s = read_groups<Sink, 4, false>(sink, &p, letter);
-            break;
-        case 6:
-            s = read_groups<Sink, 6, false>(sink, &p, letter);
-            break;
-        default:
-            s = read_groups<Sink, 7, true>(sink, &p, letter);
-            break;
+            if (s != SVGDOC_STATUS_SUCCESS) return s;
+            continue;
         }
-        if (s != SVGDOC_STATUS_SUCCESS) return s;
+        const unsigned flags = count == 7 ? arc_flags : 0u;
+        for (;;) {
+            const group_result r = read_group<Sink::convert>(&p, args, count, flags);
+            if (r == GROUP_BAD_FLAG) return SVGDOC_STATUS_PARSE_ERROR;
+            if (r == GROUP_INCOMPLETE) break;
+            s = sink.group(letter, args);
+            if (s != SVGDOC_STATUS_SUCCESS) return s;
+            if (letter == 'M') letter = 'L';
+            if (letter == 'm') letter = 'l';
+        }
     }
     return SVGDOC_STATUS_SUCCESS;
 }

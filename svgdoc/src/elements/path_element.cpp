@@ -1,16 +1,17 @@
 #include "elements/path_element.h"
 
+#include "elements/element_attributes.h"
 #include "elements/path_data_internal.h"
 #include "svgdoc/basic_shapes.h"
 #include "svgdoc/render_ops.h"
-#include "xml/attr.h"
 
-svgdoc_status_t svgdoc_path_apply(svgdoc_element_t *element, svgdoc_xml_attr_list_t *attributes) {
+svgdoc_status_t svgdoc_path_apply(svgdoc_element_t *element,
+                                  const svgdoc_element_attributes_t *found) {
     svgdoc_path_data_t *d = &element->data.path;
     const bool is_path = d->kind == SVGDOC_PATH_KIND_PATH;
     const char *name = is_path ? "d" : "points";
-    const char *text = nullptr;
-    if (svgdoc_attr_get_string(attributes, name, &text, nullptr) != SVGDOC_STATUS_SUCCESS)
+    const char *text = svgdoc_element_attribute_text(is_path ? found->d : found->points);
+    if (!text)
         return svgdoc_element_fail_attribute(element, name, SVGDOC_STATUS_ATTRIBUTE_NOT_FOUND);
     // A retried apply starts again from nothing.
     svgdoc_path_deinit(d);

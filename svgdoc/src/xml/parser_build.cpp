@@ -1,4 +1,5 @@
 #include "css_bridge/css_bridge.h"
+#include "elements/element_attributes.h"
 #include "svgdoc/document.h"
 #include "svgdoc/style.h"
 #include "xml/attr.h"
@@ -18,7 +19,8 @@ int node_depth(const svgdoc_xml_node_t *node) {
     return depth;
 }
 
-svgdoc_status_t select_declarations(svgdoc_parser_t *p, svgdoc_xml_node_t *node) {
+svgdoc_status_t select_declarations(svgdoc_parser_t *p, svgdoc_xml_node_t *node,
+                                    svgdoc_xml_attr_t *style_attribute) {
     svgdoc_css_declaration_t *decls = nullptr;
     int count = 0;
     svgdoc_status_t s = svgdoc_css_select(&decls, &count, node, p->sheet);
@@ -26,9 +28,8 @@ svgdoc_status_t select_declarations(svgdoc_parser_t *p, svgdoc_xml_node_t *node)
     svgdoc_css_declarations_free(node->css_props, node->css_prop_count);
     node->css_props = decls;
     node->css_prop_count = count;
-    const char *style = nullptr;
-    if (svgdoc_attr_get_string(node->attributes, "style", &style, nullptr) != SVGDOC_STATUS_SUCCESS)
-        return SVGDOC_STATUS_SUCCESS;
+    const char *style = svgdoc_element_attribute_text(style_attribute);
+    if (!style) return SVGDOC_STATUS_SUCCESS;
     decls = nullptr;
     count = 0;
     s = svgdoc_css_parse_style_attribute(&decls, &count, style,
@@ -168,7 +169,9 @@ svgdoc_status_t svgdoc_parser_build_text(svgdoc_parser_t *parser, svgdoc_xml_nod
 svgdoc_status_t svgdoc_parser_build_element(svgdoc_parser_t *parser, svgdoc_xml_node_t *node) {
     if (parser->build_depth >= SVGDOC_PARSER_MAX_DEPTH) return SVGDOC_STATUS_PARSE_ERROR;
     svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
-    if (!node->shared) s = select_declarations(parser, node);
+    svgdoc_element_attributes_t found;
+    svgdoc_element_find_attributes(node->attributes, &found);
+    if (!node->shared) s = select_declarations(parser, node, found.style);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_compute(node, parser->document);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
     const svgdoc_parser_element_row_t *row = svgdoc_parser_find_row(node->name);
@@ -179,7 +182,8 @@ svgdoc_status_t svgdoc_parser_build_element(svgdoc_parser_t *parser, svgdoc_xml_
     svgdoc_element_t *element = nullptr;
     s = row->handlers.start(parser, node, &element);
     if (s == SVGDOC_STATUS_SUCCESS) {
-        s = svgdoc_element_apply_attributes(element);
+        s = element->node == node ? svgdoc_element_apply_found(element, &found)
+                                  : svgdoc_element_apply_attributes(element);
         if (s == SVGDOC_STATUS_UNKNOWN_REFERENCE) {
             // Referenced element not registered yet: retried after the whole tree is built.
             s = svgdoc_parser_defer(parser, element);

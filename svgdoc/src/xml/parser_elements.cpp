@@ -274,9 +274,41 @@ const svgdoc_parser_element_row_t svgdoc_parser_elements[23] = {
     {"marker", {svgdoc_parser_start_marker, nullptr, nullptr}},
 };
 
+namespace {
+
+constexpr int row_count = sizeof svgdoc_parser_elements / sizeof svgdoc_parser_elements[0];
+
+// The rows chained by the first letter of their names, so that a look-up compares only the
+// names that begin as the one looked for (one in most cases).
+struct rows_by_letter_t {
+    signed char first[256];
+    signed char next[row_count];
+    rows_by_letter_t() {
+        std::memset(first, -1, sizeof first);
+        for (int i = row_count - 1; i >= 0; --i) {
+            const auto letter = static_cast<unsigned char>(svgdoc_parser_elements[i].name[0]);
+            next[i] = first[letter];
+            first[letter] = static_cast<signed char>(i);
+        }
+    }
+};
+
+// Built once at start-up, after the table above.
+const rows_by_letter_t rows_by_letter;
+
+bool same_name(const char *a, const char *b) {
+    for (; *a == *b; ++a, ++b)
+        if (*a == '\0') return true;
+    return false;
+}
+
+} // namespace
+
 const svgdoc_parser_element_row_t *svgdoc_parser_find_row(const svgdoc_xml_qname_t *name) {
     if (!name || name->ns != SVGDOC_NS_SVG) return nullptr;
-    for (const svgdoc_parser_element_row_t &row : svgdoc_parser_elements)
-        if (row.name[0] == name->local[0] && std::strcmp(row.name, name->local) == 0) return &row;
+    const char *local = name->local;
+    for (int i = rows_by_letter.first[static_cast<unsigned char>(local[0])]; i >= 0;
+         i = rows_by_letter.next[i])
+        if (same_name(svgdoc_parser_elements[i].name, local)) return &svgdoc_parser_elements[i];
     return nullptr;
 }

@@ -228,6 +228,9 @@ TEST(PathCheck, CasesWhereTheVerdictHangsOnOneCharacterOrValue) {
         {"M1 " + zeros400, {0, true}},
         {"M1 0." + digits400, {0, true}},
         {"M1 2 " + std::string(600, ' ') + digits400.substr(0, 299) + " 1", {0, true}},
+        // A fault early on settles the verdict, whatever follows it.
+        {"1 " + digits400, {17, false}},
+        {"M1 2 #" + digits400 + " 1e999", {17, true}},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(parsed_data(c.text), c.verdict) << '"' << c.text << '"';
