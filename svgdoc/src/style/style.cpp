@@ -435,7 +435,8 @@ svgdoc_status_t svgdoc_style_compute(svgdoc_xml_node_t *node, svgdoc_t *document
     // A node written like one computed before, under a parent of the same shared style,
     // takes that node's result.
     svgdoc_style_share_cache *shares = nullptr;
-    if (cache && node->parent && !node->parent->owns_style && !node->owns_style) {
+    if (cache && cache->active() && node->parent && !node->parent->owns_style &&
+        !node->owns_style) {
         shares = cache;
         if (!share_key(*shares, node, present, rows)) {
             shares = nullptr;

@@ -30,10 +30,13 @@ std::size_t svgdoc_style_share_cache::slot_of(uint64_t h) const {
     return i;
 }
 
-const svgdoc_style_share_cache::result_t *svgdoc_style_share_cache::find() const {
+const svgdoc_style_share_cache::result_t *svgdoc_style_share_cache::find() {
+    ++lookups_;
     if (count_ == 0 || !fits()) return nullptr;
     const slot_t &s = slots_[slot_of(hash())];
-    return s.result.style ? &s.result : nullptr;
+    if (!s.result.style) return nullptr;
+    ++hits_;
+    return &s.result;
 }
 
 void svgdoc_style_share_cache::keep(const result_t &result) noexcept {

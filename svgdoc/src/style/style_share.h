@@ -19,6 +19,8 @@ class svgdoc_style_share_cache {
     static constexpr std::size_t kMaxKey = 512;
     // What the cache holds at most; once full it keeps what it has.
     static constexpr std::size_t kMaxEntries = 1024;
+    // Look-ups after which a cache that found few results is given up.
+    static constexpr std::size_t kTrial = 4096;
 
     struct result_t {
         const svgdoc_style_t *style; // the table's record
@@ -51,8 +53,11 @@ class svgdoc_style_share_cache {
     // whose texts go in full); -1 once too many were met.
     int uri_number(const char *text, bool data);
 
+    // False once the document has shown its elements to be written too differently for the
+    // cache to pay: then no key need be built.
+    bool active() const { return lookups_ < kTrial || hits_ * 4 >= lookups_; }
     // The result kept for the key, or null.
-    const result_t *find() const;
+    const result_t *find();
     // Keeps result for the key; no more than a missed chance when memory runs out.
     void keep(const result_t &result) noexcept;
 
@@ -78,6 +83,7 @@ class svgdoc_style_share_cache {
     std::vector<slot_t> slots_; // a power of two in size, at most half full
     std::vector<char> keys_;
     std::size_t count_ = 0;
+    std::size_t lookups_ = 0, hits_ = 0;
     name_row_t names_[128] = {};
     std::vector<std::vector<char>> uris_; // texts, numbered from 2
     static constexpr std::size_t kMaxUris = 16;
