@@ -169,9 +169,11 @@ bool share_key(svgdoc_style_share_cache &key, const svgdoc_xml_node_t *node,
         if (is_reference(text)) reference = true;
     }
     key.put_byte(0xff);
-    put_declarations(key, node->css_props, node->css_prop_count, &reference);
+    if (node->css_prop_count > 0)
+        put_declarations(key, node->css_props, node->css_prop_count, &reference);
     key.put_byte(0xff);
-    put_declarations(key, node->style_decls, node->style_decl_count, &reference);
+    if (node->style_decl_count > 0)
+        put_declarations(key, node->style_decls, node->style_decl_count, &reference);
     if (reference) {
         put_uri(key, node->document_uri);
         put_uri(key, node->base_uri);

@@ -68,8 +68,14 @@ void svgdoc_style_share_cache::keep(const result_t &result) noexcept {
 
 int svgdoc_style_share_cache::uri_number(const char *text, bool data) {
     if (data) return 1;
+    // Mostly every node names the same one or two URIs: the one met last comes first.
+    if (last_uri_ < uris_.size() && std::strcmp(uris_[last_uri_].data(), text) == 0)
+        return static_cast<int>(last_uri_) + 2;
     for (std::size_t i = 0; i < uris_.size(); ++i)
-        if (std::strcmp(uris_[i].data(), text) == 0) return static_cast<int>(i) + 2;
+        if (std::strcmp(uris_[i].data(), text) == 0) {
+            last_uri_ = i;
+            return static_cast<int>(i) + 2;
+        }
     if (uris_.size() >= kMaxUris) return -1;
     try {
         uris_.emplace_back(text, text + std::strlen(text) + 1);

@@ -86,5 +86,6 @@ class svgdoc_style_share_cache {
     std::size_t lookups_ = 0, hits_ = 0;
     name_row_t names_[128] = {};
     std::vector<std::vector<char>> uris_; // texts, numbered from 2
+    std::size_t last_uri_ = 0;
     static constexpr std::size_t kMaxUris = 16;
 };
