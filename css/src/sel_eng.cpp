@@ -74,8 +74,7 @@ void add_refs(std::vector<RuleRef> &out, const std::vector<RuleRef> *refs) {
 }
 
 const std::vector<RuleRef> *find(const RuleMap &m, std::string_view key) {
-    auto it = m.find(key);
-    return it == m.end() ? nullptr : &it->second;
+    return m.find(key);
 }
 
 // The rulesets of one sheet that may match the node: those filed under its id, its classes,

@@ -3,10 +3,11 @@
 #include "ancestor_filter.h"
 #include "css/css.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace css {
@@ -39,7 +40,57 @@ struct TextHash {
         return h;
     }
 };
-using RuleMap = std::unordered_map<std::string, std::vector<RuleRef>, TextHash, std::equal_to<>>;
+// Rules filed by a name: open addressing over the names' hashes, so that a look-up costs a
+// hash of the name and, as a rule, one comparison.
+class RuleMap {
+  public:
+    // The rules filed under name, a new empty list at first. Throws std::bad_alloc.
+    std::vector<RuleRef> &operator[](std::string_view name) {
+        if ((entries_.size() + 1) * 2 > slots_.size()) grow();
+        const std::size_t h = TextHash{}(name);
+        std::size_t i = place(h, name);
+        if (slots_[i].entry == 0) {
+            entries_.emplace_back(std::string(name), std::vector<RuleRef>());
+            slots_[i] = Slot{h, static_cast<uint32_t>(entries_.size())};
+        }
+        return entries_[slots_[i].entry - 1].second;
+    }
+    const std::vector<RuleRef> *find(std::string_view name) const {
+        if (entries_.empty()) return nullptr;
+        const std::size_t i = place(TextHash{}(name), name);
+        return slots_[i].entry ? &entries_[slots_[i].entry - 1].second : nullptr;
+    }
+    bool empty() const { return entries_.empty(); }
+
+  private:
+    struct Slot {
+        std::size_t hash;
+        uint32_t entry; // index into entries_ plus one; 0: free
+    };
+    // The slot of name, or the free one where it would go.
+    std::size_t place(std::size_t h, std::string_view name) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = h & mask;
+        for (; slots_[i].entry; i = (i + 1) & mask)
+            if (slots_[i].hash == h && entries_[slots_[i].entry - 1].first == name) break;
+        return i;
+    }
+    void grow() {
+        std::vector<Slot> slots(slots_.empty() ? 16 : slots_.size() * 2, Slot{0, 0});
+        const std::size_t mask = slots.size() - 1;
+        for (const Slot &s : slots_) {
+            if (!s.entry) continue;
+            std::size_t i = s.hash & mask;
+            while (slots[i].entry)
+                i = (i + 1) & mask;
+            slots[i] = s;
+        }
+        slots_.swap(slots);
+    }
+
+    std::vector<Slot> slots_; // a power of two in size, at most half full
+    std::vector<std::pair<std::string, std::vector<RuleRef>>> entries_;
+};
 
 // Rulesets filed by the rightmost compound's id, else its first class, else its type, else
 // among the universal ones; rebuilt whenever the sheet's statements change.

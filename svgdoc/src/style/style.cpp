@@ -2,11 +2,16 @@
 
 #include "css_bridge/css_bridge.h"
 #include "svgdoc/document.h"
+#include "svgdoc/uri.h"
 #include "svgdoc/xml_tree.h"
 #include "xml/attr.h"
+#include "xml/xml_tree_internal.h"
+
+#include "base/ascii.h"
 
 #include "document/document_record.h"
 #include "style/style_internal.h"
+#include "style/style_share.h"
 #include "style/style_table.h"
 
 #include <bit>
@@ -67,18 +72,123 @@ bool is_black(const svgdoc_color_t &c) {
     return !c.is_current_color && c.rgb == 0;
 }
 
+bool is_reference(const char *text) {
+    return text[0] == 'u' && text[1] == 'r' && text[2] == 'l' && text[3] == '(';
+}
+
+// *unstable is set when a url() reference was dropped: it may resolve once the element it
+// names is there, so the result must not serve later nodes.
 svgdoc_status_t apply_list(svgdoc_xml_node_t *node, svgdoc_t *document,
-                           const svgdoc_css_declaration_t *list, int count, int important) {
+                           const svgdoc_css_declaration_t *list, int count, int important,
+                           bool *unstable) {
     for (int i = 0; i < count; ++i) {
         const svgdoc_css_declaration_t &d = list[i];
         if ((d.important != 0) != (important != 0) || !d.name || !d.value) continue;
         const svgdoc_style_property_t *row = find_property(d.name);
         if (!row) continue;
         // An invalid CSS value is dropped; only running out of memory fails.
-        if (row->parse(node, document, d.value) == SVGDOC_STATUS_NO_MEMORY)
-            return SVGDOC_STATUS_NO_MEMORY;
+        svgdoc_status_t s = row->parse(node, document, d.value);
+        if (s == SVGDOC_STATUS_NO_MEMORY) return SVGDOC_STATUS_NO_MEMORY;
+        if (s != SVGDOC_STATUS_SUCCESS && is_reference(d.value)) *unstable = true;
     }
     return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t apply_css(svgdoc_xml_node_t *node, svgdoc_t *document, int important,
+                          bool *unstable) {
+    svgdoc_status_t s =
+        apply_list(node, document, node->css_props, node->css_prop_count, important, unstable);
+    if (s != SVGDOC_STATUS_SUCCESS) return s;
+    return apply_list(node, document, node->style_decls, node->style_decl_count, important,
+                      unstable);
+}
+
+// A text and its end; null texts are never parsed, so they are written as absent.
+void put_text(svgdoc_style_share_cache &key, const char *text) {
+    key.put(text, std::strlen(text) + 1);
+}
+
+void put_declarations(svgdoc_style_share_cache &key, const svgdoc_css_declaration_t *list,
+                      int count, bool *reference) {
+    for (int i = 0; i < count; ++i) {
+        const svgdoc_css_declaration_t &d = list[i];
+        key.put_byte(static_cast<unsigned char>((d.important != 0 ? 1 : 0) | (d.name ? 2 : 0) |
+                                                (d.value ? 4 : 0)));
+        if (d.name) put_text(key, d.name);
+        if (d.value) {
+            put_text(key, d.value);
+            if (is_reference(d.value)) *reference = true;
+        }
+    }
+}
+
+// A URI by its text, which gives all that resolving a reference reads of it: as a number
+// for the few URIs of a document, else in full.
+void put_uri(svgdoc_style_share_cache &key, const svgdoc_uri_t *uri) {
+    const char *text = uri && uri->text ? uri->text : "";
+    const int number = uri ? key.uri_number(text, svgdoc_uri_is_data(uri)) : 0;
+    if (number >= 0 && number != 1) {
+        key.put_byte(static_cast<unsigned char>(number));
+        return;
+    }
+    key.put_byte(number == 1 ? 0xfe : 0xff);
+    put_text(key, text);
+}
+
+// The attribute's text as the parsers see it (svgdoc_strip_spaces's), with its length.
+const char *stripped(char *text, std::size_t *length) {
+    std::size_t n = std::strlen(text);
+    if (n == 0 || (!svgdoc_ascii_isspace(text[0]) && !svgdoc_ascii_isspace(text[n - 1]))) {
+        *length = n;
+        return text;
+    }
+    const char *s = svgdoc_strip_spaces(text);
+    *length = std::strlen(s);
+    return s;
+}
+
+// Everything node's computation reads, in the order it reads it, as one key: the parent's
+// record (a table's record lives as long as the document), the resolved font size, the
+// presentation attributes by row, both declaration lists, and the URIs once a url()
+// reference is met. False when node's inputs are too long to be kept.
+bool share_key(svgdoc_style_share_cache &key, const svgdoc_xml_node_t *node,
+               svgdoc_xml_attr_t *const *present, uint64_t rows) {
+    key.clear();
+    const svgdoc_xml_node_t *parent = node->parent;
+    key.put(&parent->style, sizeof parent->style);
+    key.put(&parent->font_size_resolved, sizeof parent->font_size_resolved);
+    key.put_byte(node->use_root ? 1 : 0);
+    bool reference = false;
+    for (; rows != 0; rows &= rows - 1) {
+        const int i = std::countr_zero(rows);
+        if (!present[i]->value) continue;
+        std::size_t n = 0;
+        const char *text = stripped(present[i]->value, &n);
+        key.put_byte(static_cast<unsigned char>(i));
+        key.put(text, n + 1);
+        if (is_reference(text)) reference = true;
+    }
+    key.put_byte(0xff);
+    if (node->css_prop_count > 0)
+        put_declarations(key, node->css_props, node->css_prop_count, &reference);
+    key.put_byte(0xff);
+    if (node->style_decl_count > 0)
+        put_declarations(key, node->style_decls, node->style_decl_count, &reference);
+    if (reference) {
+        put_uri(key, node->document_uri);
+        put_uri(key, node->base_uri);
+    }
+    return key.fits();
+}
+
+// The row of an attribute's name; names the tree shares are found by their address.
+int attribute_row(svgdoc_style_share_cache *names, const svgdoc_xml_qname_t *name) {
+    if (!names) return property_row(name->local);
+    int row = names->known_row(name);
+    if (row != -2) return row;
+    row = property_row(name->local);
+    if (svgdoc_xml_qname_shared(SVGDOC_NS_SVG, name->local) == name) names->keep_row(name, row);
+    return row;
 }
 
 } // namespace
@@ -286,10 +396,8 @@ svgdoc_status_t svgdoc_style_set_defaults(svgdoc_xml_node_t *node, svgdoc_t *doc
 }
 
 svgdoc_status_t svgdoc_style_apply_css(svgdoc_xml_node_t *node, svgdoc_t *document, int important) {
-    svgdoc_status_t s =
-        apply_list(node, document, node->css_props, node->css_prop_count, important);
-    if (s != SVGDOC_STATUS_SUCCESS) return s;
-    return apply_list(node, document, node->style_decls, node->style_decl_count, important);
+    bool unstable = false;
+    return apply_css(node, document, important, &unstable);
 }
 
 svgdoc_status_t svgdoc_style_resolve_current_color(svgdoc_xml_node_t *node) {
@@ -309,6 +417,37 @@ svgdoc_status_t svgdoc_style_resolve_current_color(svgdoc_xml_node_t *node) {
 }
 
 svgdoc_status_t svgdoc_style_compute(svgdoc_xml_node_t *node, svgdoc_t *document) {
+    // The first attribute of each name counts, as with svgdoc_attr_get_string; rows apply in
+    // table order whatever the order of the attributes.
+    static_assert(SVGDOC_STYLE_PROPERTY_COUNT <= 64);
+    svgdoc_style_share_cache *cache =
+        document && document->styles ? svgdoc_style_table_shares(document->styles) : nullptr;
+    svgdoc_xml_attr_t *present[SVGDOC_STYLE_PROPERTY_COUNT];
+    uint64_t rows = 0;
+    if (svgdoc_xml_attr_list_t *list = node->attributes) {
+        for (int i = 0; i < list->count; ++i) {
+            svgdoc_xml_attr_t *a = &list->items[i];
+            if (!a->name || a->name->ns != SVGDOC_NS_SVG) continue;
+            int row = attribute_row(cache, a->name);
+            if (row < 0 || (rows >> row & 1) != 0) continue;
+            present[row] = a;
+            rows |= uint64_t{1} << row;
+        }
+    }
+    // A node written like one computed before, under a parent of the same shared style,
+    // takes that node's result.
+    svgdoc_style_share_cache *shares = nullptr;
+    if (cache && cache->active() && node->parent && !node->parent->owns_style &&
+        !node->owns_style) {
+        shares = cache;
+        if (!share_key(*shares, node, present, rows)) {
+            shares = nullptr;
+        } else if (const svgdoc_style_share_cache::result_t *known = shares->find()) {
+            node->style = known->style;
+            node->font_size_resolved = known->font_size_resolved;
+            return SVGDOC_STATUS_SUCCESS;
+        }
+    }
     svgdoc_status_t s = begin_own(node, document);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
     // The resolved font size goes with the style: taken from the parent, or unresolved.
@@ -316,21 +455,6 @@ svgdoc_status_t svgdoc_style_compute(svgdoc_xml_node_t *node, svgdoc_t *document
     s = node->parent ? svgdoc_style_inherit(own_style(node), node->parent->style)
                      : svgdoc_style_set_defaults(node, document);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
-    // The first attribute of each name counts, as with svgdoc_attr_get_string; rows apply in
-    // table order whatever the order of the attributes.
-    static_assert(SVGDOC_STYLE_PROPERTY_COUNT <= 64);
-    svgdoc_xml_attr_t *present[SVGDOC_STYLE_PROPERTY_COUNT];
-    uint64_t rows = 0;
-    if (svgdoc_xml_attr_list_t *list = node->attributes) {
-        for (int i = 0; i < list->count; ++i) {
-            svgdoc_xml_attr_t *a = &list->items[i];
-            if (!a->name || a->name->ns != SVGDOC_NS_SVG) continue;
-            int row = property_row(a->name->local);
-            if (row < 0 || (rows >> row & 1) != 0) continue;
-            present[row] = a;
-            rows |= uint64_t{1} << row;
-        }
-    }
     for (; rows != 0; rows &= rows - 1) {
         const int i = std::countr_zero(rows);
         if (!present[i]->value) continue;
@@ -338,12 +462,16 @@ svgdoc_status_t svgdoc_style_compute(svgdoc_xml_node_t *node, svgdoc_t *document
         s = row.parse(node, document, svgdoc_strip_spaces(present[i]->value));
         if (s != SVGDOC_STATUS_SUCCESS) return svgdoc_style_set_error(document, row.name, s);
     }
-    s = svgdoc_style_apply_css(node, document, 0);
-    if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_apply_css(node, document, 1);
+    bool unstable = false;
+    s = apply_css(node, document, 0, &unstable);
+    if (s == SVGDOC_STATUS_SUCCESS) s = apply_css(node, document, 1, &unstable);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_style_resolve_current_color(node);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
     if (node->use_root) own_style(node)->display = 1;
-    return svgdoc_style_commit(node, document);
+    s = svgdoc_style_commit(node, document);
+    if (s == SVGDOC_STATUS_SUCCESS && shares && !unstable && !node->owns_style)
+        shares->keep({node->style, node->font_size_resolved});
+    return s;
 }
 
 svgdoc_status_t svgdoc_style_force_display(svgdoc_xml_node_t *node, svgdoc_t *document) {

@@ -1,6 +1,7 @@
 #include "style/style_table.h"
 
 #include "style/style_internal.h"
+#include "style/style_share.h"
 #include "style/value_memo.h"
 
 #include <cstddef>
@@ -112,6 +113,7 @@ struct svgdoc_style_table_t {
     std::size_t count = 0;
     svgdoc_style_t *spare = nullptr; // a record left over by a duplicate, for the next style
     svgdoc_style_value_memo values;
+    svgdoc_style_share_cache shares;
 };
 
 svgdoc_style_table_t *svgdoc_style_table_new() {
@@ -183,6 +185,10 @@ svgdoc_style_t *svgdoc_style_table_record(svgdoc_style_table_t *t) {
 
 svgdoc_style_value_memo *svgdoc_style_table_values(svgdoc_style_table_t *table) {
     return &table->values;
+}
+
+svgdoc_style_share_cache *svgdoc_style_table_shares(svgdoc_style_table_t *table) {
+    return &table->shares;
 }
 
 long svgdoc_style_table_size(const svgdoc_style_table_t *table) {

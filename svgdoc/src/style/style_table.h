@@ -8,6 +8,7 @@
 
 struct svgdoc_style_table_t;
 class svgdoc_style_value_memo;
+class svgdoc_style_share_cache;
 
 svgdoc_style_table_t *svgdoc_style_table_new();
 void svgdoc_style_table_free(svgdoc_style_table_t *table);
@@ -20,5 +21,7 @@ const svgdoc_style_t *svgdoc_style_table_intern(svgdoc_style_table_t *table, svg
 svgdoc_style_t *svgdoc_style_table_record(svgdoc_style_table_t *table);
 // The memo of parsed property values that goes with the document's styles.
 svgdoc_style_value_memo *svgdoc_style_table_values(svgdoc_style_table_t *table);
+// The computed styles found again by their inputs (see style_share.h).
+svgdoc_style_share_cache *svgdoc_style_table_shares(svgdoc_style_table_t *table);
 // How many distinct styles the table holds.
 long svgdoc_style_table_size(const svgdoc_style_table_t *table);
