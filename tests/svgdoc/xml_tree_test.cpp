@@ -212,13 +212,13 @@ TEST_F(tree_fixture, XmlBaseResolvesAgainstInheritedBase) {
     svgdoc_xml_node_t *plain = start(SVGDOC_NS_SVG, "g");
     ASSERT_TRUE(root && child && plain);
     char *text = nullptr;
-    ASSERT_EQ(svgdoc_uri_to_string(root->base_uri, &text), 0);
+    ASSERT_EQ(svgdoc_uri_to_string(svgdoc_xml_node_base_uri(root), &text), 0);
     EXPECT_STREQ(text, "http://example.com/a/sub/");
     std::free(text);
-    ASSERT_EQ(svgdoc_uri_to_string(child->base_uri, &text), 0);
+    ASSERT_EQ(svgdoc_uri_to_string(svgdoc_xml_node_base_uri(child), &text), 0);
     EXPECT_STREQ(text, "http://example.com/a/sub/deeper/x.svg");
     std::free(text);
-    EXPECT_EQ(plain->base_uri, child->base_uri);
+    EXPECT_EQ(svgdoc_xml_node_base_uri(plain), svgdoc_xml_node_base_uri(child));
     EXPECT_EQ(plain->owns_base_uri, 0);
     svgdoc_xml_tree_deinit(&tree);
     svgdoc_uri_free(doc_base);
@@ -321,7 +321,13 @@ TEST(XmlTree, VeryDeepTreesFreeAndCloneWithoutRecursion) {
     svgdoc_xml_node_t *copy = nullptr;
     ASSERT_EQ(svgdoc_xml_node_clone(&copy, nullptr, top), 0);
     int depth = 0;
-    for (const svgdoc_xml_node_t *c = copy; c; c = c->last_child)
+    auto last_child = [](const svgdoc_xml_node_t *c) {
+        const svgdoc_xml_node_t *last = c->first_child;
+        while (last && last->next)
+            last = last->next;
+        return last;
+    };
+    for (const svgdoc_xml_node_t *c = copy; c; c = last_child(c))
         ++depth;
     EXPECT_EQ(depth, 100002); // the top, 100000 elements and the last text
     svgdoc_xml_node_free(copy);
