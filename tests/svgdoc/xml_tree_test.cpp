@@ -385,6 +385,83 @@ TEST_F(tree_fixture, RecordsInTheTreesStorageStayApartAndIntact) {
     EXPECT_EQ(std::string(made.back().first->attributes->items[0].value), made.back().second);
 }
 
+// A list of the tree's storage cannot grow where it is: adding an attribute moves it to
+// one of its own, with every earlier attribute, again and again.
+TEST_F(tree_fixture, TreeListsGrowIntoListsOfTheirOwn) {
+    ASSERT_NE(start(SVGDOC_NS_SVG, "svg"), nullptr);
+    const int ns[2] = {SVGDOC_NS_SVG, SVGDOC_NS_XLINK};
+    const char *locals[2] = {"fill", "href"};
+    const char *values[2] = {"red", "#a-rather-long-reference-to-somewhere"};
+    svgdoc_xml_attr_list_t *list = nullptr;
+    ASSERT_EQ(svgdoc_xml_tree_attr_list_new_packed(&tree, &list, 2, ns, locals, values), 0);
+    svgdoc_xml_qname_t *name = nullptr;
+    ASSERT_EQ(svgdoc_xml_qname_new(&name, SVGDOC_NS_SVG, "use"), 0);
+    svgdoc_xml_node_t *node = nullptr;
+    ASSERT_EQ(svgdoc_xml_tree_start_element(&tree, name, list, &node), 0);
+    const std::vector<std::string> added = {"x", "y", "width", "height", "data-a", "data-b"};
+    for (const std::string &local : added)
+        ASSERT_EQ(svgdoc_xml_node_set_attribute(node, SVGDOC_NS_SVG, local.c_str(),
+                                                (local + "!").c_str()),
+                  0);
+    EXPECT_NE(node->attributes, list);
+    EXPECT_FALSE(node->attributes->in_arena);
+    ASSERT_EQ(node->attributes->count, 8);
+    EXPECT_STREQ(svgdoc_xml_node_attribute(node, "fill"), "red");
+    EXPECT_STREQ(svgdoc_xml_node_attribute(node, "href"), values[1]);
+    EXPECT_EQ(node->attributes->items[1].name->ns, SVGDOC_NS_XLINK);
+    for (const std::string &local : added)
+        EXPECT_EQ(svgdoc_xml_node_attribute(node, local.c_str()), local + "!");
+    EXPECT_EQ(svgdoc_xml_node_set_attribute(node, SVGDOC_NS_SVG, "fill", nullptr), 0);
+    EXPECT_EQ(node->attributes->count, 7);
+    EXPECT_EQ(svgdoc_xml_node_attribute(node, "fill"), nullptr);
+}
+
+// Nodes share their parent's URIs; a base of a node's own changes neither the parent nor
+// the siblings, and the root takes the tree's.
+TEST_F(tree_fixture, UrisAreSharedUntilANodeSetsItsOwn) {
+    svgdoc_uri_t *doc = nullptr, *base = nullptr, *other = nullptr;
+    ASSERT_EQ(svgdoc_uri_parse("http://example.com/d.svg", &doc), 0);
+    ASSERT_EQ(svgdoc_uri_parse("http://example.com/b/", &base), 0);
+    ASSERT_EQ(svgdoc_uri_parse("http://example.com/o/", &other), 0);
+    tree.base_uri = base;
+    tree.document_uri = doc;
+    svgdoc_xml_node_t *root = start(SVGDOC_NS_SVG, "svg");
+    svgdoc_xml_node_t *a = start(SVGDOC_NS_SVG, "g");
+    end();
+    text("between");
+    svgdoc_xml_node_t *b = start(SVGDOC_NS_SVG, "g");
+    svgdoc_xml_node_t *inner = start(SVGDOC_NS_SVG, "rect");
+    ASSERT_TRUE(root && a && b && inner);
+    EXPECT_EQ(svgdoc_xml_node_base_uri(root), base);
+    EXPECT_EQ(svgdoc_xml_node_document_uri(root), doc);
+    EXPECT_EQ(a->uris, root->uris);
+    EXPECT_EQ(inner->uris, root->uris);
+    ASSERT_EQ(svgdoc_xml_node_set_base_uri(b, other, 0), 0);
+    EXPECT_EQ(svgdoc_xml_node_base_uri(b), other);
+    EXPECT_EQ(svgdoc_xml_node_document_uri(b), doc);
+    EXPECT_EQ(svgdoc_xml_node_base_uri(root), base);
+    EXPECT_EQ(svgdoc_xml_node_base_uri(a), base);
+    // Made before the change: still the parent's of its making.
+    EXPECT_EQ(svgdoc_xml_node_base_uri(inner), base);
+    end();
+    svgdoc_xml_node_t *later = start(SVGDOC_NS_SVG, "rect");
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(svgdoc_xml_node_base_uri(later), other);
+    // The children in order, with the text between, whatever came last.
+    EXPECT_EQ(root->first_child, a);
+    EXPECT_EQ(a->next->kind, SVGDOC_XML_TEXT);
+    EXPECT_EQ(a->next->next, b);
+    EXPECT_EQ(b->previous, a->next);
+    EXPECT_EQ(b->first_child, inner);
+    EXPECT_EQ(inner->next, later);
+    EXPECT_EQ(later->previous, inner);
+    svgdoc_xml_tree_deinit(&tree);
+    svgdoc_uri_free(doc);
+    svgdoc_uri_free(base);
+    svgdoc_uri_free(other);
+    svgdoc_xml_tree_init(&tree);
+}
+
 struct shared_value_fixture : tree_fixture {
     // A list of the tree's storage with one attribute per given value, named a, b, c...
     svgdoc_xml_attr_list_t *packed(const std::vector<std::string> &texts) {
