@@ -48,6 +48,7 @@ struct svgdoc_xml_attr_list_t {
     int count;
     unsigned char packed;   // names and texts share the list's allocation (parser-made lists)
     unsigned char in_arena; // that allocation is the tree's, released with it
+    unsigned char any_xml;  // packed lists: some attribute is of the xml namespace
     svgdoc_xml_attr_t items[];
 };
 

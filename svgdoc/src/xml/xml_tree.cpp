@@ -612,6 +612,7 @@ svgdoc_status_t new_packed(svgdoc_xml_tree_t *tree, svgdoc_xml_attr_list_t **lis
     l->count = count;
     l->packed = 1;
     l->in_arena = arena ? 1 : 0;
+    l->any_xml = 0;
     auto *name =
         reinterpret_cast<svgdoc_xml_qname_t *>(block + sizeof(svgdoc_xml_attr_list_t) + items_size);
     char *text = block + sizeof(svgdoc_xml_attr_list_t) + items_size + names_size;
@@ -624,6 +625,7 @@ svgdoc_status_t new_packed(svgdoc_xml_tree_t *tree, svgdoc_xml_attr_list_t **lis
     for (int i = 0; i < count; ++i) {
         svgdoc_xml_attr_t *a = &l->items[i];
         const plan_t &plan = plans[i];
+        if (ns[i] == SVGDOC_NS_XML) l->any_xml = 1;
         if (plan.shared) {
             a->name = plan.shared;
         } else {
@@ -764,7 +766,9 @@ svgdoc_status_t svgdoc_xml_tree_start_element(svgdoc_xml_tree_t *tree, svgdoc_xm
     node->attributes = attributes;
     node->owns_attributes = 1;
     svgdoc_status_t s = svgdoc_xml_tree_push_node(tree, node);
-    if (s == SVGDOC_STATUS_SUCCESS) {
+    // A list the parser made tells whether any attribute is of the xml namespace.
+    const bool any_xml = attributes && (!attributes->packed || attributes->any_xml);
+    if (s == SVGDOC_STATUS_SUCCESS && any_xml) {
         const char *space = nullptr;
         if (svgdoc_attr_get_ns_string(attributes, SVGDOC_NS_XML, "space", &space, nullptr) ==
             SVGDOC_STATUS_SUCCESS) {
