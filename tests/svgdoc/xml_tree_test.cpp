@@ -160,8 +160,8 @@ TEST_F(tree_fixture, TextCollectsAcrossCallsAndAChildSplitsIt) {
 }
 
 // An element node's style declarations and a text node's characters share their place in
-// the node: each kind gives back only its own, and the tree releases both (the leak
-// checker sees any that stays).
+// the node: each kind gives back only its own, and the tree releases both, and any set
+// in place of others (the leak checker sees any that stays).
 TEST_F(tree_fixture, ElementsKeepDeclarationsWhereTextNodesKeepText) {
     svgdoc_xml_node_t *style = start(SVGDOC_NS_SVG, "style");
     ASSERT_NE(style, nullptr);
@@ -169,13 +169,20 @@ TEST_F(tree_fixture, ElementsKeepDeclarationsWhereTextNodesKeepText) {
     ASSERT_NE(chars, nullptr);
     end();
     const std::string decls = "fill: red; stroke: blue";
-    ASSERT_EQ(svgdoc_css_parse_style_attribute(&style->style_decls, &style->style_decl_count,
-                                               decls.data(), static_cast<int>(decls.size())),
-              0);
-    ASSERT_EQ(svgdoc_css_parse_style_attribute(&style->css_props, &style->css_prop_count,
-                                               decls.data(), static_cast<int>(decls.size())),
-              0);
-    EXPECT_EQ(style->style_decl_count, 2);
+    EXPECT_EQ(style->css, nullptr);
+    ASSERT_EQ(svgdoc_xml_node_set_declarations(&tree, style, 0, nullptr, 0), 0);
+    EXPECT_EQ(style->css, nullptr); // none made for nothing
+    for (int from_attribute : {1, 0, 1}) {
+        svgdoc_css_declaration_t *list = nullptr;
+        int count = 0;
+        ASSERT_EQ(svgdoc_css_parse_style_attribute(&list, &count, decls.data(),
+                                                   static_cast<int>(decls.size())),
+                  0);
+        ASSERT_EQ(svgdoc_xml_node_set_declarations(&tree, style, from_attribute, list, count), 0);
+    }
+    ASSERT_NE(style->css, nullptr);
+    EXPECT_EQ(style->css->style_decl_count, 2);
+    EXPECT_EQ(style->css->css_prop_count, 2);
     EXPECT_EQ(normalised(style), "<none>");
     EXPECT_EQ(normalised(chars), "rect { fill: red }");
     EXPECT_EQ(chars->text_size, 20);

@@ -66,6 +66,15 @@ struct svgdoc_xml_node_uris_t {
     svgdoc_uri_t *document_uri;
 };
 
+// The style declarations of an element: from the style sheets (css_props) and from its
+// style attribute (style_decls). Most elements have none, so they live apart from the node.
+struct svgdoc_xml_node_css_t {
+    svgdoc_css_declaration_t *css_props;
+    svgdoc_css_declaration_t *style_decls;
+    int css_prop_count;
+    int style_decl_count;
+};
+
 // Fields are grouped by size so that the node carries little padding; the marks take a
 // bit each. Element nodes keep their style declarations where text nodes keep their
 // character data: each kind reads only its own. The last child is not kept: the tree
@@ -84,19 +93,12 @@ struct svgdoc_xml_node_t {
     // node's own while owns_style (see svgdoc_style_edit).
     const svgdoc_style_t *style;
     union {
-        struct { // element nodes
-            svgdoc_css_declaration_t *css_props;
-            svgdoc_css_declaration_t *style_decls;
-            int css_prop_count;
-            int style_decl_count;
-        };
-        struct { // text nodes
-            char *text;
-            int text_size;
-        };
+        svgdoc_xml_node_css_t *css; // element nodes; null while they have no declarations
+        char *text;                 // text nodes
     };
     double font_size_resolved; // user units; -1 while unresolved
     int line;                  // -1 while unknown; lines past INT_MAX read as INT_MAX
+    int text_size;
     svgdoc_xml_node_kind_t kind;
     unsigned char shared : 1;
     unsigned char owns_name : 1;
@@ -107,6 +109,7 @@ struct svgdoc_xml_node_t {
     unsigned char owns_style : 1;
     unsigned char in_arena : 1;  // the record is the tree's, released with it
     unsigned char owns_uris : 1; // uris is a record of malloc's, released with the node
+    unsigned char owns_css : 1;  // so is css
 };
 
 struct svgdoc_xml_tree_t {
@@ -176,6 +179,13 @@ void svgdoc_xml_node_set_line(svgdoc_xml_node_t *node, long line);
 // the node as it was (and an owned uri with the caller).
 svgdoc_status_t svgdoc_xml_node_set_base_uri(svgdoc_xml_node_t *node, svgdoc_uri_t *uri, int owned);
 svgdoc_status_t svgdoc_xml_node_set_document_uri(svgdoc_xml_node_t *node, svgdoc_uri_t *uri);
+// Gives an element the declarations from the style sheets (from_style_attribute 0) or from
+// its style attribute (1), in place of the ones it had, which are freed. decls is taken
+// over in any case. The record for them comes from the tree's storage (from malloc's
+// without a tree); none is made for an element that gets none.
+svgdoc_status_t svgdoc_xml_node_set_declarations(svgdoc_xml_tree_t *tree, svgdoc_xml_node_t *node,
+                                                 int from_style_attribute,
+                                                 svgdoc_css_declaration_t *decls, int count);
 svgdoc_uri_t *svgdoc_xml_node_base_uri(const svgdoc_xml_node_t *node);
 svgdoc_uri_t *svgdoc_xml_node_document_uri(const svgdoc_xml_node_t *node);
 

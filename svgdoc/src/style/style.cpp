@@ -286,10 +286,11 @@ svgdoc_status_t svgdoc_style_set_defaults(svgdoc_xml_node_t *node, svgdoc_t *doc
 }
 
 svgdoc_status_t svgdoc_style_apply_css(svgdoc_xml_node_t *node, svgdoc_t *document, int important) {
-    svgdoc_status_t s =
-        apply_list(node, document, node->css_props, node->css_prop_count, important);
+    const svgdoc_xml_node_css_t *css = node->css;
+    if (!css) return SVGDOC_STATUS_SUCCESS;
+    svgdoc_status_t s = apply_list(node, document, css->css_props, css->css_prop_count, important);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
-    return apply_list(node, document, node->style_decls, node->style_decl_count, important);
+    return apply_list(node, document, css->style_decls, css->style_decl_count, important);
 }
 
 svgdoc_status_t svgdoc_style_resolve_current_color(svgdoc_xml_node_t *node) {

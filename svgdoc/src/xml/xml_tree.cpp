@@ -23,6 +23,9 @@ const char *const svgdoc_xml_builtin_namespaces[3] = {
     SVGDOC_NS_XLINK_URI,
 };
 
+// One per element of every document: keep it small.
+static_assert(sizeof(void *) != 8 || sizeof(svgdoc_xml_node_t) <= 96);
+
 namespace {
 
 char *copy_text(const char *text) {
@@ -43,9 +46,10 @@ void free_one(svgdoc_xml_node_t *node) {
     }
     if (!node->shared && node->kind == SVGDOC_XML_TEXT) {
         std::free(node->text);
-    } else if (!node->shared) {
-        svgdoc_css_declarations_free(node->css_props, node->css_prop_count);
-        svgdoc_css_declarations_free(node->style_decls, node->style_decl_count);
+    } else if (!node->shared && node->css) {
+        svgdoc_css_declarations_free(node->css->css_props, node->css->css_prop_count);
+        svgdoc_css_declarations_free(node->css->style_decls, node->css->style_decl_count);
+        if (node->owns_css) std::free(node->css);
     }
     if (node->owns_style) svgdoc_style_release(node);
     if (!node->in_arena) std::free(node);
@@ -832,7 +836,7 @@ svgdoc_status_t svgdoc_xml_node_clone(svgdoc_xml_node_t **out, svgdoc_xml_node_t
         *n = *src;
         n->parent = n->next = n->previous = n->first_child = nullptr;
         n->shared = 1;
-        n->owns_name = n->owns_attributes = n->owns_base_uri = n->owns_uris = 0;
+        n->owns_name = n->owns_attributes = n->owns_base_uri = n->owns_uris = n->owns_css = 0;
         // Computed again when the clone is built, and then shared like any other.
         n->font_size_resolved = -1;
         n->style = svgdoc_style_initial();
@@ -989,6 +993,36 @@ svgdoc_status_t svgdoc_xml_node_set_document_uri(svgdoc_xml_node_t *node, svgdoc
     svgdoc_xml_node_uris_t *uris = own_uris(node);
     if (!uris) return SVGDOC_STATUS_NO_MEMORY;
     uris->document_uri = uri;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_xml_node_set_declarations(svgdoc_xml_tree_t *tree, svgdoc_xml_node_t *node,
+                                                 int from_style_attribute,
+                                                 svgdoc_css_declaration_t *decls, int count) {
+    svgdoc_xml_node_css_t *css = node->css;
+    if (!css) {
+        if (!decls && count == 0) return SVGDOC_STATUS_SUCCESS;
+        void *p = nullptr;
+        if (tree) {
+            svgdoc_arena_t *arena = arena_of(tree);
+            p = arena ? svgdoc_arena_alloc(arena, sizeof(svgdoc_xml_node_css_t)) : nullptr;
+        } else {
+            p = std::malloc(sizeof(svgdoc_xml_node_css_t));
+        }
+        if (!p) {
+            svgdoc_css_declarations_free(decls, count);
+            return SVGDOC_STATUS_NO_MEMORY;
+        }
+        css = static_cast<svgdoc_xml_node_css_t *>(p);
+        *css = svgdoc_xml_node_css_t{nullptr, nullptr, 0, 0};
+        node->css = css;
+        node->owns_css = tree ? 0 : 1;
+    }
+    svgdoc_css_declaration_t *&field = from_style_attribute ? css->style_decls : css->css_props;
+    int &field_count = from_style_attribute ? css->style_decl_count : css->css_prop_count;
+    svgdoc_css_declarations_free(field, field_count);
+    field = decls;
+    field_count = count;
     return SVGDOC_STATUS_SUCCESS;
 }
 
