@@ -191,6 +191,7 @@ void svgdoc_xml_tree_deinit(svgdoc_xml_tree_t *tree) {
     tree->namespaces = nullptr;
     tree->namespace_count = 0;
     tree->current = nullptr;
+    tree->current_last = nullptr;
 }
 
 svgdoc_status_t svgdoc_xml_tree_namespace_id(svgdoc_xml_tree_t *tree, const char *uri, int *id) {
