@@ -620,10 +620,10 @@ TEST(Build, RootXmlBaseResolvesAgainstTheDocumentBase) {
                  {rect, "http://example.com/dir/up/"}};
     for (const auto &c : cases) {
         char *t = nullptr;
-        ASSERT_EQ(svgdoc_uri_to_string(c.node->base_uri, &t), 0);
+        ASSERT_EQ(svgdoc_uri_to_string(svgdoc_xml_node_base_uri(c.node), &t), 0);
         EXPECT_STREQ(t, c.base);
         std::free(t);
-        EXPECT_EQ(c.node->document_uri, nullptr);
+        EXPECT_EQ(svgdoc_xml_node_document_uri(c.node), nullptr);
     }
     EXPECT_EQ(rect->owns_base_uri, 0);
 }

@@ -160,8 +160,8 @@ TEST_F(tree_fixture, TextCollectsAcrossCallsAndAChildSplitsIt) {
 }
 
 // An element node's style declarations and a text node's characters share their place in
-// the node: each kind gives back only its own, and the tree releases both (the leak
-// checker sees any that stays).
+// the node: each kind gives back only its own, and the tree releases both, and any set
+// in place of others (the leak checker sees any that stays).
 TEST_F(tree_fixture, ElementsKeepDeclarationsWhereTextNodesKeepText) {
     svgdoc_xml_node_t *style = start(SVGDOC_NS_SVG, "style");
     ASSERT_NE(style, nullptr);
@@ -169,13 +169,20 @@ TEST_F(tree_fixture, ElementsKeepDeclarationsWhereTextNodesKeepText) {
     ASSERT_NE(chars, nullptr);
     end();
     const std::string decls = "fill: red; stroke: blue";
-    ASSERT_EQ(svgdoc_css_parse_style_attribute(&style->style_decls, &style->style_decl_count,
-                                               decls.data(), static_cast<int>(decls.size())),
-              0);
-    ASSERT_EQ(svgdoc_css_parse_style_attribute(&style->css_props, &style->css_prop_count,
-                                               decls.data(), static_cast<int>(decls.size())),
-              0);
-    EXPECT_EQ(style->style_decl_count, 2);
+    EXPECT_EQ(style->css, nullptr);
+    ASSERT_EQ(svgdoc_xml_node_set_declarations(&tree, style, 0, nullptr, 0), 0);
+    EXPECT_EQ(style->css, nullptr); // none made for nothing
+    for (int from_attribute : {1, 0, 1}) {
+        svgdoc_css_declaration_t *list = nullptr;
+        int count = 0;
+        ASSERT_EQ(svgdoc_css_parse_style_attribute(&list, &count, decls.data(),
+                                                   static_cast<int>(decls.size())),
+                  0);
+        ASSERT_EQ(svgdoc_xml_node_set_declarations(&tree, style, from_attribute, list, count), 0);
+    }
+    ASSERT_NE(style->css, nullptr);
+    EXPECT_EQ(style->css->style_decl_count, 2);
+    EXPECT_EQ(style->css->css_prop_count, 2);
     EXPECT_EQ(normalised(style), "<none>");
     EXPECT_EQ(normalised(chars), "rect { fill: red }");
     EXPECT_EQ(chars->text_size, 20);
@@ -212,13 +219,13 @@ TEST_F(tree_fixture, XmlBaseResolvesAgainstInheritedBase) {
     svgdoc_xml_node_t *plain = start(SVGDOC_NS_SVG, "g");
     ASSERT_TRUE(root && child && plain);
     char *text = nullptr;
-    ASSERT_EQ(svgdoc_uri_to_string(root->base_uri, &text), 0);
+    ASSERT_EQ(svgdoc_uri_to_string(svgdoc_xml_node_base_uri(root), &text), 0);
     EXPECT_STREQ(text, "http://example.com/a/sub/");
     std::free(text);
-    ASSERT_EQ(svgdoc_uri_to_string(child->base_uri, &text), 0);
+    ASSERT_EQ(svgdoc_uri_to_string(svgdoc_xml_node_base_uri(child), &text), 0);
     EXPECT_STREQ(text, "http://example.com/a/sub/deeper/x.svg");
     std::free(text);
-    EXPECT_EQ(plain->base_uri, child->base_uri);
+    EXPECT_EQ(svgdoc_xml_node_base_uri(plain), svgdoc_xml_node_base_uri(child));
     EXPECT_EQ(plain->owns_base_uri, 0);
     svgdoc_xml_tree_deinit(&tree);
     svgdoc_uri_free(doc_base);
@@ -321,7 +328,13 @@ TEST(XmlTree, VeryDeepTreesFreeAndCloneWithoutRecursion) {
     svgdoc_xml_node_t *copy = nullptr;
     ASSERT_EQ(svgdoc_xml_node_clone(&copy, nullptr, top), 0);
     int depth = 0;
-    for (const svgdoc_xml_node_t *c = copy; c; c = c->last_child)
+    auto last_child = [](const svgdoc_xml_node_t *c) {
+        const svgdoc_xml_node_t *last = c->first_child;
+        while (last && last->next)
+            last = last->next;
+        return last;
+    };
+    for (const svgdoc_xml_node_t *c = copy; c; c = last_child(c))
         ++depth;
     EXPECT_EQ(depth, 100002); // the top, 100000 elements and the last text
     svgdoc_xml_node_free(copy);
@@ -377,6 +390,83 @@ TEST_F(tree_fixture, RecordsInTheTreesStorageStayApartAndIntact) {
     ASSERT_EQ(svgdoc_xml_node_set_attribute(first, SVGDOC_NS_SVG, "id", "changed"), 0);
     EXPECT_STREQ(svgdoc_xml_node_attribute(first, "id"), "changed");
     EXPECT_EQ(std::string(made.back().first->attributes->items[0].value), made.back().second);
+}
+
+// A list of the tree's storage cannot grow where it is: adding an attribute moves it to
+// one of its own, with every earlier attribute, again and again.
+TEST_F(tree_fixture, TreeListsGrowIntoListsOfTheirOwn) {
+    ASSERT_NE(start(SVGDOC_NS_SVG, "svg"), nullptr);
+    const int ns[2] = {SVGDOC_NS_SVG, SVGDOC_NS_XLINK};
+    const char *locals[2] = {"fill", "href"};
+    const char *values[2] = {"red", "#a-rather-long-reference-to-somewhere"};
+    svgdoc_xml_attr_list_t *list = nullptr;
+    ASSERT_EQ(svgdoc_xml_tree_attr_list_new_packed(&tree, &list, 2, ns, locals, values), 0);
+    svgdoc_xml_qname_t *name = nullptr;
+    ASSERT_EQ(svgdoc_xml_qname_new(&name, SVGDOC_NS_SVG, "use"), 0);
+    svgdoc_xml_node_t *node = nullptr;
+    ASSERT_EQ(svgdoc_xml_tree_start_element(&tree, name, list, &node), 0);
+    const std::vector<std::string> added = {"x", "y", "width", "height", "data-a", "data-b"};
+    for (const std::string &local : added)
+        ASSERT_EQ(svgdoc_xml_node_set_attribute(node, SVGDOC_NS_SVG, local.c_str(),
+                                                (local + "!").c_str()),
+                  0);
+    EXPECT_NE(node->attributes, list);
+    EXPECT_FALSE(node->attributes->in_arena);
+    ASSERT_EQ(node->attributes->count, 8);
+    EXPECT_STREQ(svgdoc_xml_node_attribute(node, "fill"), "red");
+    EXPECT_STREQ(svgdoc_xml_node_attribute(node, "href"), values[1]);
+    EXPECT_EQ(node->attributes->items[1].name->ns, SVGDOC_NS_XLINK);
+    for (const std::string &local : added)
+        EXPECT_EQ(svgdoc_xml_node_attribute(node, local.c_str()), local + "!");
+    EXPECT_EQ(svgdoc_xml_node_set_attribute(node, SVGDOC_NS_SVG, "fill", nullptr), 0);
+    EXPECT_EQ(node->attributes->count, 7);
+    EXPECT_EQ(svgdoc_xml_node_attribute(node, "fill"), nullptr);
+}
+
+// Nodes share their parent's URIs; a base of a node's own changes neither the parent nor
+// the siblings, and the root takes the tree's.
+TEST_F(tree_fixture, UrisAreSharedUntilANodeSetsItsOwn) {
+    svgdoc_uri_t *doc = nullptr, *base = nullptr, *other = nullptr;
+    ASSERT_EQ(svgdoc_uri_parse("http://example.com/d.svg", &doc), 0);
+    ASSERT_EQ(svgdoc_uri_parse("http://example.com/b/", &base), 0);
+    ASSERT_EQ(svgdoc_uri_parse("http://example.com/o/", &other), 0);
+    tree.base_uri = base;
+    tree.document_uri = doc;
+    svgdoc_xml_node_t *root = start(SVGDOC_NS_SVG, "svg");
+    svgdoc_xml_node_t *a = start(SVGDOC_NS_SVG, "g");
+    end();
+    text("between");
+    svgdoc_xml_node_t *b = start(SVGDOC_NS_SVG, "g");
+    svgdoc_xml_node_t *inner = start(SVGDOC_NS_SVG, "rect");
+    ASSERT_TRUE(root && a && b && inner);
+    EXPECT_EQ(svgdoc_xml_node_base_uri(root), base);
+    EXPECT_EQ(svgdoc_xml_node_document_uri(root), doc);
+    EXPECT_EQ(a->uris, root->uris);
+    EXPECT_EQ(inner->uris, root->uris);
+    ASSERT_EQ(svgdoc_xml_node_set_base_uri(b, other, 0), 0);
+    EXPECT_EQ(svgdoc_xml_node_base_uri(b), other);
+    EXPECT_EQ(svgdoc_xml_node_document_uri(b), doc);
+    EXPECT_EQ(svgdoc_xml_node_base_uri(root), base);
+    EXPECT_EQ(svgdoc_xml_node_base_uri(a), base);
+    // Made before the change: still the parent's of its making.
+    EXPECT_EQ(svgdoc_xml_node_base_uri(inner), base);
+    end();
+    svgdoc_xml_node_t *later = start(SVGDOC_NS_SVG, "rect");
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(svgdoc_xml_node_base_uri(later), other);
+    // The children in order, with the text between, whatever came last.
+    EXPECT_EQ(root->first_child, a);
+    EXPECT_EQ(a->next->kind, SVGDOC_XML_TEXT);
+    EXPECT_EQ(a->next->next, b);
+    EXPECT_EQ(b->previous, a->next);
+    EXPECT_EQ(b->first_child, inner);
+    EXPECT_EQ(inner->next, later);
+    EXPECT_EQ(later->previous, inner);
+    svgdoc_xml_tree_deinit(&tree);
+    svgdoc_uri_free(doc);
+    svgdoc_uri_free(base);
+    svgdoc_uri_free(other);
+    svgdoc_xml_tree_init(&tree);
 }
 
 struct shared_value_fixture : tree_fixture {

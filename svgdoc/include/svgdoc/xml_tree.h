@@ -43,11 +43,13 @@ struct svgdoc_xml_attr_t {
     char *value; // may be null
 };
 
+// The items follow the header in the list's allocation, so a list that grows moves.
 struct svgdoc_xml_attr_list_t {
-    svgdoc_xml_attr_t *items;
     int count;
-    unsigned char packed; // items, names and texts share the list's allocation (parser-made lists)
+    unsigned char packed;   // names and texts share the list's allocation (parser-made lists)
     unsigned char in_arena; // that allocation is the tree's, released with it
+    unsigned char any_xml;  // packed lists: some attribute is of the xml namespace
+    svgdoc_xml_attr_t items[];
 };
 
 enum svgdoc_xml_node_kind_t : unsigned char {
@@ -57,45 +59,57 @@ enum svgdoc_xml_node_kind_t : unsigned char {
 
 struct svgdoc_xml_tree_t;
 
+// The URIs a node resolves references against. Nodes share their parent's record; a node
+// with a base of its own (xml:base) gets a record of its own.
+struct svgdoc_xml_node_uris_t {
+    svgdoc_uri_t *base_uri;
+    svgdoc_uri_t *document_uri;
+};
+
+// The style declarations of an element: from the style sheets (css_props) and from its
+// style attribute (style_decls). Most elements have none, so they live apart from the node.
+struct svgdoc_xml_node_css_t {
+    svgdoc_css_declaration_t *css_props;
+    svgdoc_css_declaration_t *style_decls;
+    int css_prop_count;
+    int style_decl_count;
+};
+
 // Fields are grouped by size so that the node carries little padding; the marks take a
 // bit each. Element nodes keep their style declarations where text nodes keep their
-// character data: each kind reads only its own.
+// character data: each kind reads only its own. The last child is not kept: the tree
+// keeps the one of the element being read, which is the only one appended to at length.
 struct svgdoc_xml_node_t {
     svgdoc_xml_node_t *parent;
     svgdoc_xml_node_t *next;
     svgdoc_xml_node_t *previous;
     svgdoc_xml_node_t *first_child;
-    svgdoc_xml_node_t *last_child; // keeps appending constant-time
     svgdoc_xml_qname_t *name;
     svgdoc_xml_attr_list_t *attributes;
-    svgdoc_uri_t *base_uri;
-    svgdoc_uri_t *document_uri;
+    // The parent's, the tree's for the root, or the node's own while owns_uris; null for
+    // nodes outside a tree.
+    svgdoc_xml_node_uris_t *uris;
     // Shared with the nodes of equal style and owned by the document's table, or the
     // node's own while owns_style (see svgdoc_style_edit).
     const svgdoc_style_t *style;
     union {
-        struct { // element nodes
-            svgdoc_css_declaration_t *css_props;
-            svgdoc_css_declaration_t *style_decls;
-            int css_prop_count;
-            int style_decl_count;
-        };
-        struct { // text nodes
-            char *text;
-            int text_size;
-        };
+        svgdoc_xml_node_css_t *css; // element nodes; null while they have no declarations
+        char *text;                 // text nodes
     };
-    long line;
     double font_size_resolved; // user units; -1 while unresolved
+    int line;                  // -1 while unknown; lines past INT_MAX read as INT_MAX
+    int text_size;
     svgdoc_xml_node_kind_t kind;
     unsigned char shared : 1;
     unsigned char owns_name : 1;
     unsigned char owns_attributes : 1;
-    unsigned char owns_base_uri : 1;
+    unsigned char owns_base_uri : 1; // and the base URI in it
     unsigned char use_root : 1;
     unsigned char preserve_space : 1;
     unsigned char owns_style : 1;
-    unsigned char in_arena : 1; // the record is the tree's, released with it
+    unsigned char in_arena : 1;  // the record is the tree's, released with it
+    unsigned char owns_uris : 1; // uris is a record of malloc's, released with the node
+    unsigned char owns_css : 1;  // so is css
 };
 
 struct svgdoc_xml_tree_t {
@@ -103,6 +117,7 @@ struct svgdoc_xml_tree_t {
     svgdoc_xml_namespace_t *namespaces;
     int namespace_count;
     svgdoc_xml_node_t *current;
+    svgdoc_xml_node_t *current_last; // the last child of current, where the next one goes
     // What the root inherits in place of a parent (borrowed from the document).
     svgdoc_uri_t *base_uri;
     svgdoc_uri_t *document_uri;
@@ -152,6 +167,7 @@ svgdoc_status_t svgdoc_xml_tree_append_text(svgdoc_xml_tree_t *tree, const char 
                                             svgdoc_xml_node_t **node);
 svgdoc_status_t svgdoc_xml_tree_push_node(svgdoc_xml_tree_t *tree, svgdoc_xml_node_t *node);
 
+// Walks the parent's children to their end: for building small trees.
 svgdoc_status_t svgdoc_xml_node_append_child(svgdoc_xml_node_t *parent, svgdoc_xml_node_t *child);
 svgdoc_status_t svgdoc_xml_node_clone(svgdoc_xml_node_t **copy, svgdoc_xml_node_t *parent,
                                       const svgdoc_xml_node_t *source);
@@ -159,8 +175,19 @@ svgdoc_status_t svgdoc_xml_node_set_name(svgdoc_xml_node_t *node, int ns, const 
 svgdoc_status_t svgdoc_xml_node_set_attribute(svgdoc_xml_node_t *node, int ns, const char *local,
                                               const char *value);
 void svgdoc_xml_node_set_line(svgdoc_xml_node_t *node, long line);
-void svgdoc_xml_node_set_base_uri(svgdoc_xml_node_t *node, svgdoc_uri_t *uri, int owned);
-void svgdoc_xml_node_set_document_uri(svgdoc_xml_node_t *node, svgdoc_uri_t *uri);
+// The node gets a record of URIs of its own at the first change; no memory for it leaves
+// the node as it was (and an owned uri with the caller).
+svgdoc_status_t svgdoc_xml_node_set_base_uri(svgdoc_xml_node_t *node, svgdoc_uri_t *uri, int owned);
+svgdoc_status_t svgdoc_xml_node_set_document_uri(svgdoc_xml_node_t *node, svgdoc_uri_t *uri);
+// Gives an element the declarations from the style sheets (from_style_attribute 0) or from
+// its style attribute (1), in place of the ones it had, which are freed. decls is taken
+// over in any case. The record for them comes from the tree's storage (from malloc's
+// without a tree); none is made for an element that gets none.
+svgdoc_status_t svgdoc_xml_node_set_declarations(svgdoc_xml_tree_t *tree, svgdoc_xml_node_t *node,
+                                                 int from_style_attribute,
+                                                 svgdoc_css_declaration_t *decls, int count);
+svgdoc_uri_t *svgdoc_xml_node_base_uri(const svgdoc_xml_node_t *node);
+svgdoc_uri_t *svgdoc_xml_node_document_uri(const svgdoc_xml_node_t *node);
 
 svgdoc_xml_node_t *svgdoc_xml_tree_current_element(const svgdoc_xml_tree_t *tree);
 svgdoc_xml_node_t *svgdoc_xml_tree_current_text(const svgdoc_xml_tree_t *tree);

@@ -533,11 +533,13 @@ svgdoc_status_t svgdoc_element_render(svgdoc_element_t *element, const svgdoc_re
     if (!svgdoc_element_is_renderable(element, ops)) return SVGDOC_STATUS_SUCCESS;
     svgdoc_xml_node_t *node = element->node;
     // A clone of a remote document's element keeps to the network when it is drawn.
-    svgdoc_remote_origin_scope origin(node->document_uri &&
-                                      svgdoc_uri_is_network_scheme(node->document_uri));
+    svgdoc_remote_origin_scope origin(
+        svgdoc_xml_node_document_uri(node) &&
+        svgdoc_uri_is_network_scheme(svgdoc_xml_node_document_uri(node)));
     svgdoc_trace_t *trace = doc->trace;
     if (trace) {
-        svgdoc_status_t pushed = svgdoc_trace_push_frame(trace, node->document_uri, ops, closure);
+        svgdoc_status_t pushed =
+            svgdoc_trace_push_frame(trace, svgdoc_xml_node_document_uri(node), ops, closure);
         if (pushed != SVGDOC_STATUS_SUCCESS) return pushed;
         svgdoc_trace_get_ops(trace, &ops, &closure);
         svgdoc_trace_set_element(trace, svgdoc_xml_node_local_name(node), node->line);
@@ -600,7 +602,8 @@ svgdoc_status_t svgdoc_render_definition(const svgdoc_element_handle_t *handle,
     svgdoc_remote_origin_scope origin(svgdoc_document_is_remote(doc));
     svgdoc_trace_t *trace = doc->trace;
     if (trace) {
-        svgdoc_status_t pushed = svgdoc_trace_push_frame(trace, node->document_uri, ops, closure);
+        svgdoc_status_t pushed =
+            svgdoc_trace_push_frame(trace, svgdoc_xml_node_document_uri(node), ops, closure);
         if (pushed != SVGDOC_STATUS_SUCCESS) return pushed;
         svgdoc_trace_get_ops(trace, &ops, &closure);
     }

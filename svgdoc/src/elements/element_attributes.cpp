@@ -17,7 +17,7 @@ void take(svgdoc_xml_attr_t *&slot, svgdoc_xml_attr_t *attribute) {
 
 } // namespace
 
-void svgdoc_element_find_attributes(const svgdoc_xml_attr_list_t *list,
+void svgdoc_element_find_attributes(svgdoc_xml_attr_list_t *list,
                                     svgdoc_element_attributes_t *found) {
     *found = svgdoc_element_attributes_t{};
     if (!list) return;

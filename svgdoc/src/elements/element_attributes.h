@@ -17,7 +17,7 @@ struct svgdoc_element_attributes_t {
     svgdoc_xml_attr_t *points;
 };
 
-void svgdoc_element_find_attributes(const svgdoc_xml_attr_list_t *list,
+void svgdoc_element_find_attributes(svgdoc_xml_attr_list_t *list,
                                     svgdoc_element_attributes_t *found);
 
 // The text of a found attribute as svgdoc_attr_get_string gives it (trimmed in place), or

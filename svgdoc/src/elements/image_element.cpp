@@ -44,7 +44,7 @@ svgdoc_status_t read_reference(svgdoc_element_t *element, svgdoc_xml_attr_list_t
     if (s != SVGDOC_STATUS_SUCCESS) return svgdoc_element_fail_attribute(element, "href", s);
     if (!svgdoc_uri_is_data(parsed) && href[0] != '\0' && svgdoc_uri_is_relative(parsed)) {
         svgdoc_uri_t *resolved = nullptr;
-        s = svgdoc_uri_resolve(element->node->base_uri, parsed, &resolved);
+        s = svgdoc_uri_resolve(svgdoc_xml_node_base_uri(element->node), parsed, &resolved);
         svgdoc_uri_free(parsed);
         if (s != SVGDOC_STATUS_SUCCESS) return svgdoc_element_fail_attribute(element, "href", s);
         parsed = resolved;

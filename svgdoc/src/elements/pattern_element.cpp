@@ -45,8 +45,9 @@ svgdoc_status_t read_geometry(svgdoc_element_t *element, svgdoc_xml_attr_list_t 
 svgdoc_status_t inherit(svgdoc_element_t *element, const char *href) {
     svgdoc_xml_node_t *node = element->node;
     svgdoc_element_t *target = nullptr;
-    svgdoc_status_t s = svgdoc_resolve_reference(element->document, node->document_uri,
-                                                 node->base_uri, href, &target);
+    svgdoc_status_t s =
+        svgdoc_resolve_reference(element->document, svgdoc_xml_node_document_uri(node),
+                                 svgdoc_xml_node_base_uri(node), href, &target);
     if (s == SVGDOC_STATUS_UNKNOWN_REFERENCE) return s;
     if (s != SVGDOC_STATUS_SUCCESS) return svgdoc_element_fail_attribute(element, "href", s);
     if (!target || target->kind != SVGDOC_ELEMENT_PATTERN || !target->data.pattern_ref)

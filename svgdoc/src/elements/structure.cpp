@@ -272,8 +272,8 @@ svgdoc_status_t svgdoc_use_apply(svgdoc_element_t *element) {
         SVGDOC_STATUS_SUCCESS)
         return svgdoc_element_fail_attribute(element, "href", SVGDOC_STATUS_INVALID_VALUE);
     svgdoc_element_t *target = nullptr;
-    svgdoc_status_t s =
-        svgdoc_resolve_reference(doc, node->document_uri, node->base_uri, href, &target);
+    svgdoc_status_t s = svgdoc_resolve_reference(doc, svgdoc_xml_node_document_uri(node),
+                                                 svgdoc_xml_node_base_uri(node), href, &target);
     if (s == SVGDOC_STATUS_UNKNOWN_REFERENCE) return s;
     if (s != SVGDOC_STATUS_SUCCESS) return svgdoc_element_fail_attribute(element, "href", s);
     // A use inside what it references would clone itself without end.

@@ -96,11 +96,12 @@ svgdoc_status_t apply_list(svgdoc_xml_node_t *node, svgdoc_t *document,
 
 svgdoc_status_t apply_css(svgdoc_xml_node_t *node, svgdoc_t *document, int important,
                           bool *unstable) {
+    const svgdoc_xml_node_css_t *css = node->css;
+    if (!css) return SVGDOC_STATUS_SUCCESS;
     svgdoc_status_t s =
-        apply_list(node, document, node->css_props, node->css_prop_count, important, unstable);
+        apply_list(node, document, css->css_props, css->css_prop_count, important, unstable);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
-    return apply_list(node, document, node->style_decls, node->style_decl_count, important,
-                      unstable);
+    return apply_list(node, document, css->style_decls, css->style_decl_count, important, unstable);
 }
 
 // A text and its end; null texts are never parsed, so they are written as absent.
@@ -169,14 +170,15 @@ bool share_key(svgdoc_style_share_cache &key, const svgdoc_xml_node_t *node,
         if (is_reference(text)) reference = true;
     }
     key.put_byte(0xff);
-    if (node->css_prop_count > 0)
-        put_declarations(key, node->css_props, node->css_prop_count, &reference);
+    const svgdoc_xml_node_css_t *css = node->css;
+    if (css && css->css_prop_count > 0)
+        put_declarations(key, css->css_props, css->css_prop_count, &reference);
     key.put_byte(0xff);
-    if (node->style_decl_count > 0)
-        put_declarations(key, node->style_decls, node->style_decl_count, &reference);
+    if (css && css->style_decl_count > 0)
+        put_declarations(key, css->style_decls, css->style_decl_count, &reference);
     if (reference) {
-        put_uri(key, node->document_uri);
-        put_uri(key, node->base_uri);
+        put_uri(key, svgdoc_xml_node_document_uri(node));
+        put_uri(key, svgdoc_xml_node_base_uri(node));
     }
     return key.fits();
 }

@@ -146,8 +146,8 @@ svgdoc_status_t parse_paint_field(svgdoc_xml_node_t *node, svgdoc_t *doc, const 
         if (known->paint.kind == SVGDOC_PAINT_COLOR) (s->*field).color = known->paint.color;
         return mark(node, p);
     }
-    svgdoc_status_t st =
-        svgdoc_paint_parse(&(s->*field), doc, node->document_uri, node->base_uri, text);
+    svgdoc_status_t st = svgdoc_paint_parse(&(s->*field), doc, svgdoc_xml_node_document_uri(node),
+                                            svgdoc_xml_node_base_uri(node), text);
     if (st != SVGDOC_STATUS_SUCCESS) return st;
     const svgdoc_paint_t &parsed = s->*field;
     if (memo && (parsed.kind == SVGDOC_PAINT_NONE ||
@@ -189,8 +189,8 @@ svgdoc_status_t resolve_url(svgdoc_xml_node_t *node, svgdoc_t *doc, const char *
     *element = nullptr;
     if (std::strncmp(text, "url(", 4) != 0) return SVGDOC_STATUS_INVALID_VALUE;
     if (!doc) return SVGDOC_STATUS_INVALID_CALL;
-    svgdoc_status_t s =
-        svgdoc_resolve_url_reference(doc, node->document_uri, node->base_uri, text, element);
+    svgdoc_status_t s = svgdoc_resolve_url_reference(doc, svgdoc_xml_node_document_uri(node),
+                                                     svgdoc_xml_node_base_uri(node), text, element);
     if (s == SVGDOC_STATUS_SUCCESS && !*element) s = SVGDOC_STATUS_UNKNOWN_REFERENCE;
     return s;
 }

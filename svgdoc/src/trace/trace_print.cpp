@@ -72,7 +72,8 @@ void svgdoc_trace_print_reference(const svgdoc_element_handle_t *handle) {
         put("element");
         return;
     }
-    const svgdoc_uri_t *node_uri = element->node ? element->node->document_uri : nullptr;
+    const svgdoc_uri_t *node_uri =
+        element->node ? svgdoc_xml_node_document_uri(element->node) : nullptr;
     const svgdoc_uri_t *holder_uri = element->document ? element->document->document_uri : nullptr;
     put("ref(");
     if (!svgdoc_uri_equal(node_uri, holder_uri)) svgdoc_uri_print(node_uri);

@@ -25,9 +25,8 @@ svgdoc_status_t select_declarations(svgdoc_parser_t *p, svgdoc_xml_node_t *node,
     int count = 0;
     svgdoc_status_t s = svgdoc_css_select(&decls, &count, node, p->sheet);
     if (s != SVGDOC_STATUS_SUCCESS) return s;
-    svgdoc_css_declarations_free(node->css_props, node->css_prop_count);
-    node->css_props = decls;
-    node->css_prop_count = count;
+    s = svgdoc_xml_node_set_declarations(&p->tree, node, 0, decls, count);
+    if (s != SVGDOC_STATUS_SUCCESS) return s;
     const char *style = svgdoc_element_attribute_text(style_attribute);
     if (!style) return SVGDOC_STATUS_SUCCESS;
     decls = nullptr;
@@ -35,10 +34,7 @@ svgdoc_status_t select_declarations(svgdoc_parser_t *p, svgdoc_xml_node_t *node,
     s = svgdoc_css_parse_style_attribute(&decls, &count, style,
                                          static_cast<int>(std::strlen(style)));
     if (s != SVGDOC_STATUS_SUCCESS) return svgdoc_parser_fail_attribute(p, "style", s);
-    svgdoc_css_declarations_free(node->style_decls, node->style_decl_count);
-    node->style_decls = decls;
-    node->style_decl_count = count;
-    return SVGDOC_STATUS_SUCCESS;
+    return svgdoc_xml_node_set_declarations(&p->tree, node, 1, decls, count);
 }
 
 svgdoc_status_t build_children(svgdoc_parser_t *p, svgdoc_xml_node_t *node) {

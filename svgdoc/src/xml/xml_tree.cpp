@@ -9,6 +9,7 @@
 #include "xml/xml_tree_internal.h"
 
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,9 @@ const char *const svgdoc_xml_builtin_namespaces[3] = {
     SVGDOC_NS_XML_URI,
     SVGDOC_NS_XLINK_URI,
 };
+
+// One per element of every document: keep it small.
+static_assert(sizeof(void *) != 8 || sizeof(svgdoc_xml_node_t) <= 96);
 
 namespace {
 
@@ -36,38 +40,63 @@ char *copy_text(const char *text) {
 void free_one(svgdoc_xml_node_t *node) {
     if (node->owns_name) svgdoc_xml_qname_free(node->name);
     if (node->owns_attributes) svgdoc_xml_attr_list_free(node->attributes);
-    if (node->owns_base_uri) svgdoc_uri_free(node->base_uri);
+    if (node->owns_uris) {
+        if (node->owns_base_uri) svgdoc_uri_free(node->uris->base_uri);
+        std::free(node->uris);
+    }
     if (!node->shared && node->kind == SVGDOC_XML_TEXT) {
         std::free(node->text);
-    } else if (!node->shared) {
-        svgdoc_css_declarations_free(node->css_props, node->css_prop_count);
-        svgdoc_css_declarations_free(node->style_decls, node->style_decl_count);
+    } else if (!node->shared && node->css) {
+        svgdoc_css_declarations_free(node->css->css_props, node->css->css_prop_count);
+        svgdoc_css_declarations_free(node->css->style_decls, node->css->style_decl_count);
+        if (node->owns_css) std::free(node->css);
     }
     if (node->owns_style) svgdoc_style_release(node);
     if (!node->in_arena) std::free(node);
 }
 
-// Gives a packed list items and texts of their own, so that they can change one by one;
-// the header stays where it is and its allocation goes when the list does.
+// Gives the items of a packed list names and values of their own, in place, so that they
+// can change one by one; the packed texts stay behind, unused, until the list goes.
 svgdoc_status_t unpack(svgdoc_xml_attr_list_t *list) {
-    auto *items = static_cast<svgdoc_xml_attr_t *>(
-        std::calloc(list->count ? static_cast<size_t>(list->count) : 1, sizeof(svgdoc_xml_attr_t)));
-    if (!items) return SVGDOC_STATUS_NO_MEMORY;
+    std::vector<svgdoc_xml_attr_t> own;
+    try {
+        own.assign(static_cast<size_t>(list->count), svgdoc_xml_attr_t{nullptr, nullptr});
+    } catch (const std::bad_alloc &) {
+        return SVGDOC_STATUS_NO_MEMORY;
+    }
     for (int i = 0; i < list->count; ++i) {
         const svgdoc_xml_attr_t &a = list->items[i];
-        if (svgdoc_xml_attr_init(&items[i], a.name->ns, a.name->local, a.value) !=
-            SVGDOC_STATUS_SUCCESS) {
-            for (int j = 0; j <= i; ++j) {
-                svgdoc_xml_qname_free(items[j].name);
-                std::free(items[j].value);
+        svgdoc_xml_attr_t &o = own[static_cast<size_t>(i)];
+        if (svgdoc_xml_attr_init(&o, a.name->ns, a.name->local, a.value) != SVGDOC_STATUS_SUCCESS) {
+            for (int j = 0; j < i; ++j) {
+                svgdoc_xml_qname_free(own[static_cast<size_t>(j)].name);
+                std::free(own[static_cast<size_t>(j)].value);
             }
-            std::free(items);
             return SVGDOC_STATUS_NO_MEMORY;
         }
     }
-    list->items = items;
+    for (int i = 0; i < list->count; ++i)
+        list->items[i] = own[static_cast<size_t>(i)];
     list->packed = 0;
     return SVGDOC_STATUS_SUCCESS;
+}
+
+size_t list_size(int count) {
+    return sizeof(svgdoc_xml_attr_list_t) + sizeof(svgdoc_xml_attr_t) * static_cast<size_t>(count);
+}
+
+// The list with room for one more item: a list of malloc's grows in place, any other moves
+// to one (the items it holds move along; the old allocation goes with its owner).
+svgdoc_xml_attr_list_t *grow_list(svgdoc_xml_attr_list_t *list) {
+    if (!list->in_arena) {
+        return static_cast<svgdoc_xml_attr_list_t *>(
+            std::realloc(list, list_size(list->count + 1)));
+    }
+    auto *grown = static_cast<svgdoc_xml_attr_list_t *>(std::malloc(list_size(list->count + 1)));
+    if (!grown) return nullptr;
+    std::memcpy(grown, list, list_size(list->count));
+    grown->in_arena = 0;
+    return grown;
 }
 
 // Text buffers grow to powers of two, so the capacity follows from the size.
@@ -90,6 +119,17 @@ svgdoc_status_t add_text(svgdoc_xml_node_t *node, const char *bytes, int length)
     return SVGDOC_STATUS_SUCCESS;
 }
 
+// Appends child to parent, whose last child is last (null while it has none).
+void link_after(svgdoc_xml_node_t *parent, svgdoc_xml_node_t *last, svgdoc_xml_node_t *child) {
+    child->parent = parent;
+    child->next = nullptr;
+    child->previous = last;
+    if (last)
+        last->next = child;
+    else
+        parent->first_child = child;
+}
+
 // Takes the node (the last child of its parent, or the root) out of the tree again.
 void unlink_pushed(svgdoc_xml_tree_t *tree, svgdoc_xml_node_t *node) {
     svgdoc_xml_node_t *parent = node->parent;
@@ -101,7 +141,6 @@ void unlink_pushed(svgdoc_xml_tree_t *tree, svgdoc_xml_node_t *node) {
         node->previous->next = nullptr;
     else
         parent->first_child = nullptr;
-    parent->last_child = node->previous;
     node->parent = node->previous = nullptr;
 }
 
@@ -115,14 +154,15 @@ svgdoc_status_t apply_xml_base(svgdoc_xml_node_t *node) {
     if (s != SVGDOC_STATUS_SUCCESS) return s;
     if (svgdoc_uri_is_relative(uri)) {
         svgdoc_uri_t *resolved = nullptr;
-        s = node->base_uri ? svgdoc_uri_resolve(node->base_uri, uri, &resolved)
-                           : SVGDOC_STATUS_INVALID_CALL;
+        svgdoc_uri_t *base = svgdoc_xml_node_base_uri(node);
+        s = base ? svgdoc_uri_resolve(base, uri, &resolved) : SVGDOC_STATUS_INVALID_CALL;
         svgdoc_uri_free(uri);
         if (s != SVGDOC_STATUS_SUCCESS) return s;
         uri = resolved;
     }
-    svgdoc_xml_node_set_base_uri(node, uri, 1);
-    return SVGDOC_STATUS_SUCCESS;
+    s = svgdoc_xml_node_set_base_uri(node, uri, 1);
+    if (s != SVGDOC_STATUS_SUCCESS) svgdoc_uri_free(uri);
+    return s;
 }
 
 } // namespace
@@ -151,6 +191,7 @@ void svgdoc_xml_tree_deinit(svgdoc_xml_tree_t *tree) {
     tree->namespaces = nullptr;
     tree->namespace_count = 0;
     tree->current = nullptr;
+    tree->current_last = nullptr;
 }
 
 svgdoc_status_t svgdoc_xml_tree_namespace_id(svgdoc_xml_tree_t *tree, const char *uri, int *id) {
@@ -395,17 +436,9 @@ int svgdoc_xml_qname_compare_svg(const svgdoc_xml_qname_t *name, const char *loc
 svgdoc_status_t svgdoc_xml_attr_list_new(svgdoc_xml_attr_list_t **list, int count) {
     *list = nullptr;
     if (count < 0) return SVGDOC_STATUS_INVALID_CALL;
-    auto *l = static_cast<svgdoc_xml_attr_list_t *>(std::malloc(sizeof(svgdoc_xml_attr_list_t)));
+    auto *l = static_cast<svgdoc_xml_attr_list_t *>(std::calloc(1, list_size(count)));
     if (!l) return SVGDOC_STATUS_NO_MEMORY;
     l->count = count;
-    l->packed = 0;
-    l->in_arena = 0;
-    l->items = static_cast<svgdoc_xml_attr_t *>(
-        std::calloc(count ? static_cast<size_t>(count) : 1, sizeof(svgdoc_xml_attr_t)));
-    if (!l->items) {
-        std::free(l);
-        return SVGDOC_STATUS_NO_MEMORY;
-    }
     *list = l;
     return SVGDOC_STATUS_SUCCESS;
 }
@@ -434,7 +467,6 @@ void svgdoc_xml_attr_list_free(svgdoc_xml_attr_list_t *list) {
             svgdoc_xml_qname_free(list->items[i].name);
             std::free(list->items[i].value);
         }
-        std::free(list->items);
     }
     if (!list->in_arena) std::free(list);
 }
@@ -582,10 +614,10 @@ svgdoc_status_t new_packed(svgdoc_xml_tree_t *tree, svgdoc_xml_attr_list_t **lis
         return SVGDOC_STATUS_NO_MEMORY;
     }
     auto *l = reinterpret_cast<svgdoc_xml_attr_list_t *>(block);
-    l->items = reinterpret_cast<svgdoc_xml_attr_t *>(block + sizeof(svgdoc_xml_attr_list_t));
     l->count = count;
     l->packed = 1;
     l->in_arena = arena ? 1 : 0;
+    l->any_xml = 0;
     auto *name =
         reinterpret_cast<svgdoc_xml_qname_t *>(block + sizeof(svgdoc_xml_attr_list_t) + items_size);
     char *text = block + sizeof(svgdoc_xml_attr_list_t) + items_size + names_size;
@@ -598,6 +630,7 @@ svgdoc_status_t new_packed(svgdoc_xml_tree_t *tree, svgdoc_xml_attr_list_t **lis
     for (int i = 0; i < count; ++i) {
         svgdoc_xml_attr_t *a = &l->items[i];
         const plan_t &plan = plans[i];
+        if (ns[i] == SVGDOC_NS_XML) l->any_xml = 1;
         if (plan.shared) {
             a->name = plan.shared;
         } else {
@@ -672,39 +705,48 @@ svgdoc_status_t svgdoc_xml_node_free(svgdoc_xml_node_t *top) {
         svgdoc_xml_node_t *next = node->next;
         free_one(node);
         parent->first_child = next;
-        if (!next) parent->last_child = nullptr;
         node = next ? next : parent;
     }
     return SVGDOC_STATUS_SUCCESS;
 }
 
 svgdoc_status_t svgdoc_xml_node_append_child(svgdoc_xml_node_t *parent, svgdoc_xml_node_t *child) {
-    child->parent = parent;
-    child->next = nullptr;
-    child->previous = parent->last_child;
-    if (parent->last_child)
-        parent->last_child->next = child;
-    else
-        parent->first_child = child;
-    parent->last_child = child;
+    svgdoc_xml_node_t *last = parent->first_child;
+    while (last && last->next)
+        last = last->next;
+    link_after(parent, last, child);
     return SVGDOC_STATUS_SUCCESS;
 }
 
 svgdoc_status_t svgdoc_xml_tree_push_node(svgdoc_xml_tree_t *tree, svgdoc_xml_node_t *node) {
     svgdoc_xml_node_t *parent = tree->current;
     if (parent) {
-        svgdoc_xml_node_append_child(parent, node);
-        node->base_uri = parent->base_uri;
-        node->document_uri = parent->document_uri;
+        // Robust against children appended behind the tree's back; one step as a rule.
+        svgdoc_xml_node_t *last = tree->current_last ? tree->current_last : parent->first_child;
+        while (last && last->next)
+            last = last->next;
+        link_after(parent, last, node);
+        node->uris = parent->uris;
         node->preserve_space = parent->preserve_space;
     } else {
         if (tree->root) return SVGDOC_STATUS_PARSE_ERROR;
+        svgdoc_xml_node_uris_t *uris = nullptr;
+        if (tree->base_uri || tree->document_uri) {
+            svgdoc_arena_t *arena = arena_of(tree);
+            void *p = arena ? svgdoc_arena_alloc(arena, sizeof(svgdoc_xml_node_uris_t)) : nullptr;
+            if (!p) return SVGDOC_STATUS_NO_MEMORY;
+            uris = static_cast<svgdoc_xml_node_uris_t *>(p);
+            *uris = svgdoc_xml_node_uris_t{tree->base_uri, tree->document_uri};
+        }
         tree->root = node;
-        node->base_uri = tree->base_uri;
-        node->document_uri = tree->document_uri;
+        node->uris = uris;
     }
-    node->owns_base_uri = 0;
+    node->owns_uris = node->owns_base_uri = 0;
     tree->current = node;
+    svgdoc_xml_node_t *last = node->first_child;
+    while (last && last->next)
+        last = last->next;
+    tree->current_last = last;
     return SVGDOC_STATUS_SUCCESS;
 }
 
@@ -713,11 +755,15 @@ svgdoc_status_t svgdoc_xml_tree_start_element(svgdoc_xml_tree_t *tree, svgdoc_xm
                                               svgdoc_xml_node_t **out) {
     if (out) *out = nullptr;
     svgdoc_xml_node_t *before = tree->current;
-    if (tree->current && tree->current->kind == SVGDOC_XML_TEXT)
+    svgdoc_xml_node_t *before_last = tree->current_last;
+    if (tree->current && tree->current->kind == SVGDOC_XML_TEXT) {
+        tree->current_last = tree->current;
         tree->current = tree->current->parent;
+    }
     svgdoc_xml_node_t *node = nullptr;
     if (!(node = tree_node_new(tree, SVGDOC_XML_ELEMENT))) {
         tree->current = before;
+        tree->current_last = before_last;
         return SVGDOC_STATUS_NO_MEMORY;
     }
     node->name = name;
@@ -725,7 +771,9 @@ svgdoc_status_t svgdoc_xml_tree_start_element(svgdoc_xml_tree_t *tree, svgdoc_xm
     node->attributes = attributes;
     node->owns_attributes = 1;
     svgdoc_status_t s = svgdoc_xml_tree_push_node(tree, node);
-    if (s == SVGDOC_STATUS_SUCCESS) {
+    // A list the parser made tells whether any attribute is of the xml namespace.
+    const bool any_xml = attributes && (!attributes->packed || attributes->any_xml);
+    if (s == SVGDOC_STATUS_SUCCESS && any_xml) {
         const char *space = nullptr;
         if (svgdoc_attr_get_ns_string(attributes, SVGDOC_NS_XML, "space", &space, nullptr) ==
             SVGDOC_STATUS_SUCCESS) {
@@ -739,6 +787,7 @@ svgdoc_status_t svgdoc_xml_tree_start_element(svgdoc_xml_tree_t *tree, svgdoc_xm
     }
     if (s != SVGDOC_STATUS_SUCCESS) {
         tree->current = before;
+        tree->current_last = before_last;
         node->name = nullptr;
         node->attributes = nullptr;
         free_one(node);
@@ -754,6 +803,7 @@ svgdoc_status_t svgdoc_xml_tree_end_element(svgdoc_xml_tree_t *tree, svgdoc_xml_
     svgdoc_xml_node_t *element = tree->current;
     if (element->kind == SVGDOC_XML_TEXT) element = element->parent;
     tree->current = element ? element->parent : nullptr;
+    tree->current_last = tree->current ? element : nullptr;
     return SVGDOC_STATUS_SUCCESS;
 }
 
@@ -785,9 +835,9 @@ svgdoc_status_t svgdoc_xml_node_clone(svgdoc_xml_node_t **out, svgdoc_xml_node_t
         auto *n = static_cast<svgdoc_xml_node_t *>(std::malloc(sizeof(svgdoc_xml_node_t)));
         if (!n) return nullptr;
         *n = *src;
-        n->parent = n->next = n->previous = n->first_child = n->last_child = nullptr;
+        n->parent = n->next = n->previous = n->first_child = nullptr;
         n->shared = 1;
-        n->owns_name = n->owns_attributes = n->owns_base_uri = 0;
+        n->owns_name = n->owns_attributes = n->owns_base_uri = n->owns_uris = n->owns_css = 0;
         // Computed again when the clone is built, and then shared like any other.
         n->font_size_resolved = -1;
         n->style = svgdoc_style_initial();
@@ -804,6 +854,7 @@ svgdoc_status_t svgdoc_xml_node_clone(svgdoc_xml_node_t **out, svgdoc_xml_node_t
         while (!pending.empty()) {
             auto [src, dst] = pending.back();
             pending.pop_back();
+            svgdoc_xml_node_t *last = nullptr; // dst has no children yet
             for (const svgdoc_xml_node_t *c = src->first_child; c; c = c->next) {
                 // A copied use makes its own clone when it is built; copying the clone of
                 // the original as well would draw the referenced content twice.
@@ -813,7 +864,8 @@ svgdoc_status_t svgdoc_xml_node_clone(svgdoc_xml_node_t **out, svgdoc_xml_node_t
                     svgdoc_xml_node_free(top);
                     return SVGDOC_STATUS_NO_MEMORY;
                 }
-                svgdoc_xml_node_append_child(dst, n);
+                link_after(dst, last, n);
+                last = n;
                 if (c->kind == SVGDOC_XML_ELEMENT && c->first_child) pending.emplace_back(c, n);
             }
         }
@@ -894,29 +946,93 @@ svgdoc_status_t svgdoc_xml_node_set_attribute(svgdoc_xml_node_t *node, int ns, c
         node->owns_attributes = 1;
         return SVGDOC_STATUS_SUCCESS;
     }
-    auto *grown = static_cast<svgdoc_xml_attr_t *>(std::realloc(
-        list->items, sizeof(svgdoc_xml_attr_t) * static_cast<size_t>(list->count + 1)));
-    if (!grown) return SVGDOC_STATUS_NO_MEMORY;
-    list->items = grown;
-    std::memset(&grown[list->count], 0, sizeof(svgdoc_xml_attr_t));
-    if (svgdoc_xml_attr_init(&grown[list->count], ns, local, value) != SVGDOC_STATUS_SUCCESS)
+    svgdoc_xml_attr_t added{nullptr, nullptr};
+    if (svgdoc_xml_attr_init(&added, ns, local, value) != SVGDOC_STATUS_SUCCESS)
         return SVGDOC_STATUS_NO_MEMORY;
-    ++list->count;
+    svgdoc_xml_attr_list_t *grown = grow_list(list);
+    if (!grown) {
+        svgdoc_xml_qname_free(added.name);
+        std::free(added.value);
+        return SVGDOC_STATUS_NO_MEMORY;
+    }
+    grown->items[grown->count++] = added;
+    node->attributes = grown;
     return SVGDOC_STATUS_SUCCESS;
 }
 
 void svgdoc_xml_node_set_line(svgdoc_xml_node_t *node, long line) {
-    if (node->line < 0) node->line = line;
+    if (node->line < 0) node->line = line > INT_MAX ? INT_MAX : static_cast<int>(line);
 }
 
-void svgdoc_xml_node_set_base_uri(svgdoc_xml_node_t *node, svgdoc_uri_t *uri, int owned) {
-    if (node->owns_base_uri && node->base_uri != uri) svgdoc_uri_free(node->base_uri);
-    node->base_uri = uri;
+namespace {
+
+// The node's own record of URIs, made from the shared one at the first change.
+svgdoc_xml_node_uris_t *own_uris(svgdoc_xml_node_t *node) {
+    if (node->owns_uris) return node->uris;
+    auto *uris = static_cast<svgdoc_xml_node_uris_t *>(std::malloc(sizeof(svgdoc_xml_node_uris_t)));
+    if (!uris) return nullptr;
+    *uris = node->uris ? *node->uris : svgdoc_xml_node_uris_t{nullptr, nullptr};
+    node->uris = uris;
+    node->owns_uris = 1;
+    node->owns_base_uri = 0;
+    return uris;
+}
+
+} // namespace
+
+svgdoc_status_t svgdoc_xml_node_set_base_uri(svgdoc_xml_node_t *node, svgdoc_uri_t *uri,
+                                             int owned) {
+    svgdoc_xml_node_uris_t *uris = own_uris(node);
+    if (!uris) return SVGDOC_STATUS_NO_MEMORY;
+    if (node->owns_base_uri && uris->base_uri != uri) svgdoc_uri_free(uris->base_uri);
+    uris->base_uri = uri;
     node->owns_base_uri = owned;
+    return SVGDOC_STATUS_SUCCESS;
 }
 
-void svgdoc_xml_node_set_document_uri(svgdoc_xml_node_t *node, svgdoc_uri_t *uri) {
-    node->document_uri = uri;
+svgdoc_status_t svgdoc_xml_node_set_document_uri(svgdoc_xml_node_t *node, svgdoc_uri_t *uri) {
+    svgdoc_xml_node_uris_t *uris = own_uris(node);
+    if (!uris) return SVGDOC_STATUS_NO_MEMORY;
+    uris->document_uri = uri;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_status_t svgdoc_xml_node_set_declarations(svgdoc_xml_tree_t *tree, svgdoc_xml_node_t *node,
+                                                 int from_style_attribute,
+                                                 svgdoc_css_declaration_t *decls, int count) {
+    svgdoc_xml_node_css_t *css = node->css;
+    if (!css) {
+        if (!decls && count == 0) return SVGDOC_STATUS_SUCCESS;
+        void *p = nullptr;
+        if (tree) {
+            svgdoc_arena_t *arena = arena_of(tree);
+            p = arena ? svgdoc_arena_alloc(arena, sizeof(svgdoc_xml_node_css_t)) : nullptr;
+        } else {
+            p = std::malloc(sizeof(svgdoc_xml_node_css_t));
+        }
+        if (!p) {
+            svgdoc_css_declarations_free(decls, count);
+            return SVGDOC_STATUS_NO_MEMORY;
+        }
+        css = static_cast<svgdoc_xml_node_css_t *>(p);
+        *css = svgdoc_xml_node_css_t{nullptr, nullptr, 0, 0};
+        node->css = css;
+        node->owns_css = tree ? 0 : 1;
+    }
+    svgdoc_css_declaration_t *&field = from_style_attribute ? css->style_decls : css->css_props;
+    int &field_count = from_style_attribute ? css->style_decl_count : css->css_prop_count;
+    svgdoc_css_declarations_free(field, field_count);
+    field = decls;
+    field_count = count;
+    return SVGDOC_STATUS_SUCCESS;
+}
+
+svgdoc_uri_t *svgdoc_xml_node_base_uri(const svgdoc_xml_node_t *node) {
+    return node->uris ? node->uris->base_uri : nullptr;
+}
+
+svgdoc_uri_t *svgdoc_xml_node_document_uri(const svgdoc_xml_node_t *node) {
+    return node->uris ? node->uris->document_uri : nullptr;
 }
 
 svgdoc_xml_node_t *svgdoc_xml_tree_current_element(const svgdoc_xml_tree_t *tree) {

@@ -60,6 +60,12 @@ inline std::vector<svgdoc_xml_node_t *> element_nodes(svgdoc_t *d) {
     return out;
 }
 
+// The element's declarations, an empty record for one without any.
+inline const svgdoc_xml_node_css_t &css_record(const svgdoc_xml_node_t *n) {
+    static const svgdoc_xml_node_css_t none{};
+    return n->css ? *n->css : none;
+}
+
 inline std::string id_of(const svgdoc_xml_node_t *n) {
     const char *id = svgdoc_xml_node_attribute(n, "id");
     return id ? id : "";
@@ -87,12 +93,12 @@ inline std::string text_of(const svgdoc_css_declaration_t *decls, int count) {
 
 inline std::string css_of(svgdoc_t *d, const std::string &id) {
     svgdoc_xml_node_t *n = node(d, id);
-    return n ? text_of(n->css_props, n->css_prop_count) : "(no node)";
+    return n ? text_of(css_record(n).css_props, css_record(n).css_prop_count) : "(no node)";
 }
 
 inline std::string inline_of(svgdoc_t *d, const std::string &id) {
     svgdoc_xml_node_t *n = node(d, id);
-    return n ? text_of(n->style_decls, n->style_decl_count) : "(no node)";
+    return n ? text_of(css_record(n).style_decls, css_record(n).style_decl_count) : "(no node)";
 }
 
 // Ids of the original element nodes whose sheet declarations name this property.
@@ -100,8 +106,9 @@ inline std::string ids_with(svgdoc_t *d, const std::string &property) {
     std::string out;
     for (svgdoc_xml_node_t *n : element_nodes(d)) {
         if (n->shared) continue;
-        for (int i = 0; i < n->css_prop_count; ++i) {
-            if (n->css_props[i].name && property == n->css_props[i].name) {
+        const svgdoc_xml_node_css_t &css = css_record(n);
+        for (int i = 0; i < css.css_prop_count; ++i) {
+            if (css.css_props[i].name && property == css.css_props[i].name) {
                 if (!out.empty()) out += " ";
                 out += id_of(n);
                 break;

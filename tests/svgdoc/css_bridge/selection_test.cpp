@@ -100,7 +100,7 @@ TEST(Selection, ClonesShareTheDeclarationsOfTheirOriginals) {
     for (svgdoc_xml_node_t *n : element_nodes(d.get())) {
         if (!n->shared || id_of(n) != "src_r") continue;
         ++clones;
-        EXPECT_EQ(text_of(n->css_props, n->css_prop_count), "fill=red");
+        EXPECT_EQ(text_of(css_record(n).css_props, css_record(n).css_prop_count), "fill=red");
         EXPECT_EQ(n->style->fill.kind, SVGDOC_PAINT_COLOR);
         EXPECT_EQ(n->style->fill.color.rgb, 0xff0000u);
     }

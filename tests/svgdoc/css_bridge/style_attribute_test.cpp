@@ -118,8 +118,8 @@ TEST(StyleAttribute, DeclarationsReachTheNode) {
     for (const char *id : {"b", "c"}) {
         svgdoc_xml_node_t *n = node(d.get(), id);
         ASSERT_NE(n, nullptr);
-        EXPECT_EQ(n->style_decls, nullptr) << id;
-        EXPECT_EQ(n->style_decl_count, 0) << id;
+        EXPECT_EQ(css_record(n).style_decls, nullptr) << id;
+        EXPECT_EQ(css_record(n).style_decl_count, 0) << id;
     }
 }
 

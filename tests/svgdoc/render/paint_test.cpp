@@ -26,8 +26,8 @@ Document parse(const char *text) {
 
 svgdoc_status_t parse_paint(svgdoc_t *d, svgdoc_paint_t *paint, const char *text) {
     const svgdoc_xml_node_t *root = d && d->root ? d->root->node : nullptr;
-    return svgdoc_paint_parse(paint, d, root ? root->document_uri : nullptr,
-                              root ? root->base_uri : nullptr, text);
+    return svgdoc_paint_parse(paint, d, root ? svgdoc_xml_node_document_uri(root) : nullptr,
+                              root ? svgdoc_xml_node_base_uri(root) : nullptr, text);
 }
 
 TEST(PaintParse, NoneAndColours) {

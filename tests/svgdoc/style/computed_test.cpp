@@ -303,10 +303,12 @@ struct HandNode {
                                  attributes[i].second);
         node->attributes = list;
         node->owns_attributes = 1;
-        node->css_props = copy(sheet);
-        node->css_prop_count = static_cast<int>(sheet.size());
-        node->style_decls = copy(style);
-        node->style_decl_count = static_cast<int>(style.size());
+        EXPECT_EQ(svgdoc_xml_node_set_declarations(nullptr, node, 0, copy(sheet),
+                                                   static_cast<int>(sheet.size())),
+                  0);
+        EXPECT_EQ(svgdoc_xml_node_set_declarations(nullptr, node, 1, copy(style),
+                                                   static_cast<int>(style.size())),
+                  0);
     }
     ~HandNode() { svgdoc_xml_node_free(node); }
 

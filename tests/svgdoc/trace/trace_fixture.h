@@ -77,6 +77,7 @@ inline std::string lines_of(rec::Recorder &r,
 struct Definition {
     svgdoc_t *document = nullptr;
     svgdoc_xml_node_t node{};
+    svgdoc_xml_node_uris_t node_uris{};
     svgdoc_element_t element{};
     svgdoc_element_handle_t handle{};
     Uri node_uri;
@@ -89,7 +90,8 @@ struct Definition {
             document->document_uri = make_uri(holder_uri_text).release();
         }
         if (node_uri_text) node_uri = make_uri(node_uri_text);
-        node.document_uri = node_uri.get();
+        node_uris.document_uri = node_uri.get();
+        node.uris = &node_uris;
         element.id = const_cast<char *>(id);
         element.node = &node;
         element.document = document;
