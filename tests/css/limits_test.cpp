@@ -57,6 +57,37 @@ TEST(CssLimits, NestingDepth) {
               css::Status::LimitExceeded);
 }
 
+// Brackets inside strings, comments, escapes and url() open nothing; text that is not plain
+// ASCII is still counted, and a fault met first is the one reported.
+TEST(CssLimits, NestingCountsOnlyBracketTokens) {
+    const std::string deep = repeat("{", 65);
+    struct Case {
+        std::string sheet;
+        css::Status status;
+    } cases[] = {
+        {"a{x:'" + deep + "'}", css::Status::Ok},
+        {"a{x:\"" + repeat("(", 65) + "\"}", css::Status::Ok},
+        {"/*" + deep + "*/ a{x:1}", css::Status::Ok},
+        {"a{x:url(" + repeat("[", 65) + ")}", css::Status::Ok},
+        {"a{x:URL(" + repeat("{", 65) + ")}", css::Status::Ok},
+        {"a" + repeat("\\{", 65) + "{x:1}", css::Status::Ok},
+        {"a/b{x:1}" + deep, css::Status::LimitExceeded},
+        {"\xC3\xA9{x:1}" + deep, css::Status::LimitExceeded},
+        {"'x'" + deep, css::Status::LimitExceeded},
+        {"a{x:curl(" + repeat("f(", 64) + "}", css::Status::LimitExceeded},
+        // A stray closer closes nothing; a closer ends what its own construct opened.
+        {repeat("{", 64) + ")]" + "{", css::Status::LimitExceeded},
+        {repeat("(", 60) + "{" + repeat("[", 3) + "}" + repeat("(", 4), css::Status::Ok},
+        {deep + "\xFF", css::Status::LimitExceeded},
+        {"\xFF" + deep, css::Status::EncodingError},
+    };
+    for (const Case &c : cases) {
+        css::StyleSheet *sheet = nullptr;
+        EXPECT_EQ(csstest::build_sheet(c.sheet, &sheet), c.status) << c.sheet.substr(0, 80);
+        css::stylesheet_destroy(sheet);
+    }
+}
+
 TEST(CssLimits, InputSize) {
     css::ParserLimits small;
     small.max_input = 12;

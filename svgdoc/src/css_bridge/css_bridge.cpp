@@ -3,6 +3,7 @@
 #include "css_bridge/css_bridge_internal.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -44,15 +45,48 @@ svgdoc_status_t svgdoc_css_sheet_new(svgdoc_css_sheet_t **sheet) {
 
 void svgdoc_css_sheet_free(svgdoc_css_sheet_t *sheet) {
     if (!sheet) return;
+    svgdoc_css_shared_lists_free(sheet->shared);
     css::sel_eng_destroy(sheet->engine);
     css::cascade_destroy(sheet->cascade); // releases its own reference to the sheet
     css::stylesheet_destroy(sheet->sheet);
     std::free(sheet);
 }
 
+namespace {
+
+// Before every block: its count of holders, padded so that the array stays aligned as malloc
+// aligns.
+struct alignas(alignof(std::max_align_t)) block_header {
+    size_t refs;
+};
+
+block_header *header_of(svgdoc_css_declaration_t *declarations) {
+    return reinterpret_cast<block_header *>(declarations) - 1;
+}
+
+} // namespace
+
+svgdoc_css_declaration_t *svgdoc_css_declarations_alloc(size_t bytes) {
+    if (bytes > SIZE_MAX - sizeof(block_header)) return nullptr;
+    auto *h = static_cast<block_header *>(std::malloc(sizeof(block_header) + bytes));
+    if (!h) return nullptr;
+    h->refs = 1;
+    return reinterpret_cast<svgdoc_css_declaration_t *>(h + 1);
+}
+
+void *svgdoc_css_declarations_allocation(svgdoc_css_declaration_t *declarations) {
+    return declarations ? header_of(declarations) : nullptr;
+}
+
+void svgdoc_css_declarations_ref(svgdoc_css_declaration_t *declarations) {
+    if (declarations) ++header_of(declarations)->refs;
+}
+
 void svgdoc_css_declarations_free(svgdoc_css_declaration_t *declarations, int count) {
     (void)count; // the texts live in the array's own block
-    std::free(declarations);
+    if (!declarations) return;
+    block_header *h = header_of(declarations);
+    if (--h->refs == 0) std::free(h);
 }
 
 static_assert(sizeof(svgdoc_css_declaration_t) >= 2 * sizeof(size_t) + sizeof(int),
@@ -102,8 +136,10 @@ svgdoc_status_t svgdoc_css_declaration_block::finish(svgdoc_css_declaration_t **
     if (count_ == 0) return SVGDOC_STATUS_SUCCESS;
     size_t slot = sizeof(svgdoc_css_declaration_t);
     size_t array_size = count_ * slot;
-    auto *block = static_cast<char *>(std::realloc(entries_, array_size + text_size_));
+    auto *block = reinterpret_cast<char *>(svgdoc_css_declarations_alloc(array_size + text_size_));
     if (!block) return SVGDOC_STATUS_NO_MEMORY;
+    std::memcpy(block, entries_, array_size);
+    std::free(entries_);
     entries_ = nullptr;
     entries_capacity_ = 0;
     char *texts = block + array_size;

@@ -27,6 +27,7 @@ constexpr size_t SVGDOC_CSS_MAX_SHEET_BYTES = 52428800;
 constexpr size_t SVGDOC_CSS_MAX_DOCUMENT_BYTES = 209715200;
 
 struct svgdoc_css_sheet_context_t;
+struct svgdoc_css_shared_lists_t;
 
 // The author style sheet of one document.
 struct svgdoc_css_sheet_t {
@@ -40,6 +41,7 @@ struct svgdoc_css_sheet_t {
     // Made at the first selection and kept for the others (owned).
     css::Cascade *cascade;
     css::SelEng *engine;
+    svgdoc_css_shared_lists_t *shared; // blocks of recent selections, handed out again
 };
 
 enum svgdoc_css_state_t : int {
@@ -63,9 +65,15 @@ svgdoc_status_t svgdoc_css_parse_style_attribute(svgdoc_css_declaration_t **decl
 // and values are the sheet's own texts, valid as long as the sheet.
 svgdoc_status_t svgdoc_css_select(svgdoc_css_declaration_t **declarations, int *count,
                                   svgdoc_xml_node_t *node, svgdoc_css_sheet_t *sheet);
-// Declarations come in one block (a style attribute's with their names and values after the
-// array): one free releases all.
+// Declarations come in one counted block (a style attribute's with their names and values
+// after the array), which elements selected alike share: each holder's free releases its
+// reference, the last one the block.
 void svgdoc_css_declarations_free(svgdoc_css_declaration_t *declarations, int count);
+// A block of bytes for declarations and their texts, with one reference; null on no memory.
+svgdoc_css_declaration_t *svgdoc_css_declarations_alloc(size_t bytes);
+void svgdoc_css_declarations_ref(svgdoc_css_declaration_t *declarations);
+// Where the block's memory begins, as malloc handed it out.
+void *svgdoc_css_declarations_allocation(svgdoc_css_declaration_t *declarations);
 
 // The XML tree as the selection engine walks it. Clone nodes (use copies) are invisible:
 // never a parent, child or sibling of anybody.

@@ -33,6 +33,8 @@ svgdoc_status_t svgdoc_css_sheet_load_nested(svgdoc_css_sheet_t *sheet, const sv
 // The import_style event: resolves the URI and loads the sheet unless a bound forbids it.
 void svgdoc_css_on_import_style(css::DocHandler *handler, const css::String *media,
                                 const css::String *uri);
+// Releases the sheet's hold on the blocks of recent selections. Null is ignored.
+void svgdoc_css_shared_lists_free(svgdoc_css_shared_lists_t *shared);
 // A malloc'd copy of text ("" for null); null on no memory.
 char *svgdoc_css_copy_text(const char *text);
 

@@ -32,10 +32,14 @@ unsigned svgdoc_idmap_prime_at_least(unsigned n) {
     return svgdoc_idmap_primes[27];
 }
 
-unsigned svgdoc_idmap_hash(const svgdoc_idmap_t *map, const char *key) {
+unsigned svgdoc_idmap_key_hash(const char *key) {
     // Keyed per process, so that no document can choose ids that share one chain.
     uint64_t h = svgdoc_siphash13(svgdoc_process_hash_key(), key, std::strlen(key));
-    return static_cast<unsigned>(h % static_cast<uint64_t>(svgdoc_array_count(map->buckets)));
+    return static_cast<unsigned>(h ^ (h >> 32));
+}
+
+unsigned svgdoc_idmap_hash(const svgdoc_idmap_t *map, const char *key) {
+    return svgdoc_idmap_key_hash(key) % static_cast<unsigned>(svgdoc_array_count(map->buckets));
 }
 
 bool svgdoc_idmap_keys_equal(const char *a, const char *b) {
@@ -69,16 +73,28 @@ void svgdoc_idmap_free(svgdoc_idmap_t *map) {
     std::free(map);
 }
 
-svgdoc_element_t *svgdoc_idmap_lookup(const svgdoc_idmap_t *map, const char *key) {
-    if (!map || !key) return nullptr;
-    for (int i = map->buckets[svgdoc_idmap_hash(map, key)]; i >= 0; i = map->entries[i].next)
-        if (svgdoc_idmap_keys_equal(map->entries[i].key, key)) return map->entries[i].value;
-    return nullptr;
+namespace {
+
+int find(const svgdoc_idmap_t *map, const char *key, unsigned hash, unsigned bucket) {
+    for (int i = map->buckets[bucket]; i >= 0; i = map->entries[i].next)
+        if (map->entries[i].hash == hash && svgdoc_idmap_keys_equal(map->entries[i].key, key))
+            return i;
+    return -1;
 }
 
-int svgdoc_idmap_add_entry(svgdoc_idmap_t *map, const char *key, svgdoc_element_t *element,
-                           unsigned bucket) {
-    svgdoc_idmap_entry_t entry{key, element, map->buckets[bucket]};
+} // namespace
+
+svgdoc_element_t *svgdoc_idmap_lookup(const svgdoc_idmap_t *map, const char *key) {
+    if (!map || !key) return nullptr;
+    unsigned hash = svgdoc_idmap_key_hash(key);
+    unsigned bucket = hash % static_cast<unsigned>(svgdoc_array_count(map->buckets));
+    int i = find(map, key, hash, bucket);
+    return i >= 0 ? map->entries[i].value : nullptr;
+}
+
+int svgdoc_idmap_add_entry(svgdoc_idmap_t *map, const char *key, unsigned hash,
+                           svgdoc_element_t *element, unsigned bucket) {
+    svgdoc_idmap_entry_t entry{key, element, map->buckets[bucket], hash};
     if (svgdoc_array_append(as_array(&map->entries), &entry) != 0) return 1;
     map->buckets[bucket] = svgdoc_array_count(map->entries) - 1;
     return 0;
@@ -94,7 +110,7 @@ int svgdoc_idmap_rehash(svgdoc_idmap_t *map, unsigned entries) {
         map->buckets[i] = -1;
     int total = svgdoc_array_count(map->entries);
     for (int i = 0; i < total; ++i) {
-        unsigned b = svgdoc_idmap_hash(map, map->entries[i].key);
+        unsigned b = map->entries[i].hash % n;
         map->entries[i].next = map->buckets[b];
         map->buckets[b] = i;
     }
@@ -102,10 +118,10 @@ int svgdoc_idmap_rehash(svgdoc_idmap_t *map, unsigned entries) {
 }
 
 int svgdoc_idmap_insert(svgdoc_idmap_t *map, const char *key, svgdoc_element_t *element) {
-    unsigned bucket = svgdoc_idmap_hash(map, key);
-    for (int i = map->buckets[bucket]; i >= 0; i = map->entries[i].next)
-        if (svgdoc_idmap_keys_equal(map->entries[i].key, key)) return 2;
-    if (svgdoc_idmap_add_entry(map, key, element, bucket) != 0) return 1;
+    unsigned hash = svgdoc_idmap_key_hash(key);
+    unsigned bucket = hash % static_cast<unsigned>(svgdoc_array_count(map->buckets));
+    if (find(map, key, hash, bucket) >= 0) return 2;
+    if (svgdoc_idmap_add_entry(map, key, hash, element, bucket) != 0) return 1;
     unsigned entries = static_cast<unsigned>(svgdoc_array_count(map->entries));
     if (entries > static_cast<unsigned>(svgdoc_array_count(map->buckets)))
         svgdoc_idmap_rehash(map, entries); // a failed growth only makes chains longer

@@ -1,14 +1,16 @@
 #pragma once
 
 // Map from an element's id text to the element: a chained hash table whose chains are
-// indices into one array of entries kept in insertion order.
+// indices into one array of entries kept in insertion order. Entries keep their key's hash,
+// so growth never hashes a text again and a chain walk compares texts only on equal hashes.
 
 struct svgdoc_element_t;
 
 struct svgdoc_idmap_entry_t {
     const char *key; // borrowed from the element
     svgdoc_element_t *value;
-    int next; // next entry of the same chain, -1 at the end
+    int next;      // next entry of the same chain, -1 at the end
+    unsigned hash; // the key's keyed hash; its remainder by the bucket count is the chain
 };
 
 struct svgdoc_idmap_t {
@@ -24,10 +26,11 @@ void svgdoc_idmap_free(svgdoc_idmap_t *map);
 int svgdoc_idmap_insert(svgdoc_idmap_t *map, const char *key, svgdoc_element_t *element);
 svgdoc_element_t *svgdoc_idmap_lookup(const svgdoc_idmap_t *map, const char *key);
 unsigned svgdoc_idmap_hash(const svgdoc_idmap_t *map, const char *key);
+unsigned svgdoc_idmap_key_hash(const char *key);
 bool svgdoc_idmap_keys_equal(const char *a, const char *b);
 unsigned svgdoc_idmap_prime_at_least(unsigned n);
-int svgdoc_idmap_add_entry(svgdoc_idmap_t *map, const char *key, svgdoc_element_t *element,
-                           unsigned bucket);
+int svgdoc_idmap_add_entry(svgdoc_idmap_t *map, const char *key, unsigned hash,
+                           svgdoc_element_t *element, unsigned bucket);
 int svgdoc_idmap_rehash(svgdoc_idmap_t *map, unsigned entries);
 int svgdoc_idmap_bucket_count(const svgdoc_idmap_t *map);
 int svgdoc_idmap_entry_count(const svgdoc_idmap_t *map);

@@ -108,3 +108,49 @@ TEST(Selection, ClonesShareTheDeclarationsOfTheirOriginals) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace bridgetest;
+
+// Elements selected alike hold one block of declarations, whatever made them alike; every
+// element still reads its own list, through evictions of the blocks kept for sharing.
+TEST(Selection, ElementsSelectedAlikeShareOneBlock) {
+    std::string body = "<style>.a{fill:red} .b{fill:blue;stroke:red} #x{fill:green}</style>"
+                       "<rect id='a1' class='a' width='1' height='1'/><rect id='b1' class='b' "
+                       "width='1' height='1'/><rect id='a2' class='a' width='1' height='1'/>"
+                       "<rect id='x' class='a' width='1' height='1'/><rect id='b2' class='b' "
+                       "width='1' height='1'/>";
+    // More distinct lists than are kept for sharing, each matched twice, far apart.
+    std::string rules, rects;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < 600; ++i) {
+            std::string n = std::to_string(i);
+            if (pass == 0) rules += ".c" + n + "{stroke-width:" + n + "}";
+            rects += "<rect id='p" + std::to_string(pass) + "_" + n + "' class='c" + n +
+                     "' width='1' height='1'/>";
+        }
+    body += "<rect id='ab' class='a b' width='1' height='1'/><style>" + rules + "</style>" + rects;
+    svgdoc_status_t status;
+    Doc d = parse_body(body, &status);
+    ASSERT_EQ(status, SVGDOC_STATUS_SUCCESS);
+    auto props = [&](const std::string &id) { return css_of(d.get(), id); };
+    auto block = [&](const std::string &id) { return node(d.get(), id)->css_props; };
+    EXPECT_EQ(props("a1"), "fill=red");
+    EXPECT_EQ(props("a2"), "fill=red");
+    EXPECT_EQ(props("b2"), "fill=blue; stroke=red");
+    EXPECT_EQ(props("x"), "fill=green");
+    EXPECT_EQ(props("ab"), "fill=blue; stroke=red");
+    EXPECT_EQ(block("a1"), block("a2"));
+    EXPECT_EQ(block("b1"), block("b2"));
+    EXPECT_NE(block("a1"), block("b1"));
+    EXPECT_NE(block("a1"), block("x"));
+    EXPECT_EQ(block("ab"), block("b1"));
+    for (int i = 0; i < 600; ++i) {
+        std::string n = std::to_string(i);
+        for (const char *pass : {"p0_", "p1_"})
+            ASSERT_EQ(props(pass + n), "stroke-width=" + n) << pass << n;
+    }
+}
+
+} // namespace

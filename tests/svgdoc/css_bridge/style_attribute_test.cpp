@@ -83,9 +83,10 @@ TEST(StyleAttribute, ALongListIsOneBlockOfAboutItsSize) {
                                                static_cast<int>(text.size())),
               SVGDOC_STATUS_SUCCESS);
     ASSERT_EQ(count, n);
+    void *block = svgdoc_css_declarations_allocation(decls);
     const char *begin = reinterpret_cast<const char *>(decls);
-    const char *end = begin + malloc_usable_size(decls);
-    EXPECT_LE(malloc_usable_size(decls), n * sizeof(svgdoc_css_declaration_t) + text.size() + 4096);
+    const char *end = static_cast<const char *>(block) + malloc_usable_size(block);
+    EXPECT_LE(malloc_usable_size(block), n * sizeof(svgdoc_css_declaration_t) + text.size() + 4096);
     for (int i = 0; i < n; ++i) {
         ASSERT_STREQ(decls[i].name, i % 2 ? "fill" : "stroke-width") << i;
         ASSERT_STREQ(decls[i].value, i % 2 ? "red" : "2") << i;

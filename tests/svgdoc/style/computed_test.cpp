@@ -318,7 +318,8 @@ struct HandNode {
         for (const auto &d : list)
             texts += std::strlen(d.name) + std::strlen(d.value) + 2;
         size_t array = (list.size() + 1) * sizeof(svgdoc_css_declaration_t);
-        auto *block = static_cast<char *>(std::calloc(1, array + texts));
+        auto *block = reinterpret_cast<char *>(svgdoc_css_declarations_alloc(array + texts));
+        std::memset(block, 0, array + texts);
         auto *out = reinterpret_cast<svgdoc_css_declaration_t *>(block);
         char *text = block + array;
         for (size_t i = 0; i < list.size(); ++i) {
