@@ -12,10 +12,12 @@ PEL_PACKAGES=(
 )
 
 pel_install_packages() {
-    local missing=() p status
+    # One query for all of them: a query per package cost about a second on every run.
+    local missing=() p installed
+    installed=" $(dpkg-query -W -f='${Package}=${Status}\n' "${PEL_PACKAGES[@]}" 2>/dev/null |
+        sed -n 's/=install ok installed$//p' | tr '\n' ' ' || true) "
     for p in "${PEL_PACKAGES[@]}"; do
-        status="$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)"
-        [[ "$status" == "install ok installed" ]] || missing+=("$p")
+        [[ "$installed" == *" $p "* ]] || missing+=("$p")
     done
     ((${#missing[@]} == 0)) && return 0
     if [[ "$(id -u)" -ne 0 ]]; then
@@ -46,7 +48,9 @@ pel_build() {
             exit 1
         fi
     fi
-    if ! cmake --build "$dir" -j "$(nproc)" >"$log" 2>&1; then
+    # ninja itself, not through cmake --build: on an up-to-date tree that is most of the cost
+    # of a run of ./pel on a small document. It still re-runs cmake when a list changed.
+    if ! ninja -C "$dir" -j "$(nproc)" >"$log" 2>&1; then
         cat "$log" >&2
         echo "pel: build failed" >&2
         exit 1
