@@ -34,27 +34,89 @@ pel_install_packages() {
     fi
 }
 
-# pel_build DIR [cmake options...]: configure once, then rebuild what is stale.
-pel_build() {
+# pel_try_build DIR [cmake options...]: configures a new tree, or one whose options changed,
+# then rebuilds what is stale. Returns 1 on failure, with the output in DIR.log.
+pel_try_build() {
     local dir="$PEL_ROOT/build/$1"
     shift
-    local log="$dir.log"
+    local log="$dir.log" options
+    printf -v options '%s\n' "$@"
+    options="${options%$'\n'}"
     mkdir -p "$PEL_ROOT/build"
-    if [[ ! -f "$dir/build.ninja" ]]; then
+    if [[ ! -f "$dir/build.ninja" || ! -f "$dir/pel-options" || "$(<"$dir/pel-options")" != "$options" ]]; then
         if ! cmake -S "$PEL_ROOT" -B "$dir" -G Ninja "$@" >"$log" 2>&1; then
-            cat "$log" >&2
-            echo "pel: configuration failed" >&2
             rm -rf "$dir"
-            exit 1
+            echo "pel: configuration failed" >>"$log"
+            return 1
         fi
+        printf '%s\n' "$options" >"$dir/pel-options"
     fi
     # ninja itself, not through cmake --build: on an up-to-date tree that is most of the cost
     # of a run of ./pel on a small document. It still re-runs cmake when a list changed.
-    if ! ninja -C "$dir" -j "$(nproc)" >"$log" 2>&1; then
-        cat "$log" >&2
-        echo "pel: build failed" >&2
+    if ! ninja -C "$dir" -j "${PEL_JOBS:-$(nproc)}" >"$log" 2>&1; then
+        echo "pel: build failed" >>"$log"
+        return 1
+    fi
+}
+
+# pel_build DIR [cmake options...]: pel_try_build, stopping the script on a failure.
+pel_build() {
+    if ! pel_try_build "$@"; then
+        cat "$PEL_ROOT/build/$1.log" >&2
         exit 1
     fi
+}
+
+# pel_build_release: the release tree. With GCC it is optimised from a record of where a
+# training run spends its time (about 8% less time on large documents): an instrumented tree
+# converts generated documents, then the release tree is built with what it recorded. A
+# failure on that way gives a release build without the record, never a failed one.
+pel_build_release() {
+    local profile="$PEL_ROOT/build/release-profile" mode="" built="$PEL_ROOT/build/release/pel-built"
+    local options
+    # Nothing the release tree is built from changed since its last build: its own check
+    # alone, as the instrumented tree's would cost as much again on every run.
+    if [[ -f "$built" && -f "$PEL_ROOT/build/release/pel-options" ]] && [[ -z "$(cd "$PEL_ROOT" &&
+        find CMakeLists.txt scripts common css actionscript swf svgdoc raster converter bench \
+            -newer "$built" -print -quit 2>/dev/null)" ]]; then
+        mapfile -t options <"$PEL_ROOT/build/release/pel-options"
+        pel_build release "${options[@]}"
+        return 0
+    fi
+    if pel_train_profile "$profile"; then
+        mode=use
+    fi
+    pel_build release -DCMAKE_BUILD_TYPE=Release -DPEL_TESTS=OFF \
+        "-DPEL_PROFILE=$mode" "-DPEL_PROFILE_DIR=$profile"
+    touch "$built"
+}
+
+# pel_train_profile PROFILE: a record in PROFILE made by the current instrumented program, or 1.
+pel_train_profile() {
+    local profile="$1" train="$PEL_ROOT/build/release-train"
+    local bin="$PEL_ROOT/build/release-train/converter/pel" docs="$PEL_ROOT/build/release-train/documents"
+    local stamp="$1/trained" failed="$PEL_ROOT/build/release-train.failed"
+    if ! pel_try_build release-train -DCMAKE_BUILD_TYPE=Release -DPEL_TESTS=OFF -DPEL_BENCH=OFF \
+        -DPEL_PROFILE=generate "-DPEL_PROFILE_DIR=$profile"; then
+        echo "pel: the training build failed (log: $train.log); building without its record" >&2
+        return 1
+    fi
+    local generator="$PEL_ROOT/bench/training_documents.py"
+    [[ -f "$stamp" && ! "$bin" -nt "$stamp" && ! "$generator" -nt "$stamp" ]] && return 0
+    # One report of a failed training per instrumented program, not one per run.
+    [[ -f "$failed" && ! "$bin" -nt "$failed" && ! "$generator" -nt "$failed" ]] && return 1
+    # Counts add up over runs: a record starts empty.
+    rm -rf "$profile" "$failed"
+    if python3 "$generator" "$docs" >"$train.run.log" 2>&1 &&
+        (for f in "$docs"/*.svg; do "$bin" "$f" "$docs/out.swf" || exit 1; done) >>"$train.run.log" 2>&1 &&
+        compgen -G "$profile/*.gcda" >/dev/null; then
+        touch "$stamp"
+        return 0
+    fi
+    rm -rf "$profile"
+    touch "$failed"
+    echo "pel: the training run failed (log: $train.run.log); building without its record" >&2
+    return 1
 }
 
 # Installs the shared render tools (when they are beside the checkout) by drawing a control
