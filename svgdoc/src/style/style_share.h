@@ -31,7 +31,8 @@ class svgdoc_style_share_cache {
     // kMaxKey is never looked up nor kept.
     void clear() { length_ = 0; }
     void put(const void *bytes, std::size_t n) {
-        if (n > kMaxKey - length_) {
+        // Once past kMaxKey, kMaxKey - length_ would wrap: the key stays too long.
+        if (length_ > kMaxKey || n > kMaxKey - length_) {
             length_ = kMaxKey + 1;
             return;
         }

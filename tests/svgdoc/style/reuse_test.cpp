@@ -104,6 +104,26 @@ TEST(StyleReuse, AReferenceThatFailedIsResolvedAgainLater) {
     EXPECT_EQ(c->style, b->style);
 }
 
+// A key that outgrows its buffer on one text must stay too long through the texts after
+// it; such elements are computed each time and still get their own values.
+TEST(StyleReuse, InputsTooLongToKeepAreComputedEachTime) {
+    const std::string rect = "<rect width='1' height='1' font-family='" + std::string(700, 'f') +
+                             "' class='p' style='stroke:#0a0b0c'";
+    svgdoc_status_t st;
+    Doc d = parse_body("<style>.p{fill:#010203}</style>" + rect + " id='a' stroke-width='2'/>" +
+                           rect + " id='b' stroke-width='3'/>",
+                       &st);
+    ASSERT_EQ(st, 0);
+    const svgdoc_xml_node_t *a = node_of(d.get(), "a");
+    const svgdoc_xml_node_t *b = node_of(d.get(), "b");
+    ASSERT_TRUE(a && b);
+    for (const svgdoc_xml_node_t *n : {a, b}) {
+        EXPECT_EQ(n->style->fill.color.rgb, 0x010203u);
+        EXPECT_EQ(n->style->stroke.color.rgb, 0x0a0b0cu);
+    }
+    EXPECT_NE(a->style, b->style);
+}
+
 // The value texts are trimmed in place whether the style was computed or taken over.
 TEST(StyleReuse, TakenOverStylesTrimTheirAttributesToo) {
     svgdoc_status_t st;
