@@ -135,7 +135,7 @@ TEST(Selection, ElementsSelectedAlikeShareOneBlock) {
     Doc d = parse_body(body, &status);
     ASSERT_EQ(status, SVGDOC_STATUS_SUCCESS);
     auto props = [&](const std::string &id) { return css_of(d.get(), id); };
-    auto block = [&](const std::string &id) { return node(d.get(), id)->css_props; };
+    auto block = [&](const std::string &id) { return css_record(node(d.get(), id)).css_props; };
     EXPECT_EQ(props("a1"), "fill=red");
     EXPECT_EQ(props("a2"), "fill=red");
     EXPECT_EQ(props("b2"), "fill=blue; stroke=red");
