@@ -27,17 +27,32 @@ std::uint8_t byte_of(int v) {
 
 swf::FillStyle *pel_paint_shape_solid_fill(pel_movie_t *movie, const swf::Shape *shape,
                                            swf::Rgba color) {
-    pel_fill_memo_t &memo = movie->fill_memo;
-    const swf::Rgba &c = memo.color;
-    if (memo.solid && c.r == color.r && c.g == color.g && c.b == color.b && c.a == color.a &&
-        std::ranges::find(shape->fill_styles(), memo.solid) == shape->fill_styles().end())
-        return memo.solid;
+    const std::uint32_t key = (std::uint32_t{color.r} << 24) | (std::uint32_t{color.g} << 16) |
+                              (std::uint32_t{color.b} << 8) | color.a;
+    constexpr int slots = pel_fill_memo_t::kSolidSlots, probes = 4;
+    const int home = static_cast<int>((key * 2654435761u) >> 26) & (slots - 1);
+    pel_fill_memo_t::solid_t *solids = movie->fill_memo.solids;
+    // Slots fill in turn from the colour's home one and are never emptied: the colour is
+    // before the first free slot, or gives way to another at home when the few are taken.
+    pel_fill_memo_t::solid_t *slot = &solids[home];
+    for (int i = 0; i < probes; ++i) {
+        pel_fill_memo_t::solid_t &s = solids[(home + i) & (slots - 1)];
+        if (!s.style) {
+            slot = &s;
+            break;
+        }
+        const swf::Rgba &c = s.color;
+        if (c.r == color.r && c.g == color.g && c.b == color.b && c.a == color.a) {
+            // A shape holds a style once: a second fill of one colour in a shape gets its own.
+            if (std::ranges::find(shape->fill_styles(), s.style) == shape->fill_styles().end())
+                return s.style;
+            slot = &s;
+            break;
+        }
+    }
     swf::FillStyle *style =
         pel_movie_keep(movie, swf::FillStyle::create_solid(color), PEL_OBJECT_FILL_STYLE);
-    if (style) {
-        memo.solid = style;
-        memo.color = color;
-    }
+    if (style) *slot = {style, color};
     return style;
 }
 

@@ -59,8 +59,14 @@ struct pel_gradient_memo_t {
 // The fill styles made last for shapes' fills, which the next shapes of the same fill share
 // (the writer maps a gradient fill's matrix onto each shape's box as it writes the shape).
 struct pel_fill_memo_t {
-    swf::FillStyle *solid; // owned by the movie's registry; null when none
-    swf::Rgba color;
+    // Solid fills by colour, a few at a time: shapes of a few dozen colours in turn (a
+    // sheet's classes) share theirs too. Owned by the movie's registry; null when none.
+    static constexpr int kSolidSlots = 64;
+    struct solid_t {
+        swf::FillStyle *style;
+        swf::Rgba color;
+    };
+    solid_t solids[kSolidSlots];
     swf::FillStyle *gradient; // likewise
     const void *made_of;      // its swf::Gradient
     unsigned char type;

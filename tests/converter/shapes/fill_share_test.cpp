@@ -81,3 +81,32 @@ TEST_F(ShapeTest, ShapesOfOneFillShareItsStyleYetEachFitsAndNumbersItsOwn) {
     EXPECT_EQ(all[4]->fills[1].color, blue);
     EXPECT_EQ(fills_selected(*all[4]), (std::vector<std::uint32_t>{1, 2}));
 }
+
+// Shapes whose colours come round in turn (a sheet's classes, say) share a style per colour,
+// and each still shows its own colour.
+TEST_F(ShapeTest, ColoursInTurnShareTheirStyles) {
+    const std::uint32_t colours[] = {0xff0000, 0x00ff00, 0x0000ff, 0x336699,
+                                     0x102030, 0xfefefe, 0x000001, 0x808080};
+    for (std::uint32_t c : colours) {
+        state->fill_paint = color_paint(c);
+        draw_rect(engine, 0, 0, 10, 10);
+    }
+    const std::size_t before = movie->objects.size();
+    for (std::uint32_t c : colours) {
+        state->fill_paint = color_paint(c);
+        draw_rect(engine, 20, 0, 10, 10);
+    }
+    EXPECT_EQ(movie->objects.size() - before, std::size(colours)) << "only the shapes are new";
+
+    finish();
+    const auto all = shapes();
+    ASSERT_EQ(all.size(), 2 * std::size(colours));
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::uint32_t c = colours[i % std::size(colours)];
+        ASSERT_EQ(all[i]->fills.size(), 1u) << i;
+        EXPECT_EQ(all[i]->fills[0].color, (swfread::Rgba{static_cast<std::uint8_t>(c >> 16),
+                                                         static_cast<std::uint8_t>(c >> 8),
+                                                         static_cast<std::uint8_t>(c), 255}))
+            << i;
+    }
+}
