@@ -1,5 +1,7 @@
 #include "converter/outline.h"
 
+#include "common/recent_cache.h"
+
 #include "svgdoc/path_data.h"
 
 #include "swf/shape.h"
@@ -37,8 +39,7 @@ int drawable(int result, svgdoc_arc_center_t *c) {
 // An arc's segments on the unit circle, from its start and sweep angles (degrees): per
 // segment the control point over the radii, then the end's cosine and sine.
 struct unit_steps {
-    std::uint64_t start_bits, sweep_bits;
-    int count; // 0: an empty slot
+    int count;
     double at[8][4];
 };
 
@@ -63,40 +64,25 @@ void make_steps(double start_angle, double sweep_angle, unit_steps *steps) {
     steps->count = n;
 }
 
-// The steps of the angles met last. Documents repeat their arcs' angles (rounded corners,
-// copies of one outline at other places), and the sines and cosines are most of an arc's
-// cost; a slot holds what make_steps gives for exactly those angle bits, so a hit changes
-// no result. Two slots per set, the older one giving way, so that a path's own arcs seldom
-// push each other out.
+// The steps of the angles met last, keyed by the angles' bits. Documents repeat their arcs'
+// angles, and the sines and cosines are most of an arc's cost.
+struct angle_bits {
+    std::uint64_t start, sweep;
+    bool operator==(const angle_bits &) const = default;
+};
+
 class steps_cache {
   public:
     const unit_steps &get(double start_angle, double sweep_angle) {
-        const std::uint64_t a = std::bit_cast<std::uint64_t>(start_angle);
-        const std::uint64_t b = std::bit_cast<std::uint64_t>(sweep_angle);
-        const std::uint64_t h = (a * 0x9e3779b97f4a7c15ULL) ^ (b * 0xc2b2ae3d27d4eb4fULL);
-        set &s = sets_[h >> (64 - set_bits)];
-        for (int way = 0; way < 2; ++way) {
-            unit_steps &slot = s.ways[way];
-            if (slot.count != 0 && slot.start_bits == a && slot.sweep_bits == b) {
-                s.older = 1 - way;
-                return slot;
-            }
-        }
-        unit_steps &slot = s.ways[s.older];
-        s.older = 1 - s.older;
-        make_steps(start_angle, sweep_angle, &slot);
-        slot.start_bits = a;
-        slot.sweep_bits = b;
-        return slot;
+        const angle_bits k{std::bit_cast<std::uint64_t>(start_angle),
+                           std::bit_cast<std::uint64_t>(sweep_angle)};
+        const std::uint64_t h =
+            (k.start * 0x9e3779b97f4a7c15ULL) ^ (k.sweep * 0xc2b2ae3d27d4eb4fULL);
+        return cache_.get(k, h, [&](unit_steps &v) { make_steps(start_angle, sweep_angle, &v); });
     }
 
   private:
-    struct set {
-        unit_steps ways[2];
-        int older;
-    };
-    static constexpr int set_bits = 5;
-    set sets_[1 << set_bits] = {};
+    pel::recent_cache<angle_bits, unit_steps, 5> cache_;
 };
 
 thread_local steps_cache steps_seen;

@@ -41,8 +41,7 @@ swf::FillStyle *pel_paint_shape_solid_fill(pel_movie_t *movie, const swf::Shape 
             slot = &s;
             break;
         }
-        const swf::Rgba &c = s.color;
-        if (c.r == color.r && c.g == color.g && c.b == color.b && c.a == color.a) {
+        if (s.rgba == key) {
             // A shape holds a style once: a second fill of one colour in a shape gets its own.
             if (std::ranges::find(shape->fill_styles(), s.style) == shape->fill_styles().end())
                 return s.style;
@@ -52,7 +51,7 @@ swf::FillStyle *pel_paint_shape_solid_fill(pel_movie_t *movie, const swf::Shape 
     }
     swf::FillStyle *style =
         pel_movie_keep(movie, swf::FillStyle::create_solid(color), PEL_OBJECT_FILL_STYLE);
-    if (style) *slot = {style, color};
+    if (style) *slot = {style, key};
     return style;
 }
 

@@ -102,6 +102,27 @@ struct box_builder {
     static constexpr double inf = std::numeric_limits<double>::infinity();
 };
 
+// The points of a move, line or curve (its control points too); other operations add none.
+void add_points(box_builder &b, const svgdoc_path_op_t &op) {
+    switch (op.kind) {
+    case SVGDOC_PATH_OP_MOVE_TO:
+    case SVGDOC_PATH_OP_LINE_TO:
+        b.add(op.x, op.y);
+        break;
+    case SVGDOC_PATH_OP_CURVE_TO:
+        b.add(op.x1, op.y1);
+        b.add(op.x2, op.y2);
+        b.add(op.x, op.y);
+        break;
+    case SVGDOC_PATH_OP_QUADRATIC_CURVE_TO:
+        b.add(op.x1, op.y1);
+        b.add(op.x, op.y);
+        break;
+    default:
+        break;
+    }
+}
+
 // The path's bounds at factor f; each arc's conversion is kept in arcs (when given) for the
 // drawing.
 void path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box, path_arcs *arcs) {
@@ -114,18 +135,12 @@ void path_bounds(const svgdoc_path_op_t *path, double f, pel_bbox_t *box, path_a
         case SVGDOC_PATH_OP_MOVE_TO:
             sx = op.x;
             sy = op.y;
-            [[fallthrough]];
+            add_points(b, op);
+            break;
         case SVGDOC_PATH_OP_LINE_TO:
-            b.add(op.x, op.y);
-            break;
         case SVGDOC_PATH_OP_CURVE_TO:
-            b.add(op.x1, op.y1);
-            b.add(op.x2, op.y2);
-            b.add(op.x, op.y);
-            break;
         case SVGDOC_PATH_OP_QUADRATIC_CURVE_TO:
-            b.add(op.x1, op.y1);
-            b.add(op.x, op.y);
+            add_points(b, op);
             break;
         case SVGDOC_PATH_OP_ARC_TO: {
             pel_arc_curve_t local;
@@ -154,25 +169,7 @@ double unit_extent_bounds(const pel_movie_t *movie, const svgdoc_path_op_t *path
     struct unit_bounds {
         box_builder b;
         path_arcs *arcs;
-        void op(const svgdoc_path_op_t &op) {
-            switch (op.kind) {
-            case SVGDOC_PATH_OP_MOVE_TO:
-            case SVGDOC_PATH_OP_LINE_TO:
-                b.add(op.x, op.y);
-                break;
-            case SVGDOC_PATH_OP_CURVE_TO:
-                b.add(op.x1, op.y1);
-                b.add(op.x2, op.y2);
-                b.add(op.x, op.y);
-                break;
-            case SVGDOC_PATH_OP_QUADRATIC_CURVE_TO:
-                b.add(op.x1, op.y1);
-                b.add(op.x, op.y);
-                break;
-            default:
-                break;
-            }
-        }
+        void op(const svgdoc_path_op_t &op) { add_points(b, op); }
         void arc(const svgdoc_path_op_t &op, double, double, int result,
                  const svgdoc_arc_center_t &c, double cos_rotation, double sin_rotation) {
             pel_arc_curve_t *curve = arcs->add();

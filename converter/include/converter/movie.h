@@ -6,6 +6,7 @@
 #include "swf/object.h"
 #include "swf/shape.h"
 
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -64,7 +65,7 @@ struct pel_fill_memo_t {
     static constexpr int kSolidSlots = 64;
     struct solid_t {
         swf::FillStyle *style;
-        swf::Rgba color;
+        std::uint32_t rgba; // the colour's bytes, red first
     };
     solid_t solids[kSolidSlots];
     swf::FillStyle *gradient; // likewise

@@ -1,5 +1,7 @@
 #include "svgdoc/path_data.h"
 
+#include "common/recent_cache.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -65,55 +67,32 @@ arc_shape shape_of(double dx, double dy, const svgdoc_arc_t *arc) {
             sweep * 180.0 / pi};
 }
 
-// The shapes of the arcs met last. Documents repeat their arcs (rounded corners, copies of
-// one outline at other places, relative arcs), and the square roots and arc cosines are most
-// of a conversion's cost; a slot holds what shape_of gives for exactly those input bits, so
-// a hit changes no result. Two slots per set, the older one giving way.
+// The shapes of the arcs met last, keyed by the bits of what a shape depends on. Documents
+// repeat their arcs (rounded corners, copies of one outline at other places, relative arcs),
+// and the square roots and arc cosines are most of a conversion's cost.
+struct arc_key {
+    std::uint64_t dx, dy, rx, ry, rotation;
+    unsigned flags;
+    bool operator==(const arc_key &) const = default;
+};
+
 class shape_cache {
   public:
     const arc_shape &get(double dx, double dy, const svgdoc_arc_t *arc) {
-        const key k{std::bit_cast<std::uint64_t>(dx),
-                    std::bit_cast<std::uint64_t>(dy),
-                    std::bit_cast<std::uint64_t>(arc->rx),
-                    std::bit_cast<std::uint64_t>(arc->ry),
-                    std::bit_cast<std::uint64_t>(arc->x_axis_rotation),
-                    (arc->large_arc != 0 ? 1u : 0u) | (arc->sweep != 0 ? 2u : 0u)};
+        const arc_key k{std::bit_cast<std::uint64_t>(dx),
+                        std::bit_cast<std::uint64_t>(dy),
+                        std::bit_cast<std::uint64_t>(arc->rx),
+                        std::bit_cast<std::uint64_t>(arc->ry),
+                        std::bit_cast<std::uint64_t>(arc->x_axis_rotation),
+                        (arc->large_arc != 0 ? 1u : 0u) | (arc->sweep != 0 ? 2u : 0u)};
         const std::uint64_t h = (k.dx * 0x9e3779b97f4a7c15ULL) ^ (k.dy * 0xc2b2ae3d27d4eb4fULL) ^
                                 ((k.rx + k.flags) * 0x165667b19e3779f9ULL) ^
                                 ((k.ry ^ k.rotation) * 0x27d4eb2f165667c5ULL);
-        set &s = sets_[h >> (64 - set_bits)];
-        for (int way = 0; way < 2; ++way) {
-            slot &e = s.ways[way];
-            if (e.used && e.k == k) {
-                s.older = 1 - way;
-                return e.shape;
-            }
-        }
-        slot &e = s.ways[s.older];
-        s.older = 1 - s.older;
-        e.shape = shape_of(dx, dy, arc);
-        e.k = k;
-        e.used = true;
-        return e.shape;
+        return cache_.get(k, h, [&](arc_shape &v) { v = shape_of(dx, dy, arc); });
     }
 
   private:
-    struct key {
-        std::uint64_t dx, dy, rx, ry, rotation;
-        unsigned flags;
-        bool operator==(const key &) const = default;
-    };
-    struct slot {
-        key k;
-        bool used;
-        arc_shape shape;
-    };
-    struct set {
-        slot ways[2];
-        int older;
-    };
-    static constexpr int set_bits = 5;
-    set sets_[1 << set_bits] = {};
+    pel::recent_cache<arc_key, arc_shape, 5> cache_;
 };
 
 thread_local shape_cache shapes_seen;
