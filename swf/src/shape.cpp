@@ -521,15 +521,7 @@ void ShapeImpl::push_line_checked(double x, double y) {
         push_line(x, y);
         return;
     }
-    Record &r = next_record();
-    r.kind = Record::straight_edge;
-    r.has_move = r.has_fill = r.has_line = 0;
-    r.straight = {static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy)};
-    at_x_ = rx;
-    at_y_ = ry;
-    pen_x_ = x;
-    pen_y_ = y;
-    edges_.add(rx, ry);
+    put_line(next_record(), rx, ry, dx, dy, x, y);
 }
 
 void ShapeImpl::push_curve_checked(double cx, double cy, double x, double y, int depth) {
@@ -543,17 +535,7 @@ void ShapeImpl::push_curve_checked(double cx, double cy, double x, double y, int
         split_curve(cx, cy, x, y, depth);
         return;
     }
-    Record &r = next_record();
-    r.kind = Record::curved_edge;
-    r.has_move = r.has_fill = r.has_line = 0;
-    r.curved = {static_cast<std::int32_t>(d[0]), static_cast<std::int32_t>(d[1]),
-                static_cast<std::int32_t>(d[2]), static_cast<std::int32_t>(d[3])};
-    edges_.add(rcx, rcy);
-    edges_.add(rx, ry);
-    at_x_ = rx;
-    at_y_ = ry;
-    pen_x_ = x;
-    pen_y_ = y;
+    put_curve(next_record(), rcx, rcy, rx, ry, d[0], d[1], d[2], d[3], x, y);
 }
 
 void ShapeImpl::split_curve(double cx, double cy, double x, double y, int depth) {

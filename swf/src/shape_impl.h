@@ -185,15 +185,7 @@ class ShapeImpl final : public Shape {
         const std::int64_t dx = std::int64_t{rx} - at_x_, dy = std::int64_t{ry} - at_y_;
         if (!(within_delta(dx) & within_delta(dy))) [[unlikely]]
             return push_line_checked(x, y);
-        Record &r = records_[record_count_++];
-        r.kind = Record::straight_edge;
-        r.has_move = r.has_fill = r.has_line = 0;
-        r.straight = {static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy)};
-        at_x_ = rx;
-        at_y_ = ry;
-        pen_x_ = x;
-        pen_y_ = y;
-        edges_.add(rx, ry);
+        put_line(records_[record_count_++], rx, ry, dx, dy, x, y);
     }
     [[gnu::always_inline]] void push_curve(double cx, double cy, double x, double y, int depth) {
         if (!(fits_twips(cx) & fits_twips(cy) & fits_twips(x) & fits_twips(y)) ||
@@ -206,7 +198,24 @@ class ShapeImpl final : public Shape {
         if (!(within_delta(d0) & within_delta(d1) & within_delta(d2) & within_delta(d3)))
             [[unlikely]]
             return split_curve(cx, cy, x, y, depth);
-        Record &r = records_[record_count_++];
+        put_curve(records_[record_count_++], rcx, rcy, rx, ry, d0, d1, d2, d3, x, y);
+    }
+    // An edge's record in its slot, its ends in the box, and the pen at its end.
+    [[gnu::always_inline]] void put_line(Record &r, std::int32_t rx, std::int32_t ry,
+                                         std::int64_t dx, std::int64_t dy, double x, double y) {
+        r.kind = Record::straight_edge;
+        r.has_move = r.has_fill = r.has_line = 0;
+        r.straight = {static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy)};
+        at_x_ = rx;
+        at_y_ = ry;
+        pen_x_ = x;
+        pen_y_ = y;
+        edges_.add(rx, ry);
+    }
+    [[gnu::always_inline]] void put_curve(Record &r, std::int32_t rcx, std::int32_t rcy,
+                                          std::int32_t rx, std::int32_t ry, std::int64_t d0,
+                                          std::int64_t d1, std::int64_t d2, std::int64_t d3,
+                                          double x, double y) {
         r.kind = Record::curved_edge;
         r.has_move = r.has_fill = r.has_line = 0;
         r.curved = {static_cast<std::int32_t>(d0), static_cast<std::int32_t>(d1),
