@@ -86,8 +86,13 @@ pel_build_release() {
     if pel_train_profile "$profile"; then
         mode=use
     fi
-    pel_build release -DCMAKE_BUILD_TYPE=Release -DPEL_TESTS=OFF \
-        "-DPEL_PROFILE=$mode" "-DPEL_PROFILE_DIR=$profile"
+    if [[ -n "$mode" ]] && ! pel_try_build release -DCMAKE_BUILD_TYPE=Release -DPEL_TESTS=OFF \
+        "-DPEL_PROFILE=$mode" "-DPEL_PROFILE_DIR=$profile"; then
+        echo "pel: the build with the training record failed (log: $PEL_ROOT/build/release.log); building without it" >&2
+        mode=""
+    fi
+    [[ -z "$mode" ]] && pel_build release -DCMAKE_BUILD_TYPE=Release -DPEL_TESTS=OFF \
+        "-DPEL_PROFILE=" "-DPEL_PROFILE_DIR=$profile"
     touch "$built"
 }
 

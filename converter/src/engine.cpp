@@ -1,5 +1,7 @@
 #include "converter/engine.h"
 
+#include "draw_pool.h"
+
 #include <new>
 
 int pel_engine_create(pel_engine_t **out) {
@@ -8,6 +10,9 @@ int pel_engine_create(pel_engine_t **out) {
     if (!engine) return 0;
     engine->cubic_threshold = 100;
     engine->pattern_resolution = 2.0;
+    engine->draw_workers = -1;
+    // A small document is done before threads would start.
+    engine->draw_start = 256;
     if (!pel_gstate_push_initial(engine)) {
         delete engine;
         return 0;
@@ -21,6 +26,7 @@ void pel_engine_destroy(pel_engine_t **engine) {
     pel_engine_t *e = *engine;
     e->document = nullptr;
     e->movie = nullptr;
+    pel_draw_pool_destroy(e->draw_pool);
     pel_gstate_free_all(e);
     pel_font_registry_free(e);
     delete e;
@@ -37,6 +43,11 @@ void pel_engine_set_pattern_resolution(pel_engine_t *engine, double resolution) 
 
 void pel_engine_set_trace(pel_engine_t *engine) {
     engine->trace = 1;
+}
+
+void pel_engine_set_draw_threads(pel_engine_t *engine, int workers, int start_after) {
+    engine->draw_workers = workers;
+    engine->draw_start = start_after < 0 ? 0 : start_after;
 }
 
 void pel_engine_set_hooks(pel_engine_t *engine, const pel_hooks_t *hooks, void *closure) {

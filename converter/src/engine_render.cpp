@@ -1,6 +1,7 @@
 #include "converter/engine.h"
 #include "converter/handlers.h"
 #include "converter/movie.h"
+#include "draw_pool.h"
 #include "svgdoc/document.h"
 #include "svgdoc/element.h"
 #include "svgdoc/marker_element.h"
@@ -18,6 +19,30 @@ svgdoc_status_t bind(pel_engine_t *engine, svgdoc_t *document, pel_movie_t *movi
     if (engine->trace) return svgdoc_enable_trace(document);
     return SVGDOC_STATUS_SUCCESS;
 }
+
+// The outermost render call ends with every shape made: the worker threads stop with it.
+class render_scope {
+  public:
+    explicit render_scope(pel_engine_t *engine) : engine_(engine) { ++engine->render_depth; }
+    render_scope(const render_scope &) = delete;
+    render_scope &operator=(const render_scope &) = delete;
+    ~render_scope() { end(SVGDOC_STATUS_SUCCESS); }
+
+    // The call's status, or out of memory when a shape made elsewhere ran out of it.
+    svgdoc_status_t end(svgdoc_status_t status) {
+        if (!engine_) return status;
+        pel_engine_t *engine = engine_;
+        engine_ = nullptr;
+        if (--engine->render_depth > 0) return status;
+        const bool made = pel_draw_pool_destroy(engine->draw_pool);
+        engine->draw_pool = nullptr;
+        engine->draw_seen = 0;
+        return made || status != SVGDOC_STATUS_SUCCESS ? status : SVGDOC_STATUS_NO_MEMORY;
+    }
+
+  private:
+    pel_engine_t *engine_;
+};
 
 struct marker_instance_t {
     const svgdoc_marker_ref_t *marker;
@@ -44,25 +69,28 @@ void pel_engine_get_ops(pel_engine_t *engine, const svgdoc_render_ops_t **ops, v
 
 svgdoc_status_t pel_engine_render_document(pel_engine_t *engine, svgdoc_t *document,
                                            pel_movie_t *movie) {
+    render_scope scope(engine);
     svgdoc_status_t status = bind(engine, document, movie);
-    if (status) return status;
-    return svgdoc_render(document, &pel_render_ops, engine);
+    if (!status) status = svgdoc_render(document, &pel_render_ops, engine);
+    return scope.end(status);
 }
 
 svgdoc_status_t pel_engine_render_element(pel_engine_t *engine, svgdoc_t *document,
                                           svgdoc_element_t *element, pel_movie_t *movie) {
+    render_scope scope(engine);
     svgdoc_status_t status = bind(engine, document, movie);
-    if (status) return status;
-    return svgdoc_element_render(element, &pel_render_ops, engine);
+    if (!status) status = svgdoc_element_render(element, &pel_render_ops, engine);
+    return scope.end(status);
 }
 
 svgdoc_status_t pel_engine_render_marker(pel_engine_t *engine, svgdoc_t *document,
                                          const svgdoc_marker_ref_t *marker, double stroke_width,
                                          pel_movie_t *movie) {
+    render_scope scope(engine);
     svgdoc_status_t status = bind(engine, document, movie);
-    if (status) return status;
+    if (status) return scope.end(status);
     marker_instance_t instance{marker, stroke_width};
-    return pel_engine_render_isolated(engine, render_marker_instance, &instance);
+    return scope.end(pel_engine_render_isolated(engine, render_marker_instance, &instance));
 }
 
 swf::DisplayItem *pel_engine_add_element_item(pel_engine_t *engine, swf::Character *character) {

@@ -75,35 +75,46 @@ int pel_color_blue(const pel_gstate_t *state, const svgdoc_color_t *color) {
     return static_cast<int>(svgdoc_color_blue(channel_source(state, color)));
 }
 
+void pel_paint_choose_fill(pel_engine_t *engine, pel_gstate_t *state, const pel_bbox_t *box,
+                           const swf::Shape *shape, pel_fill_choice_t *out) {
+    *out = pel_fill_choice_t{};
+    pel_movie_t *movie = engine->movie;
+    if (pel_clip_any_drawing(movie)) {
+        out->style = pel_paint_shape_solid_fill(movie, shape, swf::Rgba{0, 0, 0, 255});
+        return;
+    }
+    const svgdoc_paint_t &paint = state->fill_paint;
+    switch (paint.kind) {
+    case SVGDOC_PAINT_COLOR: {
+        const swf::Rgba rgba{byte_of(pel_color_red(state, &paint.color)),
+                             byte_of(pel_color_green(state, &paint.color)),
+                             byte_of(pel_color_blue(state, &paint.color)),
+                             byte_of(pel_paint_alpha(state, state->fill_opacity))};
+        out->style = pel_paint_shape_solid_fill(movie, shape, rgba);
+        break;
+    }
+    case SVGDOC_PAINT_GRADIENT:
+        out->version4 = true;
+        out->style = pel_paint_shape_gradient_fill(engine, state, paint.gradient, box, shape);
+        break;
+    case SVGDOC_PAINT_PATTERN:
+        out->style = pel_paint_pattern_fill(engine, state, paint.pattern, box);
+        break;
+    default:
+        break;
+    }
+}
+
+void pel_paint_apply_fill(swf::Shape *shape, const pel_fill_choice_t *choice) {
+    if (choice->version4) shape->use_version(4);
+    if (choice->style) shape->set_left_fill_style(choice->style);
+}
+
 void pel_paint_set_fill(pel_engine_t *engine, pel_gstate_t *state, const pel_bbox_t *box,
                         swf::Shape *shape) {
-    pel_movie_t *movie = engine->movie;
-    swf::FillStyle *style = nullptr;
-    if (pel_clip_any_drawing(movie)) {
-        style = pel_paint_shape_solid_fill(movie, shape, swf::Rgba{0, 0, 0, 255});
-    } else {
-        const svgdoc_paint_t &paint = state->fill_paint;
-        switch (paint.kind) {
-        case SVGDOC_PAINT_COLOR: {
-            const swf::Rgba rgba{byte_of(pel_color_red(state, &paint.color)),
-                                 byte_of(pel_color_green(state, &paint.color)),
-                                 byte_of(pel_color_blue(state, &paint.color)),
-                                 byte_of(pel_paint_alpha(state, state->fill_opacity))};
-            style = pel_paint_shape_solid_fill(movie, shape, rgba);
-            break;
-        }
-        case SVGDOC_PAINT_GRADIENT:
-            shape->use_version(4);
-            style = pel_paint_shape_gradient_fill(engine, state, paint.gradient, box, shape);
-            break;
-        case SVGDOC_PAINT_PATTERN:
-            style = pel_paint_pattern_fill(engine, state, paint.pattern, box);
-            break;
-        default:
-            break;
-        }
-    }
-    if (style) shape->set_left_fill_style(style);
+    pel_fill_choice_t choice;
+    pel_paint_choose_fill(engine, state, box, shape, &choice);
+    pel_paint_apply_fill(shape, &choice);
 }
 
 int pel_paint_text_rgba(pel_engine_t *engine, const pel_gstate_t *state, swf::Rgba *out) {

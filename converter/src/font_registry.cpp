@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "draw_pool.h"
 #include "swf/font.h"
 
 namespace {
@@ -40,7 +41,9 @@ void check_font_file(pel_engine_t *engine, pel_font_entry_t &entry, const char *
     }
     if (!reported && pel_font_cache_load(engine, entry.file)) return;
     entry.failed = 1;
-    if (!reported) std::fprintf(stderr, "Warning: cannot use font file '%s'\n", given);
+    if (reported) return;
+    pel_draw_pool_finish_current();
+    std::fprintf(stderr, "Warning: cannot use font file '%s'\n", given);
 }
 
 } // namespace

@@ -79,6 +79,14 @@ void pel_paint_choose_line(pel_engine_t *engine, pel_gstate_t *state, const pel_
     out->color = swf::Rgba{0, 0, 0, 0};
 }
 
+void pel_paint_choose_hidden_line(pel_engine_t *engine, pel_gstate_t *state, const pel_bbox_t *box,
+                                  pel_line_choice_t *out) {
+    const svgdoc_paint_kind_t kind = state->stroke_paint.kind;
+    state->stroke_paint.kind = SVGDOC_PAINT_NONE;
+    pel_paint_choose_line(engine, state, box, 0, out);
+    state->stroke_paint.kind = kind;
+}
+
 void pel_paint_apply_line(swf::Shape *shape, const pel_line_choice_t *choice) {
     switch (choice->kind) {
     case PEL_LINE_HIDDEN:

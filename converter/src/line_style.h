@@ -42,3 +42,7 @@ struct pel_line_choice_t {
 void pel_paint_choose_line(pel_engine_t *engine, pel_gstate_t *state, const pel_bbox_t *box,
                            int closed, pel_line_choice_t *out);
 void pel_paint_apply_line(swf::Shape *shape, const pel_line_choice_t *choice);
+// The line of an invisible edge (an open subpath's close in a filled path): the state's
+// stroke as if its paint were none.
+void pel_paint_choose_hidden_line(pel_engine_t *engine, pel_gstate_t *state, const pel_bbox_t *box,
+                                  pel_line_choice_t *out);

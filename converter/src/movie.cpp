@@ -3,6 +3,7 @@
 #include "converter/containers.h"
 #include "converter/engine.h"
 #include "converter/gstate.h"
+#include "draw_pool.h"
 #include "swf/display.h"
 #include "swf/movie.h"
 #include "swf/settings.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -25,6 +27,8 @@ void set_extents(pel_movie_t *movie, float scale) {
 } // namespace
 
 pel_movie_t *pel_movie_create() {
+    // The settings change under shapes being drawn elsewhere: those end first.
+    pel_draw_pool_finish_current();
     swf::init();
     swf::use_version(8);
     swf::set_cubic_threshold(100);
@@ -96,11 +100,16 @@ swf::MovieClip *pel_movie_new_clip(pel_movie_t *movie) {
 }
 
 void pel_movie_set_cubic_threshold(int value) {
+    if (value == swf::cubic_threshold()) return;
+    // Shapes being drawn elsewhere keep the value they were given.
+    pel_draw_pool_finish_current();
     swf::set_cubic_threshold(value);
 }
 
 void pel_movie_set_scale(pel_movie_t *movie, float scale) {
     set_extents(movie, scale);
+    if (scale == swf::scale()) return;
+    pel_draw_pool_finish_current();
     swf::set_scale(scale);
 }
 
@@ -169,24 +178,52 @@ void pel_movie_draw_bbox(pel_movie_t *movie, const pel_bbox_t *box) {
 }
 
 namespace {
-void print_message(const char *prefix, const char *format, va_list args) {
+
+// A writer message: on a worker, kept for its job's turn; here, after the messages of the
+// shapes drawn before it. True when it was kept.
+bool print_message(const char *prefix, const char *format, va_list args, bool error) {
+    va_list again;
+    va_copy(again, args);
+    bool kept = false;
+    try {
+        std::string line = prefix;
+        char buffer[256];
+        va_list measure;
+        va_copy(measure, again);
+        const int n = std::vsnprintf(buffer, sizeof buffer, format, measure);
+        va_end(measure);
+        if (n >= 0 && static_cast<std::size_t>(n) < sizeof buffer) {
+            line += buffer;
+        } else if (n >= 0) {
+            const std::size_t at = line.size();
+            line.resize(at + static_cast<std::size_t>(n));
+            std::vsnprintf(line.data() + at, static_cast<std::size_t>(n) + 1, format, again);
+        }
+        kept = pel_draw_pool_hold_message(line.c_str(), error);
+    } catch (const std::bad_alloc &) {
+    }
+    va_end(again);
+    if (kept) return true;
+    pel_draw_pool_finish_current();
     std::fputs(prefix, stderr);
     std::vfprintf(stderr, format, args);
     std::fputs("\n", stderr);
+    return false;
 }
+
 } // namespace
 
 void pel_ming_error(const char *format, ...) {
     va_list args;
     va_start(args, format);
-    print_message("Error: (ming) ", format, args);
+    const bool kept = print_message("Error: (ming) ", format, args, true);
     va_end(args);
-    std::exit(1);
+    if (!kept) std::exit(1);
 }
 
 void pel_ming_warning(const char *format, ...) {
     va_list args;
     va_start(args, format);
-    print_message("Warning: (ming) ", format, args);
+    print_message("Warning: (ming) ", format, args, false);
     va_end(args);
 }

@@ -6,13 +6,17 @@
 #include "converter/movie.h"
 #include "converter/outline.h"
 #include "converter/shapes.h"
+#include "draw_pool.h"
 #include "line_style.h"
 #include "path_extent.h"
 
+#include "swf/display.h"
 #include "swf/shape.h"
+#include "swf/style.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -64,6 +68,7 @@ class path_arcs {
     const pel_arc_curve_t &operator[](std::size_t i) const {
         return i < inline_count ? inline_[i] : more_[i - inline_count];
     }
+    std::size_t size() const { return count_; }
 
   private:
     static constexpr std::size_t inline_count = 4;
@@ -203,15 +208,6 @@ bool pel_path_is_closed(const svgdoc_path_op_t *path) {
     return op && op->kind == SVGDOC_PATH_OP_CLOSE_PATH;
 }
 
-void pel_close_subpath_invisibly(pel_engine_t *engine, pel_gstate_t *state, swf::Shape *shape,
-                                 const pel_bbox_t *box, double x, double y) {
-    const svgdoc_paint_kind_t kind = state->stroke_paint.kind;
-    state->stroke_paint.kind = SVGDOC_PAINT_NONE;
-    pel_paint_set_line(engine, state, box, 0, shape);
-    shape->draw_line_to(x, y);
-    state->stroke_paint.kind = kind;
-}
-
 namespace {
 
 // Whether a path at scale factor k can be drawn on the element's own state instead of a
@@ -230,25 +226,18 @@ bool draws_on_own_state(const pel_engine_t *engine, double k) {
     return std::memcmp(&scaled, &s->ctm, sizeof scaled) == 0;
 }
 
-svgdoc_status_t draw_path(pel_engine_t *engine, pel_gstate_t *state, const svgdoc_path_op_t *path,
-                          double f, pel_bbox_t box, const path_arcs &arcs) {
-    swf::Shape *shape = nullptr;
-    svgdoc_status_t status = pel_shape_new(engine, &shape);
-    if (status != SVGDOC_STATUS_SUCCESS) return status;
+// The edges of a path whose styles are set. The same on a worker thread as here: it reads
+// nothing of the engine, and the close of an open subpath takes a line chosen beforehand.
+template <class Arcs>
+void draw_edges(swf::Shape *shape, const svgdoc_path_op_t *path, double f, const Arcs &arcs,
+                bool filled, const pel_line_choice_t &line, const pel_line_choice_t &hidden) {
     std::size_t next_arc = 0;
-    pel_line_choice_t line;
-    pel_paint_choose_line(engine, state, &box, pel_path_is_closed(path), &line);
-    pel_paint_apply_line(shape, &line);
-    pel_paint_set_fill(engine, state, &box, shape);
-
-    // The fill of a clip path's child is forced, so its subpaths need closing as well.
-    const bool filled =
-        state->fill_paint.kind != SVGDOC_PAINT_NONE || pel_clip_any_drawing(engine->movie);
     double sx = 0, sy = 0;
     bool drawn = false;
     auto close_invisibly = [&] {
         if (!drawn || !filled) return;
-        pel_close_subpath_invisibly(engine, state, shape, &box, sx, sy);
+        pel_paint_apply_line(shape, &hidden);
+        shape->draw_line_to(sx, sy);
         // Later subpaths keep the path's own stroke.
         pel_paint_apply_line(shape, &line);
     };
@@ -286,6 +275,147 @@ svgdoc_status_t draw_path(pel_engine_t *engine, pel_gstate_t *state, const svgdo
         }
     }
     close_invisibly();
+}
+
+// A path's shape as a worker makes it: this record, its arcs, then its nodes.
+struct path_job_t {
+    double f;
+    pel_line_choice_t line, hidden;
+    pel_fill_choice_t fill;
+    std::size_t arc_count;
+    bool filled;
+};
+static_assert(sizeof(path_job_t) % 8 == 0 && sizeof(pel_arc_curve_t) % 8 == 0 &&
+              alignof(svgdoc_path_op_t) <= 8);
+
+struct arc_array {
+    const pel_arc_curve_t *arcs;
+    const pel_arc_curve_t &operator[](std::size_t i) const { return arcs[i]; }
+};
+
+// The shape, drawn and packed where it is made: the thread that makes it frees it.
+swf::Character *make_path_shape(const void *data) {
+    const auto *job = static_cast<const path_job_t *>(data);
+    const auto *arcs = reinterpret_cast<const pel_arc_curve_t *>(job + 1);
+    const auto *path = reinterpret_cast<const svgdoc_path_op_t *>(arcs + job->arc_count);
+    swf::Owner<swf::Shape> shape(swf::Shape::create());
+    if (!shape) return nullptr;
+    pel_paint_apply_line(shape.get(), &job->line);
+    pel_paint_apply_fill(shape.get(), &job->fill);
+    draw_edges(shape.get(), path, job->f, arc_array{arcs}, job->filled, job->line, job->hidden);
+    if (swf::Character *baked = shape->bake()) return baked;
+    // As the movie leaves a shape it places.
+    shape->placed();
+    return shape.release();
+}
+
+// The bytes of a path's nodes, up to and with the kind of the end node.
+std::size_t path_bytes(const svgdoc_path_op_t *path) {
+    const svgdoc_path_op_t *last = path;
+    for (const svgdoc_path_op_t *node = path; node; node = svgdoc_path_op_next(node))
+        last = node;
+    const char *end = reinterpret_cast<const char *>(last) + svgdoc_path_op_size(last->kind);
+    return static_cast<std::size_t>(end - reinterpret_cast<const char *>(path)) +
+           sizeof(svgdoc_path_op_kind_t);
+}
+
+// The pool that makes this engine's path shapes, started once enough paths were drawn in
+// turn that the document looks large; null for drawing here.
+pel_draw_pool_t *draw_pool(pel_engine_t *engine) {
+    if (engine->draw_pool) return engine->draw_pool;
+    // Shapes for the hooks' placement, and traced ones, are drawn in turn.
+    if (engine->draw_workers == 0 || engine->trace || (engine->hooks && engine->hooks->add_item))
+        return nullptr;
+    if (engine->draw_seen < engine->draw_start) {
+        ++engine->draw_seen;
+        return nullptr;
+    }
+    const int workers =
+        engine->draw_workers < 0 ? pel_draw_pool_default_workers() : engine->draw_workers;
+    engine->draw_pool = pel_draw_pool_create(workers);
+    // Not tried again with this engine when no thread would start.
+    if (!engine->draw_pool) engine->draw_workers = 0;
+    return engine->draw_pool;
+}
+
+// Hands the path to the pool: it is placed now, with the pool's stand-in, and its shape
+// takes the place and the movie's record when the job ends. False when it must be drawn
+// here after all (a bitmap fill, whose id only the movie gives).
+bool draw_later(pel_engine_t *engine, pel_draw_pool_t *pool, pel_gstate_t *state,
+                const svgdoc_path_op_t *path, double f, const pel_bbox_t &box,
+                const path_arcs &arcs, svgdoc_status_t *status) {
+    swf::Character *stand_in = pel_draw_pool_stand_in(pool);
+    path_job_t job{};
+    job.f = f;
+    job.arc_count = arcs.size();
+    pel_paint_choose_line(engine, state, &box, pel_path_is_closed(path), &job.line);
+    pel_paint_choose_fill(engine, state, &box, static_cast<const swf::Shape *>(stand_in),
+                          &job.fill);
+    if ((job.fill.style && job.fill.style->is_bitmap()) ||
+        (job.line.fill && job.line.fill->is_bitmap()))
+        return false;
+    job.filled = state->fill_paint.kind != SVGDOC_PAINT_NONE || pel_clip_any_drawing(engine->movie);
+    if (job.filled) pel_paint_choose_hidden_line(engine, state, &box, &job.hidden);
+
+    pel_movie_t *movie = engine->movie;
+    movie->objects.push_back({PEL_OBJECT_SHAPE, nullptr});
+    swf::Owner<swf::Object> *owner = &movie->objects.back().object;
+    swf::DisplayItem *item = nullptr;
+    *status = pel_shape_place_character(engine, state, stand_in, &box, &item);
+    if (*status != SVGDOC_STATUS_SUCCESS) return true;
+    const std::size_t nodes = path_bytes(path);
+    const std::size_t size = sizeof(path_job_t) + job.arc_count * sizeof(pel_arc_curve_t) + nodes;
+    auto write = [&](unsigned char *at) {
+        std::memcpy(at, &job, sizeof job);
+        at += sizeof job;
+        for (std::size_t i = 0; i < job.arc_count; ++i, at += sizeof(pel_arc_curve_t))
+            std::memcpy(at, &arcs[i], sizeof(pel_arc_curve_t));
+        std::memcpy(at, path, nodes);
+    };
+    try {
+        write(static_cast<unsigned char *>(
+            pel_draw_pool_add(pool, make_path_shape, item, owner, size)));
+        return true;
+    } catch (const std::bad_alloc &) {
+    }
+    // Made here then, after the jobs before it for the messages' order.
+    pel_draw_pool_finish(pool);
+    std::vector<std::uint64_t> bytes;
+    try {
+        bytes.resize((size + 7) / 8);
+    } catch (const std::bad_alloc &) {
+        *status = SVGDOC_STATUS_NO_MEMORY;
+        return true;
+    }
+    write(reinterpret_cast<unsigned char *>(bytes.data()));
+    swf::Character *made = make_path_shape(bytes.data());
+    if (!made) {
+        *status = SVGDOC_STATUS_NO_MEMORY;
+        return true;
+    }
+    item->set_character(made);
+    owner->reset(made);
+    return true;
+}
+
+svgdoc_status_t draw_path(pel_engine_t *engine, pel_gstate_t *state, const svgdoc_path_op_t *path,
+                          double f, pel_bbox_t box, const path_arcs &arcs, bool own_state) {
+    if (pel_draw_pool_t *pool = own_state ? draw_pool(engine) : nullptr) {
+        svgdoc_status_t status = SVGDOC_STATUS_SUCCESS;
+        if (draw_later(engine, pool, state, path, f, box, arcs, &status)) return status;
+    }
+    swf::Shape *shape = nullptr;
+    svgdoc_status_t status = pel_shape_new(engine, &shape);
+    if (status != SVGDOC_STATUS_SUCCESS) return status;
+    pel_line_choice_t line, hidden{};
+    pel_paint_choose_line(engine, state, &box, pel_path_is_closed(path), &line);
+    pel_paint_apply_line(shape, &line);
+    pel_paint_set_fill(engine, state, &box, shape);
+    // The fill of a clip path's child is forced, so its subpaths need closing as well.
+    const bool filled =
+        state->fill_paint.kind != SVGDOC_PAINT_NONE || pel_clip_any_drawing(engine->movie);
+    if (filled) pel_paint_choose_hidden_line(engine, state, &box, &hidden);
+    draw_edges(shape, path, f, arcs, filled, line, hidden);
 
     status = pel_shape_place(engine, state, shape, &box);
     if (status != SVGDOC_STATUS_SUCCESS) return status;
@@ -319,7 +449,7 @@ svgdoc_status_t pel_render_path(void *closure, const svgdoc_path_op_t *path) {
     if (!own_state && !pel_gstate_push_scaled(engine, k, &state)) return SVGDOC_STATUS_NO_MEMORY;
     svgdoc_status_t status;
     try {
-        status = draw_path(engine, state, path, f, box, arcs);
+        status = draw_path(engine, state, path, f, box, arcs, own_state);
     } catch (const std::bad_alloc &) {
         status = SVGDOC_STATUS_NO_MEMORY;
     }

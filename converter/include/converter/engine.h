@@ -15,6 +15,7 @@ struct svgdoc_element_t;
 struct svgdoc_element_handle_t;
 struct svgdoc_marker_ref_t;
 struct pel_movie_t;
+struct pel_draw_pool_t;
 
 // Optional callbacks around groups and elements, and a replacement for item placement.
 struct pel_hooks_t {
@@ -57,6 +58,14 @@ struct pel_engine_t {
     pel_gstate_t *spare_state;
     // Pixels of the pattern tiles drawn so far, which bounds the cost of the ones to come.
     double pattern_pixels;
+    // Paths drawn on worker threads: how many threads (-1: from the machine's processors,
+    // 0: none), after how many paths drawn here, the paths seen so far and the pool, which
+    // lives for the outermost render call.
+    int draw_workers;
+    int draw_start;
+    int draw_seen;
+    pel_draw_pool_t *draw_pool;
+    int render_depth;
 };
 
 // Set-up calls return 1 for success and 0 for failure.
@@ -65,6 +74,10 @@ void pel_engine_destroy(pel_engine_t **engine);
 void pel_engine_set_cubic_threshold(pel_engine_t *engine, int threshold);
 void pel_engine_set_pattern_resolution(pel_engine_t *engine, double resolution);
 void pel_engine_set_trace(pel_engine_t *engine);
+// Worker threads for drawing paths (-1: as many as the machine has processors to spare, at
+// most three; 0: none), started once start_after paths have been drawn in turn. Movies and
+// messages are the same either way.
+void pel_engine_set_draw_threads(pel_engine_t *engine, int workers, int start_after);
 void pel_engine_set_hooks(pel_engine_t *engine, const pel_hooks_t *hooks, void *closure);
 void pel_engine_set_default_size(pel_engine_t *engine, double width, double height);
 void pel_engine_get_ops(pel_engine_t *engine, const svgdoc_render_ops_t **ops, void **closure);

@@ -39,6 +39,15 @@ int pel_color_blue(const pel_gstate_t *state, const svgdoc_color_t *color);
 // shape's outline in the coordinates it is drawn in.
 void pel_paint_set_fill(pel_engine_t *engine, pel_gstate_t *state, const pel_bbox_t *box,
                         swf::Shape *shape);
+// The same in two steps, for a shape drawn elsewhere: the style for a shape with the fill
+// styles of `shape` (none for an empty one), then its selection.
+struct pel_fill_choice_t {
+    swf::FillStyle *style; // registered with the movie; null: no fill
+    bool version4;         // gradients need DefineShape4
+};
+void pel_paint_choose_fill(pel_engine_t *engine, pel_gstate_t *state, const pel_bbox_t *box,
+                           const swf::Shape *shape, pel_fill_choice_t *out);
+void pel_paint_apply_fill(swf::Shape *shape, const pel_fill_choice_t *choice);
 // A gradient as a fill style registered with the movie, or none (no stops, or a failed
 // object); degenerate geometry gives the solid colour of the last stop.
 swf::FillStyle *pel_paint_gradient_fill(pel_engine_t *engine, pel_gstate_t *state,

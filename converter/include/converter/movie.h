@@ -122,6 +122,7 @@ void pel_movie_update_bounds(pel_movie_t *movie, pel_gstate_t *state, const pel_
 pel_bbox_t *pel_movie_bounds(pel_movie_t *movie);
 void pel_movie_draw_bbox(pel_movie_t *movie, const pel_bbox_t *box);
 
-// The writer's error and warning callbacks: an error ends the program with status 1.
-[[noreturn]] void pel_ming_error(const char *format, ...);
+// The writer's error and warning callbacks: an error ends the program with status 1 (once the
+// shapes drawn before it are, for an error on a worker thread).
+void pel_ming_error(const char *format, ...);
 void pel_ming_warning(const char *format, ...);

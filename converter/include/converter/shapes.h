@@ -14,6 +14,8 @@
 #include <vector>
 
 namespace swf {
+class Character;
+class DisplayItem;
 class Shape;
 } // namespace swf
 
@@ -58,9 +60,6 @@ void pel_path_segment_scaled(const svgdoc_path_op_t *node, double factor, svgdoc
 void pel_path_bounds(const svgdoc_path_op_t *path, double factor, pel_bbox_t *box);
 // Whether the first subpath ends with a close-path (true for an empty list).
 bool pel_path_is_closed(const svgdoc_path_op_t *path);
-// The transparent edge that closes an open subpath of a filled path at (x, y).
-void pel_close_subpath_invisibly(pel_engine_t *engine, pel_gstate_t *state, swf::Shape *shape,
-                                 const pel_bbox_t *box, double x, double y);
 
 // The steps every shape operation shares: a fresh shape registered with the movie (1 when
 // it cannot be made), and its placement with the state's matrix, counted in the movie's
@@ -68,6 +67,10 @@ void pel_close_subpath_invisibly(pel_engine_t *engine, pel_gstate_t *state, swf:
 svgdoc_status_t pel_shape_new(pel_engine_t *engine, swf::Shape **shape);
 svgdoc_status_t pel_shape_place(pel_engine_t *engine, pel_gstate_t *state, swf::Shape *shape,
                                 const pel_bbox_t *box);
+// The placement alone, of a shape or what stands for one; the item made, when asked for.
+svgdoc_status_t pel_shape_place_character(pel_engine_t *engine, pel_gstate_t *state,
+                                          swf::Character *character, const pel_bbox_t *box,
+                                          swf::DisplayItem **placed = nullptr);
 // Adds a point to a shape box unless it is not finite (the writer leaves such points out).
 [[gnu::always_inline]] inline void pel_shape_box_add(pel_bbox_t *box, double x, double y) {
     if (std::isfinite(x) && std::isfinite(y)) pel_bbox_add_point(box, x, y);

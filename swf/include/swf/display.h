@@ -46,6 +46,14 @@ class DisplayItem {
     const Character *character() const noexcept {
         return has_extra_ ? extra_->character : character_;
     }
+    // Puts the character made for this place in it (a shape drawn elsewhere and packed):
+    // the item is written with it, its settings unchanged. Nothing is asked of it here.
+    void set_character(const Character *character) noexcept {
+        if (has_extra_)
+            extra_->character = character;
+        else
+            character_ = character;
+    }
     // As it is written: factors to 1/65536, translation to whole twips (unless out of range).
     std::optional<Matrix> matrix() const noexcept;
     const std::optional<std::string> &name() const noexcept;

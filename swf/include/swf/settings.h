@@ -1,6 +1,7 @@
 #pragma once
 
-// Process-wide writer settings, shared by every movie (one thread).
+// Process-wide writer settings, shared by every movie. Shapes may be drawn on several
+// threads at once; change a setting only while none is being drawn.
 
 namespace swf {
 
