@@ -277,16 +277,16 @@ bool pel_draw_pool_failed(const pel_draw_pool_t *pool) noexcept {
 }
 
 void *pel_draw_pool_add(pel_draw_pool_t *pool, pel_draw_fn draw, swf::DisplayItem *item,
-                        swf::Owner<swf::Object> *owner, std::size_t size) {
+                        swf::Owner<swf::Object> *owner, std::size_t size) noexcept {
     batch_t &b = pool->room();
     const std::size_t words = (size + 7) / 8;
     const std::size_t at = b.data.size();
-    b.data.resize(at + words);
     try {
+        b.data.resize(at + words);
         b.jobs.push_back({draw, item, owner, at, nullptr});
-    } catch (...) {
+    } catch (const std::bad_alloc &) {
         b.data.resize(at);
-        throw;
+        return nullptr;
     }
     return b.data.data() + at;
 }

@@ -32,9 +32,10 @@ bool pel_draw_pool_destroy(pel_draw_pool_t *pool) noexcept;
 // What items hold until their shapes come: an empty shape.
 swf::Character *pel_draw_pool_stand_in(pel_draw_pool_t *pool) noexcept;
 // Queues a job; when it ends, item and owner get the shape it made. Returns size bytes,
-// 8-aligned, for the job's data, to be filled before the next call; throws std::bad_alloc.
+// 8-aligned, for the job's data, to be filled before the next call; null when out of
+// memory.
 void *pel_draw_pool_add(pel_draw_pool_t *pool, pel_draw_fn draw, swf::DisplayItem *item,
-                        swf::Owner<swf::Object> *owner, std::size_t size);
+                        swf::Owner<swf::Object> *owner, std::size_t size) noexcept;
 // Whether a job ran out of memory (its item keeps the stand-in).
 bool pel_draw_pool_failed(const pel_draw_pool_t *pool) noexcept;
 // Waits for every job given so far, prints their messages and puts their shapes in place.

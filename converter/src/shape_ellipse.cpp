@@ -4,51 +4,20 @@
 #include "converter/outline.h"
 #include "converter/shapes.h"
 #include "line_style.h"
+#include "shape_later.h"
 
 #include "swf/shape.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
-// Shape, box from (cx - rx, cy - ry) to (cx + rx, cy + ry), closed line and fill.
-svgdoc_status_t begin_round(pel_engine_t *engine, pel_gstate_t *state, double cx, double cy,
-                            double rx, double ry, swf::Shape **shape, pel_bbox_t *box) {
-    svgdoc_status_t status = pel_shape_new(engine, shape);
-    if (status != SVGDOC_STATUS_SUCCESS) return status;
-    pel_bbox_init(box);
-    pel_shape_box_add(box, cx - rx, cy - ry);
-    pel_shape_box_add(box, cx + rx, cy + ry);
-    pel_paint_set_line(engine, state, box, 1, *shape);
-    pel_paint_set_fill(engine, state, box, *shape);
-    return SVGDOC_STATUS_SUCCESS;
-}
-
-svgdoc_status_t draw_circle(pel_engine_t *engine, pel_gstate_t *state, const svgdoc_length_t *lcx,
-                            const svgdoc_length_t *lcy, const svgdoc_length_t *lr) {
-    const double cx = pel_length_resolve(state, lcx), cy = pel_length_resolve(state, lcy);
-    const double r = std::fabs(pel_length_resolve(state, lr));
-    if (r == 0) return SVGDOC_STATUS_SUCCESS;
-    swf::Shape *shape = nullptr;
-    pel_bbox_t box;
-    svgdoc_status_t status = begin_round(engine, state, cx, cy, r, r, &shape, &box);
-    if (status != SVGDOC_STATUS_SUCCESS) return status;
-    pel_arc_draw_circle(shape, cx, cy, r);
-    return pel_shape_place(engine, state, shape, &box);
-}
-
-svgdoc_status_t draw_ellipse(pel_engine_t *engine, pel_gstate_t *state, const svgdoc_length_t *lcx,
-                             const svgdoc_length_t *lcy, const svgdoc_length_t *lrx,
-                             const svgdoc_length_t *lry) {
-    const double cx = pel_length_resolve(state, lcx), cy = pel_length_resolve(state, lcy);
-    const double rx = std::fabs(pel_length_resolve(state, lrx));
-    const double ry = std::fabs(pel_length_resolve(state, lry));
-    if (rx == 0 && ry == 0) return SVGDOC_STATUS_SUCCESS;
-    swf::Shape *shape = nullptr;
-    pel_bbox_t box;
-    svgdoc_status_t status = begin_round(engine, state, cx, cy, rx, ry, &shape, &box);
-    if (status != SVGDOC_STATUS_SUCCESS) return status;
-    if (rx == 0) {
+// A circle, or an ellipse (a line when one radius is 0).
+void draw_round(swf::Shape *shape, bool circle, double cx, double cy, double rx, double ry) {
+    if (circle) {
+        pel_arc_draw_circle(shape, cx, cy, rx);
+    } else if (rx == 0) {
         shape->move_pen_to(cx, cy - ry);
         shape->draw_line_to(cx, cy + ry);
     } else if (ry == 0) {
@@ -59,7 +28,59 @@ svgdoc_status_t draw_ellipse(pel_engine_t *engine, pel_gstate_t *state, const sv
     } else {
         pel_arc_draw_circle(shape, cx, cy, rx);
     }
+}
+
+struct round_job_t {
+    pel_shape_styles_t styles;
+    double cx, cy, rx, ry;
+    bool circle;
+};
+
+swf::Character *make_round_shape(const void *data) {
+    const auto *job = static_cast<const round_job_t *>(data);
+    swf::Shape *shape = pel_shape_job_begin(&job->styles);
+    if (!shape) return nullptr;
+    draw_round(shape, job->circle, job->cx, job->cy, job->rx, job->ry);
+    return pel_shape_job_end(shape);
+}
+
+// The shape from (cx - rx, cy - ry) to (cx + rx, cy + ry), with a closed line and a fill.
+svgdoc_status_t render_round(pel_engine_t *engine, pel_gstate_t *state, bool circle, double cx,
+                             double cy, double rx, double ry) {
+    pel_bbox_t box;
+    pel_bbox_init(&box);
+    pel_shape_box_add(&box, cx - rx, cy - ry);
+    pel_shape_box_add(&box, cx + rx, cy + ry);
+    round_job_t job{{}, cx, cy, rx, ry, circle};
+    if (pel_draw_pool_t *pool = pel_shape_pool(engine, state);
+        pool && pel_shape_choose_styles(engine, pool, state, &box, 1, true, &job.styles))
+        return pel_shape_make_later(engine, pool, state, &box, make_round_shape, sizeof job,
+                                    [&](void *bytes) { std::memcpy(bytes, &job, sizeof job); });
+    swf::Shape *shape = nullptr;
+    svgdoc_status_t status = pel_shape_new(engine, &shape);
+    if (status != SVGDOC_STATUS_SUCCESS) return status;
+    pel_paint_set_line(engine, state, &box, 1, shape);
+    pel_paint_set_fill(engine, state, &box, shape);
+    draw_round(shape, circle, cx, cy, rx, ry);
     return pel_shape_place(engine, state, shape, &box);
+}
+
+svgdoc_status_t draw_circle(pel_engine_t *engine, pel_gstate_t *state, const svgdoc_length_t *lcx,
+                            const svgdoc_length_t *lcy, const svgdoc_length_t *lr) {
+    const double cx = pel_length_resolve(state, lcx), cy = pel_length_resolve(state, lcy);
+    const double r = std::fabs(pel_length_resolve(state, lr));
+    if (r == 0) return SVGDOC_STATUS_SUCCESS;
+    return render_round(engine, state, true, cx, cy, r, r);
+}
+
+svgdoc_status_t draw_ellipse(pel_engine_t *engine, pel_gstate_t *state, const svgdoc_length_t *lcx,
+                             const svgdoc_length_t *lcy, const svgdoc_length_t *lrx,
+                             const svgdoc_length_t *lry) {
+    const double cx = pel_length_resolve(state, lcx), cy = pel_length_resolve(state, lcy);
+    const double rx = std::fabs(pel_length_resolve(state, lrx));
+    const double ry = std::fabs(pel_length_resolve(state, lry));
+    if (rx == 0 && ry == 0) return SVGDOC_STATUS_SUCCESS;
+    return render_round(engine, state, false, cx, cy, rx, ry);
 }
 
 } // namespace

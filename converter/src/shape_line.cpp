@@ -3,27 +3,48 @@
 #include "converter/gstate.h"
 #include "converter/shapes.h"
 #include "line_style.h"
+#include "shape_later.h"
 
 #include "swf/shape.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace {
+
+struct line_job_t {
+    pel_shape_styles_t styles;
+    double x1, y1, x2, y2;
+};
+
+swf::Character *make_line_shape(const void *data) {
+    const auto *job = static_cast<const line_job_t *>(data);
+    swf::Shape *shape = pel_shape_job_begin(&job->styles);
+    if (!shape) return nullptr;
+    shape->move_pen_to(job->x1, job->y1);
+    shape->draw_line_to(job->x2, job->y2);
+    return pel_shape_job_end(shape);
+}
 
 svgdoc_status_t draw_line(pel_engine_t *engine, pel_gstate_t *state, const svgdoc_length_t *lx1,
                           const svgdoc_length_t *ly1, const svgdoc_length_t *lx2,
                           const svgdoc_length_t *ly2) {
     const double x1 = pel_length_resolve(state, lx1), y1 = pel_length_resolve(state, ly1);
     const double x2 = pel_length_resolve(state, lx2), y2 = pel_length_resolve(state, ly2);
-    swf::Shape *shape = nullptr;
-    svgdoc_status_t status = pel_shape_new(engine, &shape);
-    if (status != SVGDOC_STATUS_SUCCESS) return status;
     pel_bbox_t box;
     pel_bbox_init(&box);
     pel_shape_box_add(&box, x1, y1);
     pel_shape_box_add(&box, x2, y2);
     // A line is open and has no fill.
+    line_job_t job{{}, x1, y1, x2, y2};
+    if (pel_draw_pool_t *pool = pel_shape_pool(engine, state);
+        pool && pel_shape_choose_styles(engine, pool, state, &box, 0, false, &job.styles))
+        return pel_shape_make_later(engine, pool, state, &box, make_line_shape, sizeof job,
+                                    [&](void *bytes) { std::memcpy(bytes, &job, sizeof job); });
+    swf::Shape *shape = nullptr;
+    svgdoc_status_t status = pel_shape_new(engine, &shape);
+    if (status != SVGDOC_STATUS_SUCCESS) return status;
     pel_paint_set_line(engine, state, &box, 0, shape);
     shape->move_pen_to(x1, y1);
     shape->draw_line_to(x2, y2);

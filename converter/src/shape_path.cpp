@@ -6,13 +6,11 @@
 #include "converter/movie.h"
 #include "converter/outline.h"
 #include "converter/shapes.h"
-#include "draw_pool.h"
 #include "line_style.h"
 #include "path_extent.h"
+#include "shape_later.h"
 
-#include "swf/display.h"
 #include "swf/shape.h"
-#include "swf/style.h"
 
 #include <algorithm>
 #include <cmath>
@@ -279,9 +277,9 @@ void draw_edges(swf::Shape *shape, const svgdoc_path_op_t *path, double f, const
 
 // A path's shape as a worker makes it: this record, its arcs, then its nodes.
 struct path_job_t {
+    pel_shape_styles_t styles;
+    pel_line_choice_t hidden;
     double f;
-    pel_line_choice_t line, hidden;
-    pel_fill_choice_t fill;
     std::size_t arc_count;
     bool filled;
 };
@@ -293,20 +291,14 @@ struct arc_array {
     const pel_arc_curve_t &operator[](std::size_t i) const { return arcs[i]; }
 };
 
-// The shape, drawn and packed where it is made: the thread that makes it frees it.
 swf::Character *make_path_shape(const void *data) {
     const auto *job = static_cast<const path_job_t *>(data);
     const auto *arcs = reinterpret_cast<const pel_arc_curve_t *>(job + 1);
     const auto *path = reinterpret_cast<const svgdoc_path_op_t *>(arcs + job->arc_count);
-    swf::Owner<swf::Shape> shape(swf::Shape::create());
+    swf::Shape *shape = pel_shape_job_begin(&job->styles);
     if (!shape) return nullptr;
-    pel_paint_apply_line(shape.get(), &job->line);
-    pel_paint_apply_fill(shape.get(), &job->fill);
-    draw_edges(shape.get(), path, job->f, arc_array{arcs}, job->filled, job->line, job->hidden);
-    if (swf::Character *baked = shape->bake()) return baked;
-    // As the movie leaves a shape it places.
-    shape->placed();
-    return shape.release();
+    draw_edges(shape, path, job->f, arc_array{arcs}, job->filled, job->styles.line, job->hidden);
+    return pel_shape_job_end(shape);
 }
 
 // The bytes of a path's nodes, up to and with the kind of the end node.
@@ -319,101 +311,41 @@ std::size_t path_bytes(const svgdoc_path_op_t *path) {
            sizeof(svgdoc_path_op_kind_t);
 }
 
-// The pool that makes this engine's path shapes, started once enough paths were drawn in
-// turn that the document looks large; null for drawing here.
-pel_draw_pool_t *draw_pool(pel_engine_t *engine) {
-    if (engine->draw_pool) return engine->draw_pool;
-    // Shapes for the hooks' placement, and traced ones, are drawn in turn.
-    if (engine->draw_workers == 0 || engine->trace || (engine->hooks && engine->hooks->add_item))
-        return nullptr;
-    if (engine->draw_seen < engine->draw_start) {
-        ++engine->draw_seen;
-        return nullptr;
-    }
-    const int workers =
-        engine->draw_workers < 0 ? pel_draw_pool_default_workers() : engine->draw_workers;
-    engine->draw_pool = pel_draw_pool_create(workers);
-    // Not tried again with this engine when no thread would start.
-    if (!engine->draw_pool) engine->draw_workers = 0;
-    return engine->draw_pool;
-}
-
-// Hands the path to the pool: it is placed now, with the pool's stand-in, and its shape
-// takes the place and the movie's record when the job ends. False when it must be drawn
-// here after all (a bitmap fill, whose id only the movie gives).
-bool draw_later(pel_engine_t *engine, pel_draw_pool_t *pool, pel_gstate_t *state,
-                const svgdoc_path_op_t *path, double f, const pel_bbox_t &box,
-                const path_arcs &arcs, svgdoc_status_t *status) {
-    swf::Character *stand_in = pel_draw_pool_stand_in(pool);
-    path_job_t job{};
-    job.f = f;
-    job.arc_count = arcs.size();
-    pel_paint_choose_line(engine, state, &box, pel_path_is_closed(path), &job.line);
-    pel_paint_choose_fill(engine, state, &box, static_cast<const swf::Shape *>(stand_in),
-                          &job.fill);
-    if ((job.fill.style && job.fill.style->is_bitmap()) ||
-        (job.line.fill && job.line.fill->is_bitmap()))
-        return false;
-    job.filled = state->fill_paint.kind != SVGDOC_PAINT_NONE || pel_clip_any_drawing(engine->movie);
-    if (job.filled) pel_paint_choose_hidden_line(engine, state, &box, &job.hidden);
-
-    pel_movie_t *movie = engine->movie;
-    movie->objects.push_back({PEL_OBJECT_SHAPE, nullptr});
-    swf::Owner<swf::Object> *owner = &movie->objects.back().object;
-    swf::DisplayItem *item = nullptr;
-    *status = pel_shape_place_character(engine, state, stand_in, &box, &item);
-    if (*status != SVGDOC_STATUS_SUCCESS) return true;
-    const std::size_t nodes = path_bytes(path);
-    const std::size_t size = sizeof(path_job_t) + job.arc_count * sizeof(pel_arc_curve_t) + nodes;
-    auto write = [&](unsigned char *at) {
-        std::memcpy(at, &job, sizeof job);
-        at += sizeof job;
-        for (std::size_t i = 0; i < job.arc_count; ++i, at += sizeof(pel_arc_curve_t))
-            std::memcpy(at, &arcs[i], sizeof(pel_arc_curve_t));
-        std::memcpy(at, path, nodes);
-    };
-    try {
-        write(static_cast<unsigned char *>(
-            pel_draw_pool_add(pool, make_path_shape, item, owner, size)));
-        return true;
-    } catch (const std::bad_alloc &) {
-    }
-    // Made here then, after the jobs before it for the messages' order.
-    pel_draw_pool_finish(pool);
-    std::vector<std::uint64_t> bytes;
-    try {
-        bytes.resize((size + 7) / 8);
-    } catch (const std::bad_alloc &) {
-        *status = SVGDOC_STATUS_NO_MEMORY;
-        return true;
-    }
-    write(reinterpret_cast<unsigned char *>(bytes.data()));
-    swf::Character *made = make_path_shape(bytes.data());
-    if (!made) {
-        *status = SVGDOC_STATUS_NO_MEMORY;
-        return true;
-    }
-    item->set_character(made);
-    owner->reset(made);
-    return true;
-}
-
 svgdoc_status_t draw_path(pel_engine_t *engine, pel_gstate_t *state, const svgdoc_path_op_t *path,
-                          double f, pel_bbox_t box, const path_arcs &arcs, bool own_state) {
-    if (pel_draw_pool_t *pool = own_state ? draw_pool(engine) : nullptr) {
-        svgdoc_status_t status = SVGDOC_STATUS_SUCCESS;
-        if (draw_later(engine, pool, state, path, f, box, arcs, &status)) return status;
+                          double f, pel_bbox_t box, const path_arcs &arcs) {
+    // The fill of a clip path's child is forced, so its subpaths need closing as well.
+    const bool filled =
+        state->fill_paint.kind != SVGDOC_PAINT_NONE || pel_clip_any_drawing(engine->movie);
+    const int closed = pel_path_is_closed(path);
+    path_job_t job{};
+    if (pel_draw_pool_t *pool = pel_shape_pool(engine, state);
+        pool && pel_shape_choose_styles(engine, pool, state, &box, closed, true, &job.styles)) {
+        if (filled) pel_paint_choose_hidden_line(engine, state, &box, &job.hidden);
+        job.f = f;
+        job.arc_count = arcs.size();
+        job.filled = filled;
+        const std::size_t nodes = path_bytes(path);
+        const std::size_t size =
+            sizeof(path_job_t) + job.arc_count * sizeof(pel_arc_curve_t) + nodes;
+        return pel_shape_make_later(engine, pool, state, &box, make_path_shape, size,
+                                    [&](void *bytes) {
+                                        auto *at = static_cast<unsigned char *>(bytes);
+                                        std::memcpy(at, &job, sizeof job);
+                                        at += sizeof job;
+                                        for (std::size_t i = 0; i < job.arc_count; ++i)
+                                            std::memcpy(at + i * sizeof(pel_arc_curve_t), &arcs[i],
+                                                        sizeof(pel_arc_curve_t));
+                                        at += job.arc_count * sizeof(pel_arc_curve_t);
+                                        std::memcpy(at, path, nodes);
+                                    });
     }
     swf::Shape *shape = nullptr;
     svgdoc_status_t status = pel_shape_new(engine, &shape);
     if (status != SVGDOC_STATUS_SUCCESS) return status;
     pel_line_choice_t line, hidden{};
-    pel_paint_choose_line(engine, state, &box, pel_path_is_closed(path), &line);
+    pel_paint_choose_line(engine, state, &box, closed, &line);
     pel_paint_apply_line(shape, &line);
     pel_paint_set_fill(engine, state, &box, shape);
-    // The fill of a clip path's child is forced, so its subpaths need closing as well.
-    const bool filled =
-        state->fill_paint.kind != SVGDOC_PAINT_NONE || pel_clip_any_drawing(engine->movie);
     if (filled) pel_paint_choose_hidden_line(engine, state, &box, &hidden);
     draw_edges(shape, path, f, arcs, filled, line, hidden);
 
@@ -449,7 +381,7 @@ svgdoc_status_t pel_render_path(void *closure, const svgdoc_path_op_t *path) {
     if (!own_state && !pel_gstate_push_scaled(engine, k, &state)) return SVGDOC_STATUS_NO_MEMORY;
     svgdoc_status_t status;
     try {
-        status = draw_path(engine, state, path, f, box, arcs, own_state);
+        status = draw_path(engine, state, path, f, box, arcs);
     } catch (const std::bad_alloc &) {
         status = SVGDOC_STATUS_NO_MEMORY;
     }

@@ -4,30 +4,16 @@
 #include "converter/outline.h"
 #include "converter/shapes.h"
 #include "line_style.h"
+#include "shape_later.h"
 
 #include "swf/shape.h"
 
+#include <cstring>
+
 namespace {
 
-svgdoc_status_t draw_rect(pel_engine_t *engine, pel_gstate_t *state, const svgdoc_length_t *lx,
-                          const svgdoc_length_t *ly, const svgdoc_length_t *lw,
-                          const svgdoc_length_t *lh, const svgdoc_length_t *lrx,
-                          const svgdoc_length_t *lry) {
-    const double x = pel_length_resolve(state, lx), y = pel_length_resolve(state, ly);
-    const double w = pel_length_resolve(state, lw), h = pel_length_resolve(state, lh);
-    double rx = pel_length_resolve(state, lrx), ry = pel_length_resolve(state, lry);
-    if (w == 0 || h == 0) return SVGDOC_STATUS_SUCCESS;
-    if (rx > w / 2) rx = w / 2;
-    if (ry > h / 2) ry = h / 2;
-    swf::Shape *shape = nullptr;
-    svgdoc_status_t status = pel_shape_new(engine, &shape);
-    if (status != SVGDOC_STATUS_SUCCESS) return status;
-    pel_bbox_t box;
-    pel_bbox_init(&box);
-    pel_shape_box_add(&box, x, y);
-    pel_shape_box_add(&box, x + w, y + h);
-    pel_paint_set_line(engine, state, &box, 1, shape);
-    pel_paint_set_fill(engine, state, &box, shape);
+// The outline of a rectangle, with corners of radii rx, ry (square when both are 0).
+void draw_outline(swf::Shape *shape, double x, double y, double w, double h, double rx, double ry) {
     if (rx > 0 || ry > 0) {
         // Corner arcs of a zero radius become straight edges: square corners.
         auto corner = [&](double x0, double y0, double x1, double y1) {
@@ -49,6 +35,46 @@ svgdoc_status_t draw_rect(pel_engine_t *engine, pel_gstate_t *state, const svgdo
         shape->draw_line_to(x, y + h);
         shape->draw_line_to(x, y);
     }
+}
+
+struct rect_job_t {
+    pel_shape_styles_t styles;
+    double x, y, w, h, rx, ry;
+};
+
+swf::Character *make_rect_shape(const void *data) {
+    const auto *job = static_cast<const rect_job_t *>(data);
+    swf::Shape *shape = pel_shape_job_begin(&job->styles);
+    if (!shape) return nullptr;
+    draw_outline(shape, job->x, job->y, job->w, job->h, job->rx, job->ry);
+    return pel_shape_job_end(shape);
+}
+
+svgdoc_status_t draw_rect(pel_engine_t *engine, pel_gstate_t *state, const svgdoc_length_t *lx,
+                          const svgdoc_length_t *ly, const svgdoc_length_t *lw,
+                          const svgdoc_length_t *lh, const svgdoc_length_t *lrx,
+                          const svgdoc_length_t *lry) {
+    const double x = pel_length_resolve(state, lx), y = pel_length_resolve(state, ly);
+    const double w = pel_length_resolve(state, lw), h = pel_length_resolve(state, lh);
+    double rx = pel_length_resolve(state, lrx), ry = pel_length_resolve(state, lry);
+    if (w == 0 || h == 0) return SVGDOC_STATUS_SUCCESS;
+    if (rx > w / 2) rx = w / 2;
+    if (ry > h / 2) ry = h / 2;
+    pel_bbox_t box;
+    pel_bbox_init(&box);
+    pel_shape_box_add(&box, x, y);
+    pel_shape_box_add(&box, x + w, y + h);
+    rect_job_t job{{}, x, y, w, h, rx, ry};
+    if (pel_draw_pool_t *pool = pel_shape_pool(engine, state);
+        pool && pel_shape_choose_styles(engine, pool, state, &box, 1, true, &job.styles))
+        return pel_shape_make_later(engine, pool, state, &box, make_rect_shape, sizeof job,
+                                    [&](void *bytes) { std::memcpy(bytes, &job, sizeof job); });
+    swf::Shape *shape = nullptr;
+    svgdoc_status_t status = pel_shape_new(engine, &shape);
+    if (status != SVGDOC_STATUS_SUCCESS) return status;
+    pel_paint_set_line(engine, state, &box, 1, shape);
+    pel_paint_set_fill(engine, state, &box, shape);
+    draw_outline(shape, x, y, w, h, rx, ry);
     return pel_shape_place(engine, state, shape, &box);
 }
 

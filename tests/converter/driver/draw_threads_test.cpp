@@ -102,9 +102,10 @@ void collect(const std::string &dir, std::vector<std::string> &out) {
 
 // Elements of every kind the pool meets, in turn: paths it makes (solid and gradient fills,
 // no fill, open subpaths closed by an invisible edge, arcs) and what is drawn here between
-// them (rectangles, an opacity group, a clipped group, a path with markers). Wide strokes
-// make the writer warn, each with its own width, on either thread; the rectangles' warnings
-// are far apart, so that many of the workers' come between two of them.
+// them (an opacity group, a clipped group, a path with markers), and rectangles, which
+// the pool makes too. Wide strokes make the writer warn, each with its own width, on
+// either thread; the warnings of shapes drawn here are far apart, so that many of the
+// workers' come between two of them.
 std::string mixed_document(int count) {
     std::string s = "<svg xmlns='http://www.w3.org/2000/svg' width='800' height='600'>"
                     "<defs><linearGradient id='g'><stop offset='0' stop-color='red'/>"
@@ -128,7 +129,9 @@ std::string mixed_document(int count) {
                  std::to_string(4000 + i) + "' d='M0 0h10v10M12 0l4 4'/>";
             break;
         case 3:
-            s += "<g opacity='0.5'" + at + "><path fill='teal' d='M0 0h6v6z'/></g>";
+            // Drawn here, inside the group; now and then with a warning of this thread's own.
+            s += "<g opacity='0.5'" + at + "><path fill='teal' stroke='red' stroke-width='" +
+                 std::to_string(i % 90 == 3 ? 6000 + i : 1) + "' d='M0 0h6v6z'/></g>";
             break;
         case 4:
             s += "<path" + at + " fill='none' stroke='purple' d='M0 0q5 5 10 0t10 0'/>";
@@ -140,8 +143,15 @@ std::string mixed_document(int count) {
             s += "<path" + at + " stroke='black' marker-end='url(#m)' d='M0 0l8 8'/>";
             break;
         default:
-            s += "<path" + at + " fill='rgb(" + std::to_string(i % 256) +
-                 ",90,40)' d='M0 0A5 5 0 1 0 10 0z'/>";
+            if (i % 4 == 0)
+                s += "<circle" + at + " r='4' fill='rgb(" + std::to_string(i % 256) + ",9,4)'/>";
+            else if (i % 4 == 1)
+                s += "<ellipse" + at + " rx='5' ry='3' fill='url(#g)' stroke='navy'/>";
+            else if (i % 4 == 2)
+                s += "<line" + at + " x2='9' y2='4' stroke='olive'/>";
+            else
+                s += "<path" + at + " fill='rgb(" + std::to_string(i % 256) +
+                     ",90,40)' d='M0 0A5 5 0 1 0 10 0z'/>";
             break;
         }
     }
@@ -156,6 +166,7 @@ TEST(DrawThreads, MixedDocumentsGiveTheSameMovieAndMessages) {
     // The case needs warnings from both sides to say anything about their order.
     ASSERT_NE(alone.messages.find("line width 5090 clamped"), std::string::npos);
     ASSERT_NE(alone.messages.find("line width 4011 clamped"), std::string::npos);
+    ASSERT_NE(alone.messages.find("line width 6093 clamped"), std::string::npos);
     expect_same(svg);
 
     const swfread::Movie m = swfread::parse(std::span<const std::uint8_t>(
