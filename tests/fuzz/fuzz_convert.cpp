@@ -22,6 +22,8 @@ extern "C" const char *__lsan_default_suppressions() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     pel_engine_t *engine = nullptr;
     if (!pel_engine_create(&engine)) return 0;
+    // Half the inputs have their shapes made on a worker thread, from the first one on.
+    if (size % 2) pel_engine_set_draw_threads(engine, 1, 0);
     pel_movie_t *movie = pel_movie_create();
     swf::set_error_handler(quiet);
     swf::set_warning_handler(quiet);
