@@ -9,7 +9,6 @@
 #include "swf/shape.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -36,12 +35,8 @@ struct round_job_t {
     bool circle;
 };
 
-swf::Character *make_round_shape(const void *data) {
-    const auto *job = static_cast<const round_job_t *>(data);
-    swf::Shape *shape = pel_shape_job_begin(&job->styles);
-    if (!shape) return nullptr;
-    draw_round(shape, job->circle, job->cx, job->cy, job->rx, job->ry);
-    return pel_shape_job_end(shape);
+void draw_round_job(swf::Shape *shape, const round_job_t &job) {
+    draw_round(shape, job.circle, job.cx, job.cy, job.rx, job.ry);
 }
 
 // The shape from (cx - rx, cy - ry) to (cx + rx, cy + ry), with a closed line and a fill.
@@ -52,17 +47,7 @@ svgdoc_status_t render_round(pel_engine_t *engine, pel_gstate_t *state, bool cir
     pel_shape_box_add(&box, cx - rx, cy - ry);
     pel_shape_box_add(&box, cx + rx, cy + ry);
     round_job_t job{{}, cx, cy, rx, ry, circle};
-    if (pel_draw_pool_t *pool = pel_shape_pool(engine, state);
-        pool && pel_shape_choose_styles(engine, pool, state, &box, 1, true, &job.styles))
-        return pel_shape_make_later(engine, pool, state, &box, make_round_shape, sizeof job,
-                                    [&](void *bytes) { std::memcpy(bytes, &job, sizeof job); });
-    swf::Shape *shape = nullptr;
-    svgdoc_status_t status = pel_shape_new(engine, &shape);
-    if (status != SVGDOC_STATUS_SUCCESS) return status;
-    pel_paint_set_line(engine, state, &box, 1, shape);
-    pel_paint_set_fill(engine, state, &box, shape);
-    draw_round(shape, circle, cx, cy, rx, ry);
-    return pel_shape_place(engine, state, shape, &box);
+    return pel_shape_render_job<round_job_t, draw_round_job>(engine, state, &box, 1, true, job);
 }
 
 svgdoc_status_t draw_circle(pel_engine_t *engine, pel_gstate_t *state, const svgdoc_length_t *lcx,

@@ -5,18 +5,17 @@
 
 #include "converter/bbox.h"
 #include "converter/fill_style.h"
+#include "converter/shapes.h"
 #include "draw_pool.h"
 #include "line_style.h"
 
 #include "svgdoc/status.h"
 
-#include <cstddef>
-#include <type_traits>
+#include "swf/shape.h"
 
-namespace swf {
-class Shape;
-class Character;
-} // namespace swf
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 struct pel_engine_t;
 struct pel_gstate_t;
@@ -63,3 +62,34 @@ svgdoc_status_t pel_shape_make_later(pel_engine_t *engine, pel_draw_pool_t *pool
 // end what the movie keeps of it (packed, or as placing leaves it).
 swf::Shape *pel_shape_job_begin(const pel_shape_styles_t *styles);
 swf::Character *pel_shape_job_end(swf::Shape *shape);
+
+// The shape of a job record that begins with its styles, drawn by Draw.
+template <class Job, void (*Draw)(swf::Shape *, const Job &)>
+swf::Character *pel_shape_make_job(const void *data) {
+    const auto *job = static_cast<const Job *>(data);
+    swf::Shape *shape = pel_shape_job_begin(&job->styles);
+    if (!shape) return nullptr;
+    Draw(shape, *job);
+    return pel_shape_job_end(shape);
+}
+
+// A shape that Draw draws from job alone (a record that begins with its styles): made on
+// the pool when it can be, else here, with the line (of a closed or open outline) and,
+// with fill, the fill of the state.
+template <class Job, void (*Draw)(swf::Shape *, const Job &)>
+svgdoc_status_t pel_shape_render_job(pel_engine_t *engine, pel_gstate_t *state,
+                                     const pel_bbox_t *box, int closed, bool fill, Job &job) {
+    static_assert(std::is_trivially_copyable_v<Job>);
+    if (pel_draw_pool_t *pool = pel_shape_pool(engine, state);
+        pool && pel_shape_choose_styles(engine, pool, state, box, closed, fill, &job.styles))
+        return pel_shape_make_later(engine, pool, state, box, pel_shape_make_job<Job, Draw>,
+                                    sizeof job,
+                                    [&](void *bytes) { std::memcpy(bytes, &job, sizeof job); });
+    swf::Shape *shape = nullptr;
+    svgdoc_status_t status = pel_shape_new(engine, &shape);
+    if (status != SVGDOC_STATUS_SUCCESS) return status;
+    pel_paint_set_line(engine, state, box, closed, shape);
+    if (fill) pel_paint_set_fill(engine, state, box, shape);
+    Draw(shape, job);
+    return pel_shape_place(engine, state, shape, box);
+}

@@ -8,7 +8,6 @@
 #include "swf/shape.h"
 
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 namespace {
@@ -18,13 +17,9 @@ struct line_job_t {
     double x1, y1, x2, y2;
 };
 
-swf::Character *make_line_shape(const void *data) {
-    const auto *job = static_cast<const line_job_t *>(data);
-    swf::Shape *shape = pel_shape_job_begin(&job->styles);
-    if (!shape) return nullptr;
-    shape->move_pen_to(job->x1, job->y1);
-    shape->draw_line_to(job->x2, job->y2);
-    return pel_shape_job_end(shape);
+void draw_line_job(swf::Shape *shape, const line_job_t &job) {
+    shape->move_pen_to(job.x1, job.y1);
+    shape->draw_line_to(job.x2, job.y2);
 }
 
 svgdoc_status_t draw_line(pel_engine_t *engine, pel_gstate_t *state, const svgdoc_length_t *lx1,
@@ -38,17 +33,8 @@ svgdoc_status_t draw_line(pel_engine_t *engine, pel_gstate_t *state, const svgdo
     pel_shape_box_add(&box, x2, y2);
     // A line is open and has no fill.
     line_job_t job{{}, x1, y1, x2, y2};
-    if (pel_draw_pool_t *pool = pel_shape_pool(engine, state);
-        pool && pel_shape_choose_styles(engine, pool, state, &box, 0, false, &job.styles))
-        return pel_shape_make_later(engine, pool, state, &box, make_line_shape, sizeof job,
-                                    [&](void *bytes) { std::memcpy(bytes, &job, sizeof job); });
-    swf::Shape *shape = nullptr;
-    svgdoc_status_t status = pel_shape_new(engine, &shape);
-    if (status != SVGDOC_STATUS_SUCCESS) return status;
-    pel_paint_set_line(engine, state, &box, 0, shape);
-    shape->move_pen_to(x1, y1);
-    shape->draw_line_to(x2, y2);
-    status = pel_shape_place(engine, state, shape, &box);
+    svgdoc_status_t status =
+        pel_shape_render_job<line_job_t, draw_line_job>(engine, state, &box, 0, false, job);
     if (status != SVGDOC_STATUS_SUCCESS) return status;
     if (!state->marker_start && !state->marker_mid && !state->marker_end)
         return SVGDOC_STATUS_SUCCESS;

@@ -8,8 +8,6 @@
 
 #include "swf/shape.h"
 
-#include <cstring>
-
 namespace {
 
 // The outline of a rectangle, with corners of radii rx, ry (square when both are 0).
@@ -42,12 +40,8 @@ struct rect_job_t {
     double x, y, w, h, rx, ry;
 };
 
-swf::Character *make_rect_shape(const void *data) {
-    const auto *job = static_cast<const rect_job_t *>(data);
-    swf::Shape *shape = pel_shape_job_begin(&job->styles);
-    if (!shape) return nullptr;
-    draw_outline(shape, job->x, job->y, job->w, job->h, job->rx, job->ry);
-    return pel_shape_job_end(shape);
+void draw_rect_job(swf::Shape *shape, const rect_job_t &job) {
+    draw_outline(shape, job.x, job.y, job.w, job.h, job.rx, job.ry);
 }
 
 svgdoc_status_t draw_rect(pel_engine_t *engine, pel_gstate_t *state, const svgdoc_length_t *lx,
@@ -65,17 +59,7 @@ svgdoc_status_t draw_rect(pel_engine_t *engine, pel_gstate_t *state, const svgdo
     pel_shape_box_add(&box, x, y);
     pel_shape_box_add(&box, x + w, y + h);
     rect_job_t job{{}, x, y, w, h, rx, ry};
-    if (pel_draw_pool_t *pool = pel_shape_pool(engine, state);
-        pool && pel_shape_choose_styles(engine, pool, state, &box, 1, true, &job.styles))
-        return pel_shape_make_later(engine, pool, state, &box, make_rect_shape, sizeof job,
-                                    [&](void *bytes) { std::memcpy(bytes, &job, sizeof job); });
-    swf::Shape *shape = nullptr;
-    svgdoc_status_t status = pel_shape_new(engine, &shape);
-    if (status != SVGDOC_STATUS_SUCCESS) return status;
-    pel_paint_set_line(engine, state, &box, 1, shape);
-    pel_paint_set_fill(engine, state, &box, shape);
-    draw_outline(shape, x, y, w, h, rx, ry);
-    return pel_shape_place(engine, state, shape, &box);
+    return pel_shape_render_job<rect_job_t, draw_rect_job>(engine, state, &box, 1, true, job);
 }
 
 } // namespace
