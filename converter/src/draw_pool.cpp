@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -33,10 +34,36 @@ struct held_t {
     bool error;
 };
 
+// The words of a batch's jobs: grown without clearing, as every job writes its own.
+class words_t {
+  public:
+    std::uint64_t *data() const noexcept { return words_.get(); }
+    std::size_t size() const noexcept { return size_; }
+    void clear() noexcept { size_ = 0; }
+    void shrink(std::size_t size) noexcept { size_ = size; }
+    // n more words at the end; throws std::bad_alloc.
+    std::uint64_t *grow(std::size_t n) {
+        if (room_ - size_ < n) {
+            const std::size_t room = std::max({2 * room_, size_ + n, std::size_t{1024}});
+            auto more = std::make_unique_for_overwrite<std::uint64_t[]>(room);
+            if (size_) std::memcpy(more.get(), words_.get(), size_ * sizeof(std::uint64_t));
+            words_ = std::move(more);
+            room_ = room;
+        }
+        std::uint64_t *at = words_.get() + size_;
+        size_ += n;
+        return at;
+    }
+
+  private:
+    std::unique_ptr<std::uint64_t[]> words_;
+    std::size_t size_ = 0, room_ = 0;
+};
+
 // Jobs handed over together: a hand-over may cost a wake-up, so a few dozen shapes share it.
 struct batch_t {
     std::vector<job_t> jobs;
-    std::vector<std::uint64_t> data;
+    words_t data;
     // Messages of its jobs, from whichever threads drew them; rare, so one lock serves.
     std::mutex held_lock;
     std::vector<held_t> held;
@@ -282,13 +309,13 @@ void *pel_draw_pool_add(pel_draw_pool_t *pool, pel_draw_fn draw, swf::DisplayIte
     const std::size_t words = (size + 7) / 8;
     const std::size_t at = b.data.size();
     try {
-        b.data.resize(at + words);
+        std::uint64_t *bytes = b.data.grow(words);
         b.jobs.push_back({draw, item, owner, at, nullptr});
+        return bytes;
     } catch (const std::bad_alloc &) {
-        b.data.resize(at);
+        b.data.shrink(at);
         return nullptr;
     }
-    return b.data.data() + at;
 }
 
 void pel_draw_pool_finish(pel_draw_pool_t *pool) noexcept {
