@@ -76,7 +76,7 @@ struct batch_t {
 
 constexpr std::size_t batch_jobs = 32;
 static_assert(batch_jobs < 0xFFFF);
-constexpr std::size_t batch_words = 4096;
+constexpr std::size_t batch_words = 2048;
 
 // What this thread is drawing now, for the messages it gives.
 struct holding_t {
