@@ -7,6 +7,10 @@ Generates documents of cubic and arc paths with solid and gradient fills and str
 paired time ratios, pel's peak resident memory and that peak over the input's size.
 
     bench/whole_process.py [--pel PATH] [--pairs N] [--keep DIR] [--sizes 5000,10000,50000]
+                           [--against OTHER_PEL]
+
+With --against, another build of pel runs in the same turns, and the last column gives the
+median of its time over pel's (above 1: pel is the faster).
 
 The last lines compare the largest document's time with the smallest's (ten times the paths
 by default; a movie holds at most 65,535 placed items, so 100,000 paths do not convert).
@@ -95,9 +99,13 @@ def main():
     ap.add_argument("--pairs", type=int, default=11)
     ap.add_argument("--sizes", default="5000,10000,50000")
     ap.add_argument("--keep", help="write the documents and movies here and keep them")
+    ap.add_argument("--against", help="another pel (an earlier build, say) run in the same turns: "
+                    "its median time over pel's is printed as well")
     args = ap.parse_args()
     if not os.access(args.pel, os.X_OK):
         sys.exit(f"no pel at {args.pel} (run ./pel once to build it)")
+    if args.against and not os.access(args.against, os.X_OK):
+        sys.exit(f"no pel at {args.against}")
     if not shutil.which(args.xmlwf):
         sys.exit("xmlwf not found (Debian package expat)")
     if not os.access("/usr/bin/time", os.X_OK):
@@ -108,7 +116,7 @@ def main():
     sizes = [int(s) for s in args.sizes.split(",")]
     results = {}
     print(f"{'document':<22}{'input':>10}{'pel ms':>10}{'xmlwf ms':>10}{'ratio':>8}"
-          f"{'peak MiB':>10}{'peak/input':>12}")
+          f"{'peak MiB':>10}{'peak/input':>12}" + (f"{'other/pel':>11}" if args.against else ""))
     try:
         for css in (False, True):
             for n in sizes:
@@ -120,19 +128,25 @@ def main():
                 size = os.path.getsize(svg)
                 run([args.pel, svg, swf])  # warm the page cache and the binaries
                 run([args.xmlwf, svg])
-                ratios, pel_times, xml_times = [], [], []
+                other_swf = os.path.join(work, name + "-other.swf")
+                if args.against:
+                    run([args.against, svg, other_swf])
+                ratios, pel_times, xml_times, others = [], [], [], []
                 for _ in range(args.pairs):
                     tp = run([args.pel, svg, swf])
                     tx = run([args.xmlwf, svg])
                     ratios.append(tp / tx)
                     pel_times.append(tp)
                     xml_times.append(tx)
+                    if args.against:
+                        others.append(run([args.against, svg, other_swf]) / tp)
                 ratio = statistics.median(ratios)
                 peak = max(peak_kb([args.pel, svg, swf]) for _ in range(3))
                 results[(css, n)] = (ratio, statistics.median(pel_times))
                 print(f"{name:<22}{size / 1e6:>8.1f}MB{statistics.median(pel_times) * 1e3:>10.0f}"
                       f"{statistics.median(xml_times) * 1e3:>10.0f}{ratio:>8.2f}"
-                      f"{peak / 1024:>10.1f}{peak * 1024 / size:>12.2f}")
+                      f"{peak / 1024:>10.1f}{peak * 1024 / size:>12.2f}"
+                      + (f"{statistics.median(others):>11.2f}" if others else ""))
         if len(sizes) >= 2:
             small, large = sizes[0], sizes[-1]
             for css in (False, True):
