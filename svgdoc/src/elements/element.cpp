@@ -689,6 +689,11 @@ svgdoc_status_t svgdoc_element_list_destroy(svgdoc_element_list_t *list) {
 svgdoc_status_t svgdoc_element_list_render(svgdoc_element_list_t *list,
                                            const svgdoc_render_ops_t *ops, void *closure) {
     for (int i = 0; i < list->count; ++i) {
+        // A large document's records are long out of the cache when their turn comes: the
+        // next elements' are asked for while this one is drawn (the element two ahead, and
+        // the node of the one ahead, whose record the last turn brought in).
+        if (i + 2 < list->count) __builtin_prefetch(list->items[i + 2]);
+        if (i + 1 < list->count) __builtin_prefetch(list->items[i + 1]->node);
         svgdoc_status_t s = svgdoc_element_render(list->items[i], ops, closure);
         if (s != SVGDOC_STATUS_SUCCESS) return s;
     }
