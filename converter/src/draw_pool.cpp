@@ -232,13 +232,17 @@ struct pel_draw_pool_t {
     }
 
     // The batch to add a job to: the one being filled, handed over first once full. Its
-    // place in the ring is free once the batch that last held it has ended.
+    // place in the ring is free once the batch that last held it has ended. Ended batches
+    // are looked for only at a hand-over: their counts sit in the workers' cache lines, and
+    // reading one costs a trip between cores.
     batch_t &room() {
         batch_t &filling = at(handed);
-        if (filling.jobs.size() >= batch_jobs || filling.data.size() >= batch_words) hand_over();
-        while (retired < handed &&
-               at(retired).finished.load(std::memory_order_acquire) == at(retired).jobs.size())
-            retire_front();
+        if (filling.jobs.size() >= batch_jobs || filling.data.size() >= batch_words) {
+            hand_over();
+            while (retired < handed &&
+                   at(retired).finished.load(std::memory_order_acquire) == at(retired).jobs.size())
+                retire_front();
+        }
         if (handed - retired == batches.size()) retire_front();
         return at(handed);
     }

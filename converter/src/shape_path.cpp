@@ -226,10 +226,9 @@ bool draws_on_own_state(const pel_engine_t *engine, double k) {
 
 // The edges of a path whose styles are set. The same on a worker thread as here: it reads
 // nothing of the engine, and the close of an open subpath takes a line chosen beforehand.
-template <class Arcs>
-void draw_edges(swf::Shape *shape, const svgdoc_path_op_t *path, double f, const Arcs &arcs,
+template <class NextArc>
+void draw_edges(swf::Shape *shape, const svgdoc_path_op_t *path, double f, NextArc &&next_arc,
                 bool filled, const pel_line_choice_t &line, const pel_line_choice_t &hidden) {
-    std::size_t next_arc = 0;
     double sx = 0, sy = 0;
     bool drawn = false;
     auto close_invisibly = [&] {
@@ -263,7 +262,7 @@ void draw_edges(swf::Shape *shape, const svgdoc_path_op_t *path, double f, const
             break;
         case SVGDOC_PATH_OP_ARC_TO:
             // Same arcs, same order and same start points as the bounds pass.
-            pel_arc_curve_draw(shape, &arcs[next_arc++]);
+            pel_arc_curve_draw(shape, &next_arc());
             drawn = true;
             break;
         case SVGDOC_PATH_OP_CLOSE_PATH:
@@ -275,29 +274,64 @@ void draw_edges(swf::Shape *shape, const svgdoc_path_op_t *path, double f, const
     close_invisibly();
 }
 
-// A path's shape as a worker makes it: this record, its arcs, then its nodes.
+// A path's shape as a worker makes it: this record, its arcs (each a head and the
+// segments it uses), then its nodes.
 struct path_job_t {
     pel_shape_styles_t styles;
     pel_line_choice_t hidden;
     double f;
-    std::size_t arc_count;
+    std::size_t arc_bytes;
     bool filled;
 };
-static_assert(sizeof(path_job_t) % 8 == 0 && sizeof(pel_arc_curve_t) % 8 == 0 &&
+struct arc_head_t {
+    int result, count;
+    double x, y;
+};
+using arc_segment_t = double[4];
+static_assert(sizeof(path_job_t) % 8 == 0 && sizeof(arc_head_t) % 8 == 0 &&
               alignof(svgdoc_path_op_t) <= 8);
 
-struct arc_array {
-    const pel_arc_curve_t *arcs;
-    const pel_arc_curve_t &operator[](std::size_t i) const { return arcs[i]; }
+std::size_t arc_bytes(const pel_arc_curve_t &curve) {
+    return sizeof(arc_head_t) + static_cast<std::size_t>(curve.count) * sizeof(arc_segment_t);
+}
+
+unsigned char *put_arc(unsigned char *at, const pel_arc_curve_t &curve) {
+    const arc_head_t head{curve.result, curve.count, curve.x, curve.y};
+    std::memcpy(at, &head, sizeof head);
+    const std::size_t segments = static_cast<std::size_t>(curve.count) * sizeof(arc_segment_t);
+    std::memcpy(at + sizeof head, curve.seg, segments);
+    return at + sizeof head + segments;
+}
+
+// The job's arcs again, in their order.
+class arc_reader {
+  public:
+    explicit arc_reader(const unsigned char *at) : at_(at) {}
+    const pel_arc_curve_t &operator()() {
+        arc_head_t head;
+        std::memcpy(&head, at_, sizeof head);
+        curve_.result = head.result;
+        curve_.count = head.count;
+        curve_.x = head.x;
+        curve_.y = head.y;
+        const std::size_t segments = static_cast<std::size_t>(head.count) * sizeof(arc_segment_t);
+        std::memcpy(curve_.seg, at_ + sizeof head, segments);
+        at_ += sizeof head + segments;
+        return curve_;
+    }
+
+  private:
+    const unsigned char *at_;
+    pel_arc_curve_t curve_{};
 };
 
 swf::Character *make_path_shape(const void *data) {
     const auto *job = static_cast<const path_job_t *>(data);
-    const auto *arcs = reinterpret_cast<const pel_arc_curve_t *>(job + 1);
-    const auto *path = reinterpret_cast<const svgdoc_path_op_t *>(arcs + job->arc_count);
+    const auto *arcs = reinterpret_cast<const unsigned char *>(job + 1);
+    const auto *path = reinterpret_cast<const svgdoc_path_op_t *>(arcs + job->arc_bytes);
     swf::Shape *shape = pel_shape_job_begin(&job->styles);
     if (!shape) return nullptr;
-    draw_edges(shape, path, job->f, arc_array{arcs}, job->filled, job->styles.line, job->hidden);
+    draw_edges(shape, path, job->f, arc_reader(arcs), job->filled, job->styles.line, job->hidden);
     return pel_shape_job_end(shape);
 }
 
@@ -322,20 +356,18 @@ svgdoc_status_t draw_path(pel_engine_t *engine, pel_gstate_t *state, const svgdo
         pool && pel_shape_choose_styles(engine, pool, state, &box, closed, true, &job.styles)) {
         if (filled) pel_paint_choose_hidden_line(engine, state, &box, &job.hidden);
         job.f = f;
-        job.arc_count = arcs.size();
         job.filled = filled;
+        for (std::size_t i = 0; i < arcs.size(); ++i)
+            job.arc_bytes += arc_bytes(arcs[i]);
         const std::size_t nodes = path_bytes(path);
-        const std::size_t size =
-            sizeof(path_job_t) + job.arc_count * sizeof(pel_arc_curve_t) + nodes;
+        const std::size_t size = sizeof(path_job_t) + job.arc_bytes + nodes;
         return pel_shape_make_later(engine, pool, state, &box, make_path_shape, size,
                                     [&](void *bytes) {
                                         auto *at = static_cast<unsigned char *>(bytes);
                                         std::memcpy(at, &job, sizeof job);
                                         at += sizeof job;
-                                        for (std::size_t i = 0; i < job.arc_count; ++i)
-                                            std::memcpy(at + i * sizeof(pel_arc_curve_t), &arcs[i],
-                                                        sizeof(pel_arc_curve_t));
-                                        at += job.arc_count * sizeof(pel_arc_curve_t);
+                                        for (std::size_t i = 0; i < arcs.size(); ++i)
+                                            at = put_arc(at, arcs[i]);
                                         std::memcpy(at, path, nodes);
                                     });
     }
@@ -347,7 +379,10 @@ svgdoc_status_t draw_path(pel_engine_t *engine, pel_gstate_t *state, const svgdo
     pel_paint_apply_line(shape, &line);
     pel_paint_set_fill(engine, state, &box, shape);
     if (filled) pel_paint_choose_hidden_line(engine, state, &box, &hidden);
-    draw_edges(shape, path, f, arcs, filled, line, hidden);
+    std::size_t next_arc = 0;
+    draw_edges(
+        shape, path, f, [&]() -> const pel_arc_curve_t & { return arcs[next_arc++]; }, filled, line,
+        hidden);
 
     status = pel_shape_place(engine, state, shape, &box);
     if (status != SVGDOC_STATUS_SUCCESS) return status;

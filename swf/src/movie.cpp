@@ -143,6 +143,13 @@ bool Movie::build(std::vector<std::uint8_t> &bytes, std::vector<detail::Piece> *
                     body.push_back(0);
                     detail::put_tag(out, detail::TagCode::DoAction, body);
                 } else if (next_item < end) {
+                    // A large movie's characters and their slots in the id table are out
+                    // of the cache by their turn: asked for a few items ahead.
+                    if (next_item + 4 < items.size()) {
+                        const Character *ahead = items[next_item + 4]->character();
+                        __builtin_prefetch(ahead);
+                        out.prefetch_id(ahead);
+                    }
                     const DisplayItem &item = *items[next_item++];
                     int id = item.character()->define(out);
                     if (id < 0 || out.failed) return false;

@@ -18,6 +18,10 @@ class IdTable {
   public:
     // 0 when key has no id.
     int find(const void *key) const noexcept;
+    // Brings key's first slot into the cache for a find or set soon after.
+    void prefetch(const void *key) const noexcept {
+        if (key && !slots_.empty()) __builtin_prefetch(&slots_[home(key)]);
+    }
     void set(const void *key, int id);
     // Room for n keys without growing again; throws std::bad_alloc.
     void reserve(std::size_t n);
@@ -70,6 +74,9 @@ class Output {
 
     // Id of a definition already written, or 0.
     int id_of(const void *key) const;
+    // For a definition a few steps ahead: its slot in the id table, asked for now (the
+    // slots are met in no order).
+    void prefetch_id(const void *key) const noexcept { ids_.prefetch(key); }
     // Room for about n definitions, so that the id table is sized once; a hint only.
     void expect_ids(std::size_t n) noexcept;
     // The next id for key, or -1 (after the error handler) when ids run out.
