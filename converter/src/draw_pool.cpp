@@ -90,10 +90,9 @@ thread_local pel_draw_pool_t *current = nullptr;
 
 void run(batch_t &b, std::size_t i) {
     job_t &job = b.jobs[i];
-    const holding_t outer = holding;
     holding = {&b, i};
     job.result = job.draw(b.data.data() + job.data_at);
-    holding = outer;
+    holding = {};
 }
 
 // Draws jobs of batch `number` until none is left to take; false when the place holds
@@ -299,12 +298,8 @@ bool pel_draw_pool_destroy(pel_draw_pool_t *pool) noexcept {
     return ok;
 }
 
-swf::Character *pel_draw_pool_stand_in(pel_draw_pool_t *pool) noexcept {
+swf::Shape *pel_draw_pool_stand_in(pel_draw_pool_t *pool) noexcept {
     return pool->stand_in.get();
-}
-
-bool pel_draw_pool_failed(const pel_draw_pool_t *pool) noexcept {
-    return pool->failed;
 }
 
 void *pel_draw_pool_add(pel_draw_pool_t *pool, pel_draw_fn draw, swf::DisplayItem *item,
@@ -324,6 +319,10 @@ void *pel_draw_pool_add(pel_draw_pool_t *pool, pel_draw_fn draw, swf::DisplayIte
 
 void pel_draw_pool_finish(pel_draw_pool_t *pool) noexcept {
     if (pool) pool->finish();
+}
+
+bool pel_draw_pool_holding() noexcept {
+    return holding.batch != nullptr;
 }
 
 bool pel_draw_pool_hold_message(const char *line, bool error) noexcept {

@@ -13,6 +13,7 @@
 namespace swf {
 class Character;
 class DisplayItem;
+class Shape;
 } // namespace swf
 
 struct pel_draw_pool_t;
@@ -30,17 +31,18 @@ pel_draw_pool_t *pel_draw_pool_create(int workers) noexcept;
 bool pel_draw_pool_destroy(pel_draw_pool_t *pool) noexcept;
 
 // What items hold until their shapes come: an empty shape.
-swf::Character *pel_draw_pool_stand_in(pel_draw_pool_t *pool) noexcept;
+swf::Shape *pel_draw_pool_stand_in(pel_draw_pool_t *pool) noexcept;
 // Queues a job; when it ends, item and owner get the shape it made. Returns size bytes,
 // 8-aligned, for the job's data, to be filled before the next call; null when out of
 // memory.
 void *pel_draw_pool_add(pel_draw_pool_t *pool, pel_draw_fn draw, swf::DisplayItem *item,
                         swf::Owner<swf::Object> *owner, std::size_t size) noexcept;
-// Whether a job ran out of memory (its item keeps the stand-in).
-bool pel_draw_pool_failed(const pel_draw_pool_t *pool) noexcept;
 // Waits for every job given so far, prints their messages and puts their shapes in place.
 void pel_draw_pool_finish(pel_draw_pool_t *pool) noexcept;
 
+// Whether this thread is making a job's shape now (a worker, or the main thread taking a
+// job no worker took): its messages are then held with the job.
+bool pel_draw_pool_holding() noexcept;
 // On a worker, keeps a message line (without its newline) for the job being drawn, to be
 // printed when the job ends, and returns true; after an error line the program then ends
 // with status 1. Elsewhere returns false.

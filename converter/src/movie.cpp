@@ -179,31 +179,34 @@ void pel_movie_draw_bbox(pel_movie_t *movie, const pel_bbox_t *box) {
 
 namespace {
 
-// A writer message: on a worker, kept for its job's turn; here, after the messages of the
-// shapes drawn before it. True when it was kept.
+// prefix and the formatted message in one line.
+std::string message_line(const char *prefix, const char *format, va_list args) {
+    std::string line = prefix;
+    va_list measure;
+    va_copy(measure, args);
+    const int n = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (n <= 0) return line;
+    const std::size_t at = line.size();
+    line.resize(at + static_cast<std::size_t>(n));
+    std::vsnprintf(line.data() + at, static_cast<std::size_t>(n) + 1, format, args);
+    return line;
+}
+
+// A writer message: while a shape is made for the draw pool, kept for its job's turn;
+// otherwise printed after the messages of the shapes made before it. True when kept.
 bool print_message(const char *prefix, const char *format, va_list args, bool error) {
-    va_list again;
-    va_copy(again, args);
-    bool kept = false;
-    try {
-        std::string line = prefix;
-        char buffer[256];
-        va_list measure;
-        va_copy(measure, again);
-        const int n = std::vsnprintf(buffer, sizeof buffer, format, measure);
-        va_end(measure);
-        if (n >= 0 && static_cast<std::size_t>(n) < sizeof buffer) {
-            line += buffer;
-        } else if (n >= 0) {
-            const std::size_t at = line.size();
-            line.resize(at + static_cast<std::size_t>(n));
-            std::vsnprintf(line.data() + at, static_cast<std::size_t>(n) + 1, format, again);
+    if (pel_draw_pool_holding()) {
+        va_list again;
+        va_copy(again, args);
+        bool kept = false;
+        try {
+            kept = pel_draw_pool_hold_message(message_line(prefix, format, again).c_str(), error);
+        } catch (const std::bad_alloc &) {
         }
-        kept = pel_draw_pool_hold_message(line.c_str(), error);
-    } catch (const std::bad_alloc &) {
+        va_end(again);
+        if (kept) return true;
     }
-    va_end(again);
-    if (kept) return true;
     pel_draw_pool_finish_current();
     std::fputs(prefix, stderr);
     std::vfprintf(stderr, format, args);

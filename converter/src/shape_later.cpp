@@ -52,10 +52,7 @@ bool pel_shape_choose_styles(pel_engine_t *engine, pel_draw_pool_t *pool, pel_gs
     *out = pel_shape_styles_t{};
     pel_paint_choose_line(engine, state, box, closed, &out->line);
     // The stand-in has no fill style yet, as a fresh shape has none.
-    if (fill)
-        pel_paint_choose_fill(engine, state, box,
-                              static_cast<const swf::Shape *>(pel_draw_pool_stand_in(pool)),
-                              &out->fill);
+    if (fill) pel_paint_choose_fill(engine, state, box, pel_draw_pool_stand_in(pool), &out->fill);
     return !(out->fill.style && out->fill.style->is_bitmap()) &&
            !(out->line.fill && out->line.fill->is_bitmap());
 }

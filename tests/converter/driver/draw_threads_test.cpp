@@ -10,7 +10,7 @@
 #include "swfread.h"
 
 #include <cstdio>
-#include <dirent.h>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -86,18 +86,9 @@ void expect_same(const std::string &svg) {
 }
 
 void collect(const std::string &dir, std::vector<std::string> &out) {
-    DIR *d = opendir(dir.c_str());
-    if (!d) return;
-    while (dirent *e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        const std::string path = dir + "/" + name;
-        if (e->d_type == DT_DIR)
-            collect(path, out);
-        else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".svg") == 0)
-            out.push_back(path);
-    }
-    closedir(d);
+    std::error_code ec;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(dir, ec))
+        if (e.is_regular_file() && e.path().extension() == ".svg") out.push_back(e.path());
 }
 
 // Elements of every kind the pool meets, in turn: paths it makes (solid and gradient fills,
