@@ -38,9 +38,10 @@ int destroy_document(svgdoc_t *document) {
     return 1;
 }
 
-// The shared body of both conversions into a movie; input is a stream or a name.
+// The shared body of both conversions into a movie; input is a stream or a name. With leave,
+// a document converted is not freed.
 int convert_to_movie(pel_engine_t *engine, const char *base_directory, std::FILE *stream,
-                     const char *name, pel_movie_t *movie) {
+                     const char *name, pel_movie_t *movie, bool leave) {
     svgdoc_t *document = nullptr;
     svgdoc_status_t status = svgdoc_create(&document);
     if (status) {
@@ -71,7 +72,7 @@ int convert_to_movie(pel_engine_t *engine, const char *base_directory, std::FILE
     double width = 0, height = 0;
     pel_engine_document_size(engine, document, &width, &height);
     pel_movie_swf(movie)->set_dimension(static_cast<float>(width), static_cast<float>(height));
-    return destroy_document(document);
+    return leave ? 1 : destroy_document(document);
 }
 
 int convert_and_write(pel_engine_t *engine, const char *base_directory, std::FILE *stream,
@@ -81,13 +82,16 @@ int convert_and_write(pel_engine_t *engine, const char *base_directory, std::FIL
         std::fputs(create_message, stderr);
         return 0;
     }
-    if (!convert_to_movie(engine, base_directory, stream, name, movie)) {
+    // A process that ends next leaves the records to the system: freeing them one by one
+    // walks every node, element and shape again.
+    const bool leave = engine->leave_memory != 0;
+    if (!convert_to_movie(engine, base_directory, stream, name, movie, leave)) {
         pel_movie_destroy(&movie);
         return 0;
     }
     pel_movie_swf(movie)->next_frame();
     const int ok = pel_convert_write_movie(movie, output);
-    pel_movie_destroy(&movie);
+    if (!leave) pel_movie_destroy(&movie);
     return ok;
 }
 
@@ -104,11 +108,11 @@ int pel_convert_write_movie(pel_movie_t *movie, std::FILE *output) {
 
 int pel_convert_stream_to_movie(pel_engine_t *engine, const char *base_directory, std::FILE *input,
                                 pel_movie_t *movie) {
-    return convert_to_movie(engine, base_directory, input, nullptr, movie);
+    return convert_to_movie(engine, base_directory, input, nullptr, movie, false);
 }
 
 int pel_convert_uri_to_movie(pel_engine_t *engine, const char *name, pel_movie_t *movie) {
-    return convert_to_movie(engine, nullptr, nullptr, name, movie);
+    return convert_to_movie(engine, nullptr, nullptr, name, movie, false);
 }
 
 int pel_convert_stream(pel_engine_t *engine, const char *base_directory, std::FILE *input,

@@ -50,6 +50,10 @@ void pel_engine_set_draw_threads(pel_engine_t *engine, int workers, int start_af
     engine->draw_start = start_after < 0 ? 0 : start_after;
 }
 
+void pel_engine_set_leave_memory(pel_engine_t *engine) {
+    engine->leave_memory = 1;
+}
+
 void pel_engine_set_hooks(pel_engine_t *engine, const pel_hooks_t *hooks, void *closure) {
     engine->hooks = hooks;
     engine->hook_closure = closure;

@@ -66,6 +66,8 @@ struct pel_engine_t {
     int draw_seen;
     pel_draw_pool_t *draw_pool;
     int render_depth;
+    // Conversions leave their document and movie to the end of the process.
+    int leave_memory;
 };
 
 // Set-up calls return 1 for success and 0 for failure.
@@ -78,6 +80,10 @@ void pel_engine_set_trace(pel_engine_t *engine);
 // most three; 0: none), started once start_after paths have been drawn in turn. Movies and
 // messages are the same either way.
 void pel_engine_set_draw_threads(pel_engine_t *engine, int workers, int start_after);
+// For a process that ends after its conversions: the writing conversions (pel_convert_uri,
+// pel_convert_stream) then leave the document and the movie to the system instead of
+// freeing them record by record, which for a large document takes a tenth of the run.
+void pel_engine_set_leave_memory(pel_engine_t *engine);
 void pel_engine_set_hooks(pel_engine_t *engine, const pel_hooks_t *hooks, void *closure);
 void pel_engine_set_default_size(pel_engine_t *engine, double width, double height);
 void pel_engine_get_ops(pel_engine_t *engine, const svgdoc_render_ops_t **ops, void **closure);
