@@ -139,7 +139,9 @@ struct pel_draw_pool_t {
     batch_t &at(std::uint32_t k) { return *batches[k % batches.size()]; }
 
     // Waits for batch k to be handed over (false when the pool stops instead), spinning a
-    // little first: the next batch usually comes sooner than a sleeping thread wakes.
+    // little first: the next batch often comes sooner than a sleeping thread wakes. Not
+    // longer: a spinning worker slows the main thread that shares its core, and a 1 ms spin
+    // made large documents 4 to 10% slower.
     bool wait_for(std::uint32_t k) {
         using clock = std::chrono::steady_clock;
         clock::time_point give_up;
@@ -150,7 +152,7 @@ struct pel_draw_pool_t {
             if (round % 64 == 0) {
                 const clock::time_point now = clock::now();
                 if (round == 0) {
-                    give_up = now + std::chrono::microseconds(1000);
+                    give_up = now + std::chrono::microseconds(50);
                 } else if (now >= give_up) {
                     given.wait(g, std::memory_order_acquire);
                     continue;
