@@ -1,6 +1,8 @@
 #include "elements/path_element.h"
 
+#include "document/document_record.h"
 #include "elements/element_attributes.h"
+#include "elements/path_check_ahead.h"
 #include "elements/path_data_internal.h"
 #include "svgdoc/basic_shapes.h"
 #include "svgdoc/render_ops.h"
@@ -18,10 +20,13 @@ svgdoc_status_t svgdoc_path_apply(svgdoc_element_t *element,
     // The element keeps the node's text, which lives as long as the document, and parses it
     // at each draw; here it only learns what that parse will give.
     bool has_operations = false;
-    svgdoc_status_t s =
-        is_path
-            ? svgdoc_path_check_data(text, &has_operations)
-            : svgdoc_path_check_points(text, d->kind == SVGDOC_PATH_KIND_POLYGON, &has_operations);
+    svgdoc_status_t s = SVGDOC_STATUS_SUCCESS;
+    svgdoc_path_checks_t *ahead =
+        element->document ? element->document->parser.path_checks : nullptr;
+    if (!is_path)
+        s = svgdoc_path_check_points(text, d->kind == SVGDOC_PATH_KIND_POLYGON, &has_operations);
+    else if (!ahead || !svgdoc_path_checks_take(ahead, text, &s, &has_operations))
+        s = svgdoc_path_check_data(text, &has_operations);
     if (has_operations) d->text = text;
     if (s != SVGDOC_STATUS_SUCCESS) return svgdoc_element_fail_attribute(element, name, s);
     return SVGDOC_STATUS_SUCCESS;

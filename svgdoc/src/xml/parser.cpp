@@ -7,6 +7,9 @@
 
 #include "xml/xml_tree_internal.h"
 
+#include "base/ascii.h"
+#include "elements/path_check_ahead.h"
+
 #include <expat.h>
 
 #include <climits>
@@ -96,6 +99,32 @@ svgdoc_status_t make_attributes(svgdoc_xml_tree_t *tree, const char **atts, int 
     return SVGDOC_STATUS_SUCCESS;
 }
 
+// A path's "d" text goes to be checked ahead of the build, as the build will take it: after
+// its leading white space. One with white space at its end is left to the build, which cuts
+// it there first.
+void check_path_ahead(svgdoc_parser_t *p, const svgdoc_xml_node_t *node) {
+    if (node->name->ns != SVGDOC_NS_SVG || std::strcmp(node->name->local, "path") != 0 ||
+        !node->attributes)
+        return;
+    const svgdoc_xml_attr_list_t *list = node->attributes;
+    for (int i = 0; i < list->count; ++i) {
+        const svgdoc_xml_attr_t &a = list->items[i];
+        if ((a.name->ns != SVGDOC_NS_NONE && a.name->ns != SVGDOC_NS_SVG) ||
+            std::strcmp(a.name->local, "d") != 0)
+            continue;
+        const char *text = a.value;
+        if (!text) return;
+        while (svgdoc_ascii_isspace(*text))
+            ++text;
+        const std::size_t n = std::strlen(text);
+        if (n == 0 || svgdoc_ascii_isspace(text[n - 1])) return;
+        if (!p->path_checks && !(p->path_checks = svgdoc_path_checks_new(p->path_checks_from)))
+            return;
+        svgdoc_path_checks_add(p->path_checks, text);
+        return;
+    }
+}
+
 void stop_with(svgdoc_parser_t *p, svgdoc_status_t status) {
     if (p->status == SVGDOC_STATUS_SUCCESS) p->status = status;
     svgdoc_parser_stop(p);
@@ -135,6 +164,7 @@ void XMLCALL on_start_element(void *user, const XML_Char *name_text, const XML_C
     }
     svgdoc_xml_node_set_line(node, line);
     ++p->open_depth;
+    check_path_ahead(p, node);
 }
 
 void XMLCALL on_end_element(void *user, const XML_Char *name_text) {
@@ -281,6 +311,8 @@ svgdoc_status_t svgdoc_parser_status_from_expat(int expat_error) {
 svgdoc_status_t svgdoc_parser_init(svgdoc_parser_t *parser, svgdoc_t *document) {
     std::memset(parser, 0, sizeof *parser);
     parser->document = document;
+    // Fewer paths are checked in turn: a thread would cost more than it gained.
+    parser->path_checks_from = 512;
     if (svgdoc_xml_tree_init(&parser->tree) != SVGDOC_STATUS_SUCCESS)
         return SVGDOC_STATUS_NO_MEMORY;
     if (svgdoc_css_sheet_new(&parser->sheet) != SVGDOC_STATUS_SUCCESS) {
@@ -291,6 +323,8 @@ svgdoc_status_t svgdoc_parser_init(svgdoc_parser_t *parser, svgdoc_t *document) 
 }
 
 svgdoc_status_t svgdoc_parser_deinit(svgdoc_parser_t *parser) {
+    svgdoc_path_checks_free(parser->path_checks);
+    parser->path_checks = nullptr;
     if (parser->expat) XML_ParserFree(parser->expat);
     parser->expat = nullptr;
     free_pending(parser);

@@ -51,6 +51,8 @@ struct svgdoc_parser_deferred_t {
 // Deepest element nesting accepted, in the input and in the built tree.
 constexpr int SVGDOC_PARSER_MAX_DEPTH = 1000;
 
+struct svgdoc_path_checks_t;
+
 struct svgdoc_parser_t {
     svgdoc_t *document;
     XML_ParserStruct *expat;
@@ -70,7 +72,9 @@ struct svgdoc_parser_t {
     char *pending;        // owned, pending_size bytes not yet given to expat
     size_t pending_size;
     size_t pending_capacity;
-    long pattern_copies; // elements copied into patterns from their href so far
+    long pattern_copies;               // elements copied into patterns from their href so far
+    svgdoc_path_checks_t *path_checks; // owned: the paths' "d" checked ahead of the build
+    size_t path_checks_from;           // paths read before the checks ahead start (SIZE_MAX: never)
 };
 
 svgdoc_status_t svgdoc_parser_init(svgdoc_parser_t *parser, svgdoc_t *document);

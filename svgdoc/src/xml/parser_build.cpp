@@ -5,6 +5,8 @@
 #include "xml/attr.h"
 #include "xml/parser.h"
 
+#include "elements/path_check_ahead.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -216,6 +218,10 @@ svgdoc_status_t svgdoc_parser_build(svgdoc_parser_t *parser) {
     }
     parser->build_depth = 0;
     svgdoc_status_t s = svgdoc_parser_build_node(parser, root);
+    // The checks made ahead were for the build of the tree as read; later builds (clones,
+    // copies) check in turn.
+    svgdoc_path_checks_free(parser->path_checks);
+    parser->path_checks = nullptr;
     if (s != SVGDOC_STATUS_SUCCESS) return s;
     return retry_passes(parser);
 }
