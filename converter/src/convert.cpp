@@ -39,7 +39,7 @@ int destroy_document(svgdoc_t *document) {
 }
 
 // The shared body of both conversions into a movie; input is a stream or a name. With leave,
-// a document converted is not freed.
+// a document converted is discarded rather than freed.
 int convert_to_movie(pel_engine_t *engine, const char *base_directory, std::FILE *stream,
                      const char *name, pel_movie_t *movie, bool leave) {
     svgdoc_t *document = nullptr;
@@ -72,7 +72,10 @@ int convert_to_movie(pel_engine_t *engine, const char *base_directory, std::FILE
     double width = 0, height = 0;
     pel_engine_document_size(engine, document, &width, &height);
     pel_movie_swf(movie)->set_dimension(static_cast<float>(width), static_cast<float>(height));
-    return leave ? 1 : destroy_document(document);
+    if (!leave) return destroy_document(document);
+    // Its pages still go back before the movie is written, which then reuses them.
+    svgdoc_discard(document);
+    return 1;
 }
 
 int convert_and_write(pel_engine_t *engine, const char *base_directory, std::FILE *stream,

@@ -25,6 +25,10 @@ svgdoc_status_t svgdoc_count_nodes(svgdoc_t *document, long count);
 // Lifecycle and tracing.
 [[nodiscard]] svgdoc_status_t svgdoc_create(svgdoc_t **document);
 svgdoc_status_t svgdoc_destroy(svgdoc_t *document);
+// For a process about to end: gives back the bulk of a document's storage (its nodes and
+// element records, its external documents') without visiting the records, and leaves the
+// rest to the system. The document is gone; nothing of it may be used after.
+void svgdoc_discard(svgdoc_t *document);
 [[nodiscard]] svgdoc_status_t svgdoc_enable_trace(svgdoc_t *document);
 svgdoc_status_t svgdoc_attach_trace(svgdoc_t *document, svgdoc_trace_t *trace, int owned);
 [[nodiscard]] svgdoc_status_t svgdoc_render(svgdoc_t *document, const svgdoc_render_ops_t *ops,

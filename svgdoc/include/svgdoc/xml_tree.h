@@ -131,6 +131,9 @@ struct svgdoc_xml_tree_t {
 
 svgdoc_status_t svgdoc_xml_tree_init(svgdoc_xml_tree_t *tree);
 void svgdoc_xml_tree_deinit(svgdoc_xml_tree_t *tree);
+// Gives back the tree's own storage without visiting its nodes (what they hold elsewhere is
+// left): for a document discarded at the end of a process.
+void svgdoc_xml_tree_discard(svgdoc_xml_tree_t *tree);
 svgdoc_status_t svgdoc_xml_tree_namespace_id(svgdoc_xml_tree_t *tree, const char *uri, int *id);
 
 svgdoc_status_t svgdoc_xml_qname_new(svgdoc_xml_qname_t **name, int ns, const char *local);

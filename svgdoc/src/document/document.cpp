@@ -89,6 +89,15 @@ svgdoc_status_t svgdoc_destroy(svgdoc_t *doc) {
     return SVGDOC_STATUS_SUCCESS;
 }
 
+void svgdoc_discard(svgdoc_t *doc) {
+    if (!doc) return;
+    for (svgdoc_t *ext = doc->first_external; ext; ext = ext->next_external)
+        svgdoc_discard(ext);
+    svgdoc_parser_discard(&doc->parser);
+    svgdoc_arena_free(doc->elements);
+    doc->elements = nullptr;
+}
+
 double svgdoc_get_dpi(const svgdoc_t *doc) {
     return doc->dpi;
 }

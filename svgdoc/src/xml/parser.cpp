@@ -322,6 +322,12 @@ svgdoc_status_t svgdoc_parser_init(svgdoc_parser_t *parser, svgdoc_t *document) 
     return SVGDOC_STATUS_SUCCESS;
 }
 
+void svgdoc_parser_discard(svgdoc_parser_t *parser) {
+    svgdoc_path_checks_free(parser->path_checks);
+    parser->path_checks = nullptr;
+    svgdoc_xml_tree_discard(&parser->tree);
+}
+
 svgdoc_status_t svgdoc_parser_deinit(svgdoc_parser_t *parser) {
     svgdoc_path_checks_free(parser->path_checks);
     parser->path_checks = nullptr;

@@ -79,6 +79,9 @@ struct svgdoc_parser_t {
 
 svgdoc_status_t svgdoc_parser_init(svgdoc_parser_t *parser, svgdoc_t *document);
 svgdoc_status_t svgdoc_parser_deinit(svgdoc_parser_t *parser);
+// svgdoc_discard's part: the tree's storage given back unvisited, and the checking thread
+// stopped.
+void svgdoc_parser_discard(svgdoc_parser_t *parser);
 svgdoc_status_t svgdoc_parser_begin(svgdoc_parser_t *parser);
 svgdoc_status_t svgdoc_parser_feed(svgdoc_parser_t *parser, const char *bytes, size_t length);
 svgdoc_status_t svgdoc_parser_end(svgdoc_parser_t *parser);

@@ -179,6 +179,13 @@ svgdoc_status_t svgdoc_xml_tree_init(svgdoc_xml_tree_t *tree) {
     return SVGDOC_STATUS_SUCCESS;
 }
 
+void svgdoc_xml_tree_discard(svgdoc_xml_tree_t *tree) {
+    svgdoc_arena_free(tree->arena);
+    tree->arena = nullptr;
+    tree->short_values = nullptr;
+    tree->root = tree->current = tree->current_last = nullptr;
+}
+
 void svgdoc_xml_tree_deinit(svgdoc_xml_tree_t *tree) {
     svgdoc_xml_node_free(tree->root);
     svgdoc_arena_free(tree->arena);
