@@ -691,9 +691,21 @@ svgdoc_status_t svgdoc_element_list_render(svgdoc_element_list_t *list,
     for (int i = 0; i < list->count; ++i) {
         // A large document's records are long out of the cache when their turn comes: the
         // next elements' are asked for while this one is drawn (the element two ahead, and
-        // the node of the one ahead, whose record the last turn brought in).
-        if (i + 2 < list->count) __builtin_prefetch(list->items[i + 2]);
-        if (i + 1 < list->count) __builtin_prefetch(list->items[i + 1]->node);
+        // the node and path text of the one ahead, whose record the last turn brought in).
+        // Records span two cache lines.
+        if (i + 2 < list->count) {
+            const char *e = reinterpret_cast<const char *>(list->items[i + 2]);
+            __builtin_prefetch(e);
+            __builtin_prefetch(e + 64);
+        }
+        if (i + 1 < list->count) {
+            const svgdoc_element_t *next = list->items[i + 1];
+            const char *n = reinterpret_cast<const char *>(next->node);
+            __builtin_prefetch(n);
+            __builtin_prefetch(n + 64);
+            if (next->kind == SVGDOC_ELEMENT_PATH && !next->data.path.head && next->data.path.text)
+                __builtin_prefetch(next->data.path.text);
+        }
         svgdoc_status_t s = svgdoc_element_render(list->items[i], ops, closure);
         if (s != SVGDOC_STATUS_SUCCESS) return s;
     }
