@@ -312,6 +312,11 @@ void *pel_draw_pool_add(pel_draw_pool_t *pool, pel_draw_fn draw, swf::DisplayIte
     try {
         std::uint64_t *bytes = b.data.grow(words);
         b.jobs.push_back({draw, item, owner, at, nullptr});
+        // The words a few jobs on were last read by a worker: their lines are asked back
+        // now, so that the next jobs' writes do not wait for them.
+        const char *ahead = reinterpret_cast<const char *>(bytes + words);
+        for (int line = 8; line < 16; ++line)
+            __builtin_prefetch(ahead + 64 * line, 1);
         return bytes;
     } catch (const std::bad_alloc &) {
         b.data.shrink(at);
