@@ -314,9 +314,10 @@ void *pel_draw_pool_add(pel_draw_pool_t *pool, pel_draw_fn draw, swf::DisplayIte
         b.jobs.push_back({draw, item, owner, at, nullptr});
         // The words a few jobs on were last read by a worker: their lines are asked back
         // now, so that the next jobs' writes do not wait for them.
-        const char *ahead = reinterpret_cast<const char *>(bytes + words);
-        for (int line = 8; line < 16; ++line)
-            __builtin_prefetch(ahead + 64 * line, 1);
+        // (Addresses past the buffer are only hints: a prefetch never faults.)
+        const auto ahead = reinterpret_cast<std::uintptr_t>(bytes + words);
+        for (std::uintptr_t line = 8; line < 16; ++line)
+            __builtin_prefetch(reinterpret_cast<const void *>(ahead + 64 * line), 1);
         return bytes;
     } catch (const std::bad_alloc &) {
         b.data.shrink(at);
