@@ -3,8 +3,9 @@
 
 Generates documents of cubic and arc paths with solid and gradient fills and strokes
 (5,000, 10,000 and 50,000 paths, with and without a style sheet of 200 rules), then runs
-`pel in.svg out.swf` and `xmlwf in.svg` in turn on each and prints the median of the
-paired time ratios, pel's peak resident memory and that peak over the input's size.
+`pel in.svg out.swf` and `xmlwf in.svg` in turns on each (in a random order within each
+turn) and prints the median of the paired time ratios, pel's peak resident memory and that
+peak over the input's size.
 
     bench/whole_process.py [--pel PATH] [--pairs N] [--keep DIR] [--sizes 5000,10000,50000]
                            [--against OTHER_PEL]
@@ -18,6 +19,7 @@ by default; a movie holds at most 65,535 placed items, so 100,000 paths do not c
 
 import argparse
 import os
+import random
 import shutil
 import statistics
 import subprocess
@@ -115,6 +117,7 @@ def main():
     os.makedirs(work, exist_ok=True)
     sizes = [int(s) for s in args.sizes.split(",")]
     results = {}
+    order = random.Random(1)
     print(f"{'document':<22}{'input':>10}{'pel ms':>10}{'xmlwf ms':>10}{'ratio':>8}"
           f"{'peak MiB':>10}{'peak/input':>12}" + (f"{'other/pel':>11}" if args.against else ""))
     try:
@@ -133,13 +136,19 @@ def main():
                     run([args.against, svg, other_swf])
                 ratios, pel_times, xml_times, others = [], [], [], []
                 for _ in range(args.pairs):
-                    tp = run([args.pel, svg, swf])
-                    tx = run([args.xmlwf, svg])
+                    # In a new order each turn: in a fixed one, the later runs of a turn
+                    # came out faster (by up to a tenth on this machine).
+                    turn = [("pel", [args.pel, svg, swf]), ("xmlwf", [args.xmlwf, svg])]
+                    if args.against:
+                        turn.append(("other", [args.against, svg, other_swf]))
+                    order.shuffle(turn)
+                    t = {what: run(argv) for what, argv in turn}
+                    tp, tx = t["pel"], t["xmlwf"]
                     ratios.append(tp / tx)
                     pel_times.append(tp)
                     xml_times.append(tx)
                     if args.against:
-                        others.append(run([args.against, svg, other_swf]) / tp)
+                        others.append(t["other"] / tp)
                 ratio = statistics.median(ratios)
                 peak = max(peak_kb([args.pel, svg, swf]) for _ in range(3))
                 results[(css, n)] = (ratio, statistics.median(pel_times))
