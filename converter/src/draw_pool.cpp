@@ -140,8 +140,8 @@ struct pel_draw_pool_t {
 
     // Waits for batch k to be handed over (false when the pool stops instead), spinning a
     // little first: the next batch often comes sooner than a sleeping thread wakes. Not
-    // longer: a spinning worker slows the main thread that shares its core (a 1 ms spin made
-    // large documents slower).
+    // longer: a 1 ms spin gained nothing measurable and took processor time from the
+    // machine's other work.
     bool wait_for(std::uint32_t k) {
         using clock = std::chrono::steady_clock;
         clock::time_point give_up;
