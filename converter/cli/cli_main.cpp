@@ -1,5 +1,6 @@
 #include "cli.h"
 #include "cli_output.h"
+#include "common/address_sanitizer.h"
 #include "converter/convert.h"
 #include "converter/engine.h"
 #include "converter/movie.h"
@@ -11,18 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
-
-// Builds with the leak checker free everything, so that it checks the freeing too.
-#if defined(__SANITIZE_ADDRESS__)
-#define PEL_CLI_CHECKS_LEAKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PEL_CLI_CHECKS_LEAKS 1
-#endif
-#endif
-#ifndef PEL_CLI_CHECKS_LEAKS
-#define PEL_CLI_CHECKS_LEAKS 0
-#endif
 
 namespace {
 
@@ -243,8 +232,9 @@ int pel_cli_main(int argc, char **argv) {
         pel_engine_t *&e;
         ~engine_guard() { pel_engine_destroy(&e); }
     } guard{engine};
-#if !PEL_CLI_CHECKS_LEAKS
+#if !PEL_ADDRESS_SANITIZER
     // The process ends after the conversion: freeing its records would only delay the exit.
+    // Builds with the leak checker free everything, so that it checks the freeing too.
     pel_engine_set_leave_memory(engine);
 #endif
     if (o.trace) pel_engine_set_trace(engine);

@@ -77,7 +77,7 @@ void pel_engine_set_cubic_threshold(pel_engine_t *engine, int threshold);
 void pel_engine_set_pattern_resolution(pel_engine_t *engine, double resolution);
 void pel_engine_set_trace(pel_engine_t *engine);
 // Worker threads for drawing paths (-1: as many as the machine has processors to spare, at
-// most three; 0: none), started once start_after paths have been drawn in turn. Movies and
+// most two; 0: none), started once start_after paths have been drawn in turn. Movies and
 // messages are the same either way.
 void pel_engine_set_draw_threads(pel_engine_t *engine, int workers, int start_after);
 // For a process that ends after its conversions: the writing conversions (pel_convert_uri,

@@ -1,20 +1,14 @@
 #include "base/arena.h"
 
+#include "common/address_sanitizer.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
 // Under AddressSanitizer the free space of a block is poisoned, so that a read or write past
 // a record (a record sized by its kind, say) is caught like one past a malloc block.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PEL_ARENA_POISON 1
-#endif
-#endif
-#if !defined(PEL_ARENA_POISON) && defined(__SANITIZE_ADDRESS__)
-#define PEL_ARENA_POISON 1
-#endif
-#ifdef PEL_ARENA_POISON
+#if PEL_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #define ARENA_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define ARENA_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)

@@ -26,7 +26,9 @@ struct chunk_t {
 } // namespace
 
 struct svgdoc_path_checks_t {
-    std::array<std::atomic<chunk_t *>, chunk_count> chunks{};
+    // A chunk's place is set before its first text is published through `added`, and the
+    // thread reads only places it has seen published.
+    std::array<chunk_t *, chunk_count> chunks{};
     alignas(64) std::atomic<std::size_t> added{0};
     alignas(64) std::atomic<std::size_t> checked{0};
     std::atomic<bool> sleeping{false};
@@ -34,16 +36,15 @@ struct svgdoc_path_checks_t {
     // What the thread sleeps on: bumped to wake it, for more texts or for the stop.
     std::atomic<std::uint32_t> signal{0};
     std::thread thread;
-    // The main thread's own.
-    alignas(64) std::size_t count = 0; // texts handed over
-    std::size_t start_after = 0;
+    // The main thread's own (`added` it alone writes).
+    alignas(64) std::size_t start_after = 0;
     std::size_t seen = 0;  // paths seen before the thread started
     std::size_t taken = 0; // verdicts taken, or passed over
     bool given_up = false;
 
     ~svgdoc_path_checks_t() {
-        for (auto &c : chunks)
-            delete c.load(std::memory_order_relaxed);
+        for (chunk_t *c : chunks)
+            delete c;
     }
 
     // Waits for more than `done` texts; false when stopping. It sleeps rather than spins: a
@@ -67,7 +68,7 @@ struct svgdoc_path_checks_t {
             if (!wait_past(next)) return;
             const std::size_t a = added.load(std::memory_order_acquire);
             for (; next < a; ++next) {
-                chunk_t *c = chunks[next / chunk_entries].load(std::memory_order_relaxed);
+                chunk_t *c = chunks[next / chunk_entries];
                 const std::size_t i = next % chunk_entries;
                 bool has_operations = false;
                 const svgdoc_status_t s = svgdoc_path_check_data(c->text[i], &has_operations);
@@ -112,24 +113,18 @@ void svgdoc_path_checks_add(svgdoc_path_checks_t *checks, const char *text) noex
             return;
         }
     }
-    const std::size_t k = checks->count;
+    const std::size_t k = checks->added.load(std::memory_order_relaxed);
     if (k / chunk_entries >= chunk_count) {
         checks->given_up = true;
         return;
     }
-    std::atomic<chunk_t *> &slot = checks->chunks[k / chunk_entries];
-    chunk_t *c = slot.load(std::memory_order_relaxed);
-    if (!c) {
-        // Not zeroed: every entry is written before it is published.
-        c = new (std::nothrow) chunk_t;
-        if (!c) {
-            checks->given_up = true;
-            return;
-        }
-        slot.store(c, std::memory_order_relaxed);
+    chunk_t *&c = checks->chunks[k / chunk_entries];
+    // Not zeroed: every entry is written before it is published.
+    if (!c && !(c = new (std::nothrow) chunk_t)) {
+        checks->given_up = true;
+        return;
     }
     c->text[k % chunk_entries] = text;
-    checks->count = k + 1;
     checks->added.store(k + 1, std::memory_order_release);
     // The thread is woken for a batch of texts at a time. A missed wake-up leaves a few
     // more texts to the build, which then checks them in turn: the fence that makes the
@@ -145,8 +140,8 @@ void svgdoc_path_checks_add(svgdoc_path_checks_t *checks, const char *text) noex
 bool svgdoc_path_checks_take(svgdoc_path_checks_t *checks, const char *text,
                              svgdoc_status_t *status, bool *has_operations) noexcept {
     const std::size_t k = checks->taken;
-    if (k >= checks->count) return false;
-    const chunk_t *c = checks->chunks[k / chunk_entries].load(std::memory_order_relaxed);
+    if (k >= checks->added.load(std::memory_order_relaxed)) return false;
+    const chunk_t *c = checks->chunks[k / chunk_entries];
     const std::size_t i = k % chunk_entries;
     if (c->text[i] != text) return false;
     checks->taken = k + 1;

@@ -4,6 +4,7 @@
 #include "doc_fixture.h"
 
 #include "base/arena.h"
+#include "common/address_sanitizer.h"
 #include "document/document_record.h"
 #include "svgdoc/render_ops.h"
 #include "svgdoc/transform.h"
@@ -15,15 +16,7 @@
 #include <set>
 #include <string>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RECORD_TEST_ASAN 1
-#endif
-#endif
-#if !defined(RECORD_TEST_ASAN) && defined(__SANITIZE_ADDRESS__)
-#define RECORD_TEST_ASAN 1
-#endif
-#ifdef RECORD_TEST_ASAN
+#if PEL_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -178,7 +171,7 @@ TEST(ElementRecord, WithoutADocumentTheTransformIsOwned) {
     svgdoc_element_free(copy);
 }
 
-#ifdef RECORD_TEST_ASAN
+#if PEL_ADDRESS_SANITIZER
 // The free space of an arena block is poisoned, so that a record read past its end is
 // caught as with malloc; what was handed out stays usable until the arena goes.
 TEST(ElementRecord, ArenaSpaceBeyondEachRecordIsPoisoned) {
