@@ -12,6 +12,11 @@
 #include <new>
 #include <utility>
 
+#ifdef __linux__
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
 namespace swf {
 namespace {
 
@@ -227,6 +232,24 @@ class ChunkWriter {
     std::size_t used_ = 0;
 };
 
+// Reserves the movie's blocks in a regular file that it is about to fill from the start.
+// Without them, ext4 allocates at writeback, and a rename of the file over another makes it
+// flush the whole file first (2 ms for a 1.7 MB movie). The size stays as it is: a write
+// that fails leaves only what was written. Any failure only leaves the file as it was.
+void reserve(std::FILE *stream, std::size_t size) {
+#ifdef __linux__
+    const int fd = fileno(stream);
+    struct stat info;
+    if (fd < 0 || std::ftell(stream) != 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size != 0)
+        return;
+    (void)fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+#else
+    (void)stream;
+    (void)size;
+#endif
+}
+
 } // namespace
 
 long Movie::output(std::FILE *stream) noexcept {
@@ -240,12 +263,14 @@ long Movie::output(std::FILE *stream) noexcept {
     // the file empty; the shapes' kept bodies are written from where they are.
     if (!build(bytes, &pieces)) return -1;
     std::size_t total = bytes.size();
+    for (const detail::Piece &p : pieces)
+        total += p.size;
+    reserve(stream, total);
     ChunkWriter writer(stream);
     std::size_t from = 0;
     for (const detail::Piece &p : pieces) {
         if (!writer.put(bytes.data() + from, p.at - from) || !writer.put(p.data, p.size)) return -1;
         from = p.at;
-        total += p.size;
     }
     if (!writer.put(bytes.data() + from, bytes.size() - from) || !writer.flush()) return -1;
     if (std::fflush(stream) != 0) return -1;

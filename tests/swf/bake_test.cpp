@@ -234,6 +234,17 @@ TEST_F(BakedShape, FileHoldsTheBytesOfTheMovieInMemory) {
     EXPECT_EQ(m->output(out), static_cast<long>(want.size()));
     std::fclose(out);
     EXPECT_EQ(read_file(path), want);
+    // Space reserved ahead of the writes must not add to the file, whatever the mode.
+    for (const Bytes &before : {Bytes{}, Bytes{'a', 'b', 'c'}}) {
+        write_file(path, before);
+        out = std::fopen(path.c_str(), "ab");
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(m->output(out), static_cast<long>(want.size()));
+        std::fclose(out);
+        Bytes expected = before;
+        expected.insert(expected.end(), want.begin(), want.end());
+        EXPECT_EQ(read_file(path), expected);
+    }
 
     swf::MovieClip *loop = lists.keep(swf::MovieClip::create());
     loop->add(loop);
