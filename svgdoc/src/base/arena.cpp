@@ -1,10 +1,16 @@
 #include "base/arena.h"
 
+#include "base/pages_ahead.h"
 #include "common/address_sanitizer.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 // Under AddressSanitizer the free space of a block is poisoned, so that a read or write past
 // a record (a record sized by its kind, say) is caught like one past a malloc block.
@@ -25,6 +31,11 @@ constexpr std::size_t kAlign = alignof(double) > alignof(void *) ? alignof(doubl
                                                                  : alignof(void *);
 constexpr std::size_t kFirstBlock = 4096;       // small documents stay small
 constexpr std::size_t kLargestBlock = 1u << 20; // past this, blocks stop growing
+// Blocks from this size on have their pages mapped ahead: the arena of a document of a few
+// hundred elements, large enough to repay a thread.
+constexpr std::size_t kMapAheadFrom = 256 * 1024;
+// Left to fault as the writer comes: the thread is not awake yet when the writer starts.
+constexpr std::size_t kMapAheadSkip = 16 * 1024;
 
 struct block_t {
     block_t *next;
@@ -43,6 +54,8 @@ struct svgdoc_arena_t {
     char *cursor = nullptr;    // free space of the newest block
     char *end = nullptr;
     std::size_t next_size = kFirstBlock;
+    svgdoc_pages_ahead_t *ahead = nullptr;
+    bool settled = false;
 };
 
 svgdoc_arena_t *svgdoc_arena_new() {
@@ -51,6 +64,7 @@ svgdoc_arena_t *svgdoc_arena_new() {
 
 void svgdoc_arena_free(svgdoc_arena_t *arena) {
     if (!arena) return;
+    svgdoc_pages_ahead_free(arena->ahead);
     for (block_t *b = arena->blocks; b;) {
         block_t *next = b->next;
         ARENA_UNPOISON(b + 1, b->size);
@@ -77,9 +91,31 @@ void *svgdoc_arena_alloc(svgdoc_arena_t *arena, std::size_t size) {
         arena->end = arena->cursor + payload;
         ARENA_POISON(arena->cursor, payload);
         if (arena->next_size < kLargestBlock) arena->next_size *= 2;
+        if (payload >= kMapAheadFrom && !arena->settled) {
+            if (!arena->ahead && !(arena->ahead = svgdoc_pages_ahead_new())) arena->settled = true;
+            if (arena->ahead)
+                svgdoc_pages_ahead_add(arena->ahead, arena->cursor + kMapAheadSkip,
+                                       payload - kMapAheadSkip);
+        }
     }
     void *p = arena->cursor;
     arena->cursor += size;
     ARENA_UNPOISON(p, asked);
     return p;
+}
+
+void svgdoc_arena_settle(svgdoc_arena_t *arena) {
+    if (!arena || arena->settled) return;
+    arena->settled = true;
+    if (!arena->ahead) return;
+    // Stopped first: the thread would otherwise map again what is given back.
+    svgdoc_pages_ahead_free(arena->ahead);
+    arena->ahead = nullptr;
+#ifdef __linux__
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from =
+        (reinterpret_cast<std::uintptr_t>(arena->cursor) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(arena->end) & ~(page - 1);
+    if (to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
+#endif
 }

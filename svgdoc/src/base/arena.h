@@ -13,3 +13,7 @@ void svgdoc_arena_free(svgdoc_arena_t *arena);
 // size bytes aligned for any record of pointers, integers and doubles; null when memory
 // runs out. Never given back on its own.
 void *svgdoc_arena_alloc(svgdoc_arena_t *arena, std::size_t size);
+// The arena will grow little more: it stops mapping its large blocks' pages ahead, and gives
+// back the whole pages that the newest block has not handed out yet (they come back as
+// zeroed pages if it does). Null is ignored.
+void svgdoc_arena_settle(svgdoc_arena_t *arena);

@@ -1,3 +1,4 @@
+#include "base/arena.h"
 #include "document/document_record.h"
 #include "svgdoc/document.h"
 
@@ -18,7 +19,11 @@ svgdoc_status_t svgdoc_parse_chunk(svgdoc_t *doc, const char *bytes, size_t leng
 svgdoc_status_t svgdoc_parse_end(svgdoc_t *doc) {
     if (doc->status != SVGDOC_STATUS_SUCCESS) return SVGDOC_STATUS_INVALID_CALL;
     svgdoc_status_t s = svgdoc_parser_end(&doc->parser);
+    // Each store grows little after its stage: what it took ahead goes back before the
+    // render, the run's largest part.
+    svgdoc_arena_settle(doc->parser.tree.arena);
     if (s == SVGDOC_STATUS_SUCCESS) s = svgdoc_parser_build(&doc->parser);
+    svgdoc_arena_settle(doc->elements);
     return svgdoc_fail(doc, s);
 }
 
