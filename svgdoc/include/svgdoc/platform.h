@@ -16,6 +16,8 @@ svgdoc_status_t svgdoc_platform_getcwd(std::string *out);
 // Opens a regular file for binary reading without blocking on FIFOs or devices:
 // 3 missing, 1 no memory, 2 anything else (a directory, FIFO or device included).
 svgdoc_status_t svgdoc_platform_open_regular(const char *path, FILE **out);
+// The size of the regular file open in stream; false when it is not one or has no size.
+bool svgdoc_platform_file_size(FILE *stream, unsigned long long *size);
 // The directory for temporary files ($TMPDIR, else /tmp).
 std::string svgdoc_platform_temp_directory();
 // Creates a new file exclusively under a fresh name from template (ending in XXXXXX),

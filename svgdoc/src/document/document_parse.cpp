@@ -16,6 +16,16 @@ svgdoc_status_t svgdoc_parse_chunk(svgdoc_t *doc, const char *bytes, size_t leng
     return svgdoc_fail(doc, svgdoc_parser_feed(&doc->parser, bytes, length));
 }
 
+char *svgdoc_parse_whole_buffer(svgdoc_t *doc, size_t size) {
+    if (doc->status != SVGDOC_STATUS_SUCCESS) return nullptr;
+    return svgdoc_parser_whole_buffer(&doc->parser, size);
+}
+
+svgdoc_status_t svgdoc_parse_whole(svgdoc_t *doc, size_t size, bool last) {
+    if (doc->status != SVGDOC_STATUS_SUCCESS) return SVGDOC_STATUS_INVALID_CALL;
+    return svgdoc_fail(doc, svgdoc_parser_parse_whole(&doc->parser, size, last));
+}
+
 svgdoc_status_t svgdoc_parse_end(svgdoc_t *doc) {
     if (doc->status != SVGDOC_STATUS_SUCCESS) return SVGDOC_STATUS_INVALID_CALL;
     svgdoc_status_t s = svgdoc_parser_end(&doc->parser);

@@ -45,3 +45,9 @@ struct svgdoc_t {
     svgdoc_style_table_t *styles; // owned: the computed styles its nodes share
     svgdoc_arena_t *elements;     // owned: the storage of its element records
 };
+
+// svgdoc_parse_chunk's counterpart for an input of known size read in one go, before any
+// chunk: the parser's buffer for it (null when there is none: feed chunks instead), then the
+// parse of the size bytes written there; last when they are the whole input.
+char *svgdoc_parse_whole_buffer(svgdoc_t *doc, size_t size);
+svgdoc_status_t svgdoc_parse_whole(svgdoc_t *doc, size_t size, bool last);

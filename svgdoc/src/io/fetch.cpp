@@ -22,13 +22,26 @@ struct file_closer {
 
 svgdoc_status_t svgdoc_fetch(const svgdoc_uri_t *uri, void *context,
                              svgdoc_fetch_chunk_fn callback) {
+    return svgdoc_fetch_to_whole(uri, context, callback, nullptr);
+}
+
+namespace {
+
+svgdoc_status_t fetch_local(const svgdoc_uri_t *uri, void *context, svgdoc_fetch_chunk_fn callback,
+                            const svgdoc_fetch_whole_t *whole);
+
+} // namespace
+
+svgdoc_status_t svgdoc_fetch_to_whole(const svgdoc_uri_t *uri, void *context,
+                                      svgdoc_fetch_chunk_fn callback,
+                                      const svgdoc_fetch_whole_t *whole) {
     if (!uri || !callback) return SVGDOC_STATUS_INVALID_CALL;
     svgdoc_status_t allowed = svgdoc_fetch_check_origin(uri);
     if (allowed != SVGDOC_STATUS_SUCCESS) return allowed;
     try {
         if (svgdoc_uri_is_data(uri)) return svgdoc_fetch_data(uri, context, callback);
         if (svgdoc_uri_is_file_scheme(uri) || svgdoc_uri_is_relative(uri))
-            return svgdoc_fetch_local(uri, context, callback);
+            return fetch_local(uri, context, callback, whole);
         if (svgdoc_uri_is_network_scheme(uri)) return svgdoc_fetch_curl(uri, context, callback);
         return SVGDOC_STATUS_RESOURCE_NOT_FOUND;
     } catch (const std::bad_alloc &) {
@@ -38,6 +51,45 @@ svgdoc_status_t svgdoc_fetch(const svgdoc_uri_t *uri, void *context,
 
 svgdoc_status_t svgdoc_fetch_local(const svgdoc_uri_t *uri, void *context,
                                    svgdoc_fetch_chunk_fn callback) {
+    return fetch_local(uri, context, callback, nullptr);
+}
+
+namespace {
+
+// Reads the file whole into the receiver's buffer when it wants it. *handed: nothing is left
+// to read in chunks (the result is then the receiver's or the reading's).
+svgdoc_status_t read_whole(FILE *stream, void *context, svgdoc_fetch_chunk_fn callback,
+                           const svgdoc_fetch_whole_t *whole, bool *handed) {
+    *handed = false;
+    unsigned long long file_size = 0;
+    if (!svgdoc_platform_file_size(stream, &file_size) || file_size < 2 || file_size > whole->limit)
+        return SVGDOC_STATUS_SUCCESS;
+    const auto size = static_cast<size_t>(file_size);
+    unsigned char head[2];
+    const size_t got = std::fread(head, 1, 2, stream);
+    char *buffer = got == 2 ? whole->buffer(context, size, head) : nullptr;
+    if (!buffer) {
+        if (got < 2 && !std::feof(stream)) return SVGDOC_STATUS_IO_ERROR;
+        return got ? callback(context, reinterpret_cast<const char *>(head), got)
+                   : SVGDOC_STATUS_SUCCESS;
+    }
+    std::memcpy(buffer, head, 2);
+    const size_t count = 2 + std::fread(buffer + 2, 1, size - 2, stream);
+    if (count < size && !std::feof(stream)) return SVGDOC_STATUS_IO_ERROR;
+    // A file that grew while it was read goes on in chunks.
+    bool last = count < size;
+    if (!last) {
+        const int next = std::fgetc(stream);
+        if (next == EOF && std::ferror(stream)) return SVGDOC_STATUS_IO_ERROR;
+        last = next == EOF;
+        if (!last) std::ungetc(next, stream);
+    }
+    *handed = last;
+    return whole->take(context, count, last);
+}
+
+svgdoc_status_t fetch_local(const svgdoc_uri_t *uri, void *context, svgdoc_fetch_chunk_fn callback,
+                            const svgdoc_fetch_whole_t *whole) {
     char *name = nullptr;
     svgdoc_status_t status = svgdoc_uri_to_windows_path(uri, &name);
     if (status != SVGDOC_STATUS_SUCCESS) return status;
@@ -52,6 +104,11 @@ svgdoc_status_t svgdoc_fetch_local(const svgdoc_uri_t *uri, void *context,
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[buffer_size]);
     std::unique_ptr<FILE, file_closer> stream(opened);
     if (buffer) std::setvbuf(stream.get(), buffer.get(), _IOFBF, buffer_size);
+    if (whole) {
+        bool handed = false;
+        status = read_whole(stream.get(), context, callback, whole, &handed);
+        if (status != SVGDOC_STATUS_SUCCESS || handed) return status;
+    }
     char block[4096];
     for (;;) {
         size_t count = std::fread(block, 1, sizeof block, stream.get());
@@ -61,6 +118,8 @@ svgdoc_status_t svgdoc_fetch_local(const svgdoc_uri_t *uri, void *context,
         if (count < sizeof block) return SVGDOC_STATUS_SUCCESS;
     }
 }
+
+} // namespace
 
 svgdoc_status_t svgdoc_fetch_append(void *sink, const char *bytes, size_t length) {
     svgdoc_fetch_buffer_t *buffer = static_cast<svgdoc_fetch_buffer_t *>(sink);

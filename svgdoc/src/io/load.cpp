@@ -6,6 +6,7 @@
 
 #include "base/ascii.h"
 #include "document/document_record.h"
+#include "io/fetch_internal.h"
 #include "io/fetch_origin.h"
 #include "io/load_context.h"
 #include "io/uri_internal.h"
@@ -72,7 +73,8 @@ svgdoc_status_t load(svgdoc_t *document, const svgdoc_uri_t *uri) {
     if (status != SVGDOC_STATUS_SUCCESS) return status;
     status = svgdoc_parse_begin(document);
     if (status == SVGDOC_STATUS_SUCCESS)
-        status = svgdoc_fetch(document->document_uri, context.get(), svgdoc_load_chunk);
+        status = svgdoc_fetch_to_whole(document->document_uri, context.get(), svgdoc_load_chunk,
+                                       &svgdoc_load_whole);
     if (status == SVGDOC_STATUS_SUCCESS) status = svgdoc_load_context_finish(context.get());
     svgdoc_load_context_deinit(context.get());
     return status;

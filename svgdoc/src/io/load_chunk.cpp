@@ -1,4 +1,7 @@
 #include "io/load_context.h"
+
+#include "document/document_record.h"
+#include "io/fetch_internal.h"
 #include "svgdoc/document.h"
 #include "svgdoc/load.h"
 
@@ -52,7 +55,27 @@ svgdoc_status_t pass_on(svgdoc_load_context_t *ctx, const char *bytes, size_t le
     return SVGDOC_STATUS_SUCCESS;
 }
 
+bool gzip_magic(const unsigned char *head) {
+    return head[0] == 0x1f && head[1] == 0x8b;
+}
+
+// A plain file is parsed from one buffer in one go; a compressed one is inflated in chunks.
+char *whole_buffer(void *context, size_t size, const unsigned char *head) {
+    auto *ctx = static_cast<svgdoc_load_context_t *>(context);
+    if (!ctx->sniffing || ctx->head_count != 0 || gzip_magic(head)) return nullptr;
+    char *buffer = svgdoc_parse_whole_buffer(ctx->document, size);
+    if (buffer) ctx->sniffing = 0;
+    return buffer;
+}
+
+svgdoc_status_t whole_take(void *context, size_t size, bool last) {
+    return svgdoc_parse_whole(static_cast<svgdoc_load_context_t *>(context)->document, size, last);
+}
+
 } // namespace
+
+// Larger documents are read in chunks, so that the input is not held whole beside the tree.
+const svgdoc_fetch_whole_t svgdoc_load_whole = {whole_buffer, whole_take, 256u << 20};
 
 void svgdoc_load_set_inflate_limit(unsigned long long limit) {
     inflate_limit_setting = limit;
@@ -92,7 +115,7 @@ svgdoc_status_t svgdoc_load_chunk(void *context, const char *bytes, size_t lengt
         for (size_t i = 0; i < take; ++i)
             ctx->head[ctx->head_count++] = static_cast<unsigned char>(bytes[i]);
         if (ctx->head_count < 2) return SVGDOC_STATUS_SUCCESS;
-        ctx->gzip = ctx->head[0] == 0x1f && ctx->head[1] == 0x8b;
+        ctx->gzip = gzip_magic(ctx->head);
         ctx->sniffing = 0;
         // The first byte came with an earlier chunk and was held back.
         if (earlier == 1) {

@@ -28,8 +28,10 @@ svgdoc_status_t svgdoc_load_context_init(svgdoc_load_context_t *context, svgdoc_
 svgdoc_status_t svgdoc_load_context_finish(svgdoc_load_context_t *context);
 void svgdoc_load_context_deinit(svgdoc_load_context_t *context);
 
-// The chunk sink handed to the fetch.
+// The chunk sink handed to the fetch, and the receiver of a local file read whole.
 svgdoc_status_t svgdoc_load_chunk(void *context, const char *bytes, size_t length);
+struct svgdoc_fetch_whole_t;
+extern const svgdoc_fetch_whole_t svgdoc_load_whole;
 
 // Tests lower the 1 GiB bound on inflated bytes; 0 restores it.
 void svgdoc_load_set_inflate_limit(unsigned long long limit);

@@ -39,6 +39,14 @@ svgdoc_status_t svgdoc_platform_status_from_errno(int error) {
     return SVGDOC_STATUS_IO_ERROR;
 }
 
+bool svgdoc_platform_file_size(FILE *stream, unsigned long long *size) {
+    struct stat info;
+    if (!stream || fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0)
+        return false;
+    *size = static_cast<unsigned long long>(info.st_size);
+    return true;
+}
+
 svgdoc_status_t svgdoc_platform_open_regular(const char *path, FILE **out) {
     *out = nullptr;
     // O_NONBLOCK so that opening a FIFO without writer returns at once.

@@ -359,6 +359,8 @@ svgdoc_status_t svgdoc_parser_begin(svgdoc_parser_t *parser) {
     XML_Parser x = XML_ParserCreateNS(nullptr, ' ');
     if (!x) return SVGDOC_STATUS_NO_MEMORY;
     parser->expat = x;
+    parser->fed = parser->finished = false;
+    parser->whole = nullptr;
     parser->open_depth = 0;
     free_pending(parser);
     XML_SetUserData(x, parser);
@@ -375,6 +377,7 @@ namespace {
 constexpr size_t kStallBytes = 64 * 1024;
 
 svgdoc_status_t give_expat(svgdoc_parser_t *parser, const char *bytes, size_t length) {
+    parser->fed = true;
     unsigned long events = parser->events;
     do {
         int piece = length > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(length);
@@ -432,10 +435,48 @@ svgdoc_status_t svgdoc_parser_feed(svgdoc_parser_t *parser, const char *bytes, s
     return s;
 }
 
+char *svgdoc_parser_whole_buffer(svgdoc_parser_t *parser, size_t size) {
+    if (parser->status != SVGDOC_STATUS_SUCCESS || !parser->expat || parser->fed || size == 0 ||
+        size > static_cast<size_t>(INT_MAX))
+        return nullptr;
+    char *buffer = static_cast<char *>(XML_GetBuffer(parser->expat, static_cast<int>(size)));
+    parser->whole = buffer;
+    parser->whole_size = buffer ? size : 0;
+    return buffer;
+}
+
+svgdoc_status_t svgdoc_parser_parse_whole(svgdoc_parser_t *parser, size_t size, bool last) {
+    if (parser->status != SVGDOC_STATUS_SUCCESS) return parser->status;
+    if (!parser->expat || !parser->whole || parser->fed || size > parser->whole_size)
+        return SVGDOC_STATUS_INVALID_CALL;
+    parser->fed = true;
+    const char *bytes = parser->whole;
+    // Line breaks are those bytes in every encoding expat reads but UTF-16.
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes);
+    const bool utf16 =
+        size >= 2 && ((b[0] == 0xFE && b[1] == 0xFF) || (b[0] == 0xFF && b[1] == 0xFE) ||
+                      (b[0] == 0 && b[1] == '<') || (b[0] == '<' && b[1] == 0));
+    parser->whole = last && !utf16 ? bytes : nullptr;
+    parser->whole_size = size;
+    parser->lines_counted_to = 0;
+    parser->lines_before = 0;
+    parser->whole_has_cr = std::memchr(bytes, '\r', size) != nullptr;
+    const unsigned long events = parser->events;
+    svgdoc_status_t s =
+        after_parse_call(parser, XML_ParseBuffer(parser->expat, static_cast<int>(size), last));
+    parser->whole = nullptr;
+    if (last) {
+        parser->finished = true;
+    } else if (s == SVGDOC_STATUS_SUCCESS) {
+        parser->stalled_bytes = parser->events != events ? 0 : size;
+    }
+    return s;
+}
+
 svgdoc_status_t svgdoc_parser_end(svgdoc_parser_t *parser) {
     if (!parser->expat) return SVGDOC_STATUS_INVALID_CALL;
     if (parser->status == SVGDOC_STATUS_SUCCESS) flush_pending(parser);
-    if (parser->status == SVGDOC_STATUS_SUCCESS)
+    if (parser->status == SVGDOC_STATUS_SUCCESS && !parser->finished)
         after_parse_call(parser, XML_Parse(parser->expat, nullptr, 0, 1));
     XML_ParserFree(parser->expat);
     parser->expat = nullptr;
@@ -461,8 +502,49 @@ svgdoc_status_t svgdoc_parser_parse_pseudo_element(svgdoc_xml_tree_t *tree, cons
     return s;
 }
 
+namespace {
+
+// The line of byte `at` of the whole input, counted on from the last line asked for: the
+// lines are asked in the order of the input, so the bytes are counted once in all.
+long whole_line(svgdoc_parser_t *p, size_t at) {
+    if (at < p->lines_counted_to) {
+        p->lines_counted_to = 0;
+        p->lines_before = 0;
+    }
+    const char *from = p->whole + p->lines_counted_to, *const to = p->whole + at;
+    long lines = 0;
+    if (!p->whole_has_cr) {
+        while (from < to && (from = static_cast<const char *>(
+                                 std::memchr(from, '\n', static_cast<size_t>(to - from))))) {
+            ++lines;
+            ++from;
+        }
+    } else {
+        // CR LF is one line break, as are a CR and an LF alone.
+        for (; from < to; ++from) {
+            if (*from == '\n') {
+                ++lines;
+            } else if (*from == '\r') {
+                ++lines;
+                if (from + 1 < to && from[1] == '\n') ++from;
+            }
+        }
+    }
+    p->lines_counted_to = at;
+    p->lines_before += lines;
+    return p->lines_before + 1;
+}
+
+} // namespace
+
 long svgdoc_parser_current_line(svgdoc_parser_t *parser) {
-    return parser->expat ? static_cast<long>(XML_GetCurrentLineNumber(parser->expat)) : 0;
+    if (!parser->expat) return 0;
+    if (parser->whole) {
+        const XML_Index at = XML_GetCurrentByteIndex(parser->expat);
+        if (at >= 0 && static_cast<unsigned long long>(at) <= parser->whole_size)
+            return whole_line(parser, static_cast<size_t>(at));
+    }
+    return static_cast<long>(XML_GetCurrentLineNumber(parser->expat));
 }
 
 svgdoc_status_t svgdoc_parser_set_line_error(svgdoc_parser_t *parser, long line,

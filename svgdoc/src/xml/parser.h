@@ -72,6 +72,15 @@ struct svgdoc_parser_t {
     char *pending;        // owned, pending_size bytes not yet given to expat
     size_t pending_size;
     size_t pending_capacity;
+    bool fed;      // expat has had input
+    bool finished; // and its last piece: the end only ends
+    // The whole input while expat reads it in one piece (svgdoc_parser_parse_whole): lines
+    // are counted here, and expat never makes its own pass over the bytes for them.
+    const char *whole; // in expat's buffer
+    size_t whole_size;
+    size_t lines_counted_to; // bytes of whole whose line breaks are in lines_before
+    long lines_before;
+    bool whole_has_cr;
     long pattern_copies;               // elements copied into patterns from their href so far
     svgdoc_path_checks_t *path_checks; // owned: the paths' "d" checked ahead of the build
     size_t path_checks_from;           // paths read before the checks ahead start (SIZE_MAX: never)
@@ -85,6 +94,11 @@ void svgdoc_parser_discard(svgdoc_parser_t *parser);
 svgdoc_status_t svgdoc_parser_begin(svgdoc_parser_t *parser);
 svgdoc_status_t svgdoc_parser_feed(svgdoc_parser_t *parser, const char *bytes, size_t length);
 svgdoc_status_t svgdoc_parser_end(svgdoc_parser_t *parser);
+// An input of known size read in one go, before anything is fed: expat's own buffer for its
+// size bytes (null when it cannot be had, or when something was fed already), then the
+// parse of those bytes. Last: they are the whole input, and svgdoc_parser_end only ends.
+char *svgdoc_parser_whole_buffer(svgdoc_parser_t *parser, size_t size);
+svgdoc_status_t svgdoc_parser_parse_whole(svgdoc_parser_t *parser, size_t size, bool last);
 svgdoc_status_t svgdoc_parser_build(svgdoc_parser_t *parser);
 svgdoc_status_t svgdoc_parser_stop(svgdoc_parser_t *parser);
 svgdoc_status_t svgdoc_parser_parse_pseudo_element(svgdoc_xml_tree_t *tree, const char *text,

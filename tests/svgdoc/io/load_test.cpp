@@ -426,3 +426,90 @@ TEST(LoadBase, UnreadableCurrentDirectory) {
 }
 
 } // namespace
+
+namespace {
+
+// What a load leaves to compare: status, error place, and the line of every node.
+struct Outcome {
+    svgdoc_status_t status;
+    long error_line;
+    std::string error_element;
+    std::string lines;
+    bool operator==(const Outcome &) const = default;
+    friend void PrintTo(const Outcome &o, std::ostream *out) {
+        *out << "status " << o.status << ", error line " << o.error_line << " at '"
+             << o.error_element << "', lines " << o.lines;
+    }
+};
+
+void node_lines(const svgdoc_xml_node_t *n, std::string &out) {
+    for (; n; n = n->next) {
+        if (n->kind == SVGDOC_XML_ELEMENT) out += std::to_string(n->line) + " ";
+        node_lines(n->first_child, out);
+    }
+}
+
+Outcome outcome_of(svgdoc_t *d, svgdoc_status_t status) {
+    const char *element = svgdoc_get_error_element(d);
+    std::string lines;
+    node_lines(d->parser.tree.root, lines);
+    return {status, svgdoc_get_error_line(d), element ? element : "", lines};
+}
+
+} // namespace
+
+// A local file is parsed whole, with its lines counted apart from expat; the outcome must be
+// what the same bytes give fed in chunks, whatever the line breaks and however it fails.
+TEST(Load, WholeFileGivesWhatChunksGive) {
+    const std::string good = std::string("<?xml version='1.0'?>\n") + svg_open +
+                             "\n<g>\n\n<rect width='1' height='1'/>\n  <circle r='2'/>\n</g>\n"
+                             "<text>a\nb</text>\n<path d='M0 0L1 1'/></svg>\n";
+    const std::string bad_xml = std::string(svg_open) + "\n<g>\n<rect/>\n</h>\n</svg>\n";
+    const std::string bad_value =
+        std::string(svg_open) + "\n<g>\n\n<rect width='-1' height='1'/>\n</g></svg>\n";
+    // (A file of one byte is never parsed: it cannot be told from the start of a gzip one.)
+    const std::string cases[] = {good, bad_xml, bad_value, "<svg", "<>", ""};
+    TempDir dir;
+    int n = 0;
+    for (const std::string &base : cases) {
+        for (const char *newline : {"\n", "\r\n", "\r"}) {
+            std::string text;
+            for (char c : base)
+                text += c == '\n' ? std::string(newline) : std::string(1, c);
+            SCOPED_TRACE(testing::PrintToString(text));
+            Doc chunked = new_doc();
+            const Outcome want = outcome_of(
+                chunked.get(), svgdoc_parse_buffer(chunked.get(), text.data(), text.size()));
+            const std::string path = dir.write("doc" + std::to_string(n++) + ".svg", text);
+            Doc whole = new_doc();
+            EXPECT_EQ(outcome_of(whole.get(), svgdoc_parse_uri(whole.get(), path.c_str())), want);
+            // The first half read whole, the rest (of a file that grew) in chunks.
+            Doc split = new_doc();
+            svgdoc_status_t s = svgdoc_parse_begin(split.get());
+            const size_t half = text.size() / 2;
+            if (half > 0) {
+                char *buffer = svgdoc_parse_whole_buffer(split.get(), half);
+                ASSERT_NE(buffer, nullptr);
+                std::memcpy(buffer, text.data(), half);
+                s = svgdoc_parse_whole(split.get(), half, false);
+            }
+            if (s == 0) s = svgdoc_parse_chunk(split.get(), text.data() + half, text.size() - half);
+            if (s == 0) s = svgdoc_parse_end(split.get());
+            EXPECT_EQ(outcome_of(split.get(), s), want);
+        }
+    }
+    // UTF-16: expat counts the lines itself.
+    const std::string ascii = std::string(svg_open) + "\n\n<rect width='-1' height='1'/></svg>\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : ascii) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    Doc chunked = new_doc();
+    const Outcome want =
+        outcome_of(chunked.get(), svgdoc_parse_buffer(chunked.get(), utf16.data(), utf16.size()));
+    EXPECT_EQ(want.error_line, 3);
+    const std::string path = dir.write("utf16.svg", utf16);
+    Doc whole = new_doc();
+    EXPECT_EQ(outcome_of(whole.get(), svgdoc_parse_uri(whole.get(), path.c_str())), want);
+}
