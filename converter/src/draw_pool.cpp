@@ -113,6 +113,17 @@ bool take_jobs(batch_t &b, std::uint32_t number) {
     }
 }
 
+// Asks for a cache line to be written soon: with a plain prefetch a line that a worker has
+// read comes back shared, and the write still waits to own it. Where the processor lacks
+// the instruction it is a no-op.
+inline void prefetch_for_write(std::uintptr_t address) noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetchw %0" : : "m"(*reinterpret_cast<const char *>(address)));
+#else
+    __builtin_prefetch(reinterpret_cast<const void *>(address), 1);
+#endif
+}
+
 void relax() noexcept {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -317,7 +328,7 @@ void *pel_draw_pool_add(pel_draw_pool_t *pool, pel_draw_fn draw, swf::DisplayIte
         // (Addresses past the buffer are only hints: a prefetch never faults.)
         const auto ahead = reinterpret_cast<std::uintptr_t>(bytes + words);
         for (std::uintptr_t line = 8; line < 16; ++line)
-            __builtin_prefetch(reinterpret_cast<const void *>(ahead + 64 * line), 1);
+            prefetch_for_write(ahead + 64 * line);
         return bytes;
     } catch (const std::bad_alloc &) {
         b.data.shrink(at);
