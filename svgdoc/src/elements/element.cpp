@@ -703,8 +703,15 @@ svgdoc_status_t svgdoc_element_list_render(svgdoc_element_list_t *list,
             const char *n = reinterpret_cast<const char *>(next->node);
             __builtin_prefetch(n);
             __builtin_prefetch(n + 64);
-            if (next->kind == SVGDOC_ELEMENT_PATH && !next->data.path.head && next->data.path.text)
-                __builtin_prefetch(next->data.path.text);
+            if (next->kind == SVGDOC_ELEMENT_PATH && !next->data.path.head &&
+                next->data.path.text) {
+                // Its first lines: a typical path's text spans two or three. (A hint past
+                // the text's end is harmless.)
+                const char *text = next->data.path.text;
+                __builtin_prefetch(text);
+                __builtin_prefetch(text + 64);
+                __builtin_prefetch(text + 128);
+            }
         }
         svgdoc_status_t s = svgdoc_element_render(list->items[i], ops, closure);
         if (s != SVGDOC_STATUS_SUCCESS) return s;
