@@ -18,6 +18,9 @@ svgdoc_status_t svgdoc_platform_getcwd(std::string *out);
 svgdoc_status_t svgdoc_platform_open_regular(const char *path, FILE **out);
 // The size of the regular file open in stream; false when it is not one or has no size.
 bool svgdoc_platform_file_size(FILE *stream, unsigned long long *size);
+// Asks for the memory in [begin, begin + size) to be mapped in huge pages where the system
+// offers them on request: far fewer page faults for a large buffer about to be filled whole.
+void svgdoc_platform_prefer_huge_pages(void *begin, size_t size);
 // The directory for temporary files ($TMPDIR, else /tmp).
 std::string svgdoc_platform_temp_directory();
 // Creates a new file exclusively under a fresh name from template (ending in XXXXXX),

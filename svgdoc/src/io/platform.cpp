@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/random.h>
+#include <cstdint>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +39,19 @@ svgdoc_status_t svgdoc_platform_status_from_errno(int error) {
     if (error == ENOENT) return SVGDOC_STATUS_FILE_NOT_FOUND;
     if (error == ENOMEM) return SVGDOC_STATUS_NO_MEMORY;
     return SVGDOC_STATUS_IO_ERROR;
+}
+
+void svgdoc_platform_prefer_huge_pages(void *begin, size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
+    const auto at = reinterpret_cast<std::uintptr_t>(begin);
+    const std::uintptr_t from = (at + huge - 1) & ~(huge - 1);
+    const std::uintptr_t to = (at + size) & ~(huge - 1);
+    if (to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)begin;
+    (void)size;
+#endif
 }
 
 bool svgdoc_platform_file_size(FILE *stream, unsigned long long *size) {

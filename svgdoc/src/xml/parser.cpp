@@ -3,6 +3,7 @@
 #include "css_bridge/css_bridge.h"
 #include "document/document_record.h"
 #include "svgdoc/document.h"
+#include "svgdoc/platform.h"
 #include "svgdoc/uri.h"
 
 #include "xml/xml_tree_internal.h"
@@ -440,6 +441,8 @@ char *svgdoc_parser_whole_buffer(svgdoc_parser_t *parser, size_t size) {
         size > static_cast<size_t>(INT_MAX))
         return nullptr;
     char *buffer = static_cast<char *>(XML_GetBuffer(parser->expat, static_cast<int>(size)));
+    // Filled at once and given back after the XML phase, before the run's peak.
+    if (buffer) svgdoc_platform_prefer_huge_pages(buffer, size);
     parser->whole = buffer;
     parser->whole_size = buffer ? size : 0;
     return buffer;
