@@ -14,10 +14,10 @@ void svgdoc_platform_close(int fd);
 // The current directory; 2 when it cannot be read.
 svgdoc_status_t svgdoc_platform_getcwd(std::string *out);
 // Opens a regular file for binary reading without blocking on FIFOs or devices:
-// 3 missing, 1 no memory, 2 anything else (a directory, FIFO or device included).
-svgdoc_status_t svgdoc_platform_open_regular(const char *path, FILE **out);
-// The size of the regular file open in stream; false when it is not one or has no size.
-bool svgdoc_platform_file_size(FILE *stream, unsigned long long *size);
+// 3 missing, 1 no memory, 2 anything else (a directory, FIFO or device included). The
+// file's size as it was opened goes to size when it is given.
+svgdoc_status_t svgdoc_platform_open_regular(const char *path, FILE **out,
+                                             unsigned long long *size = nullptr);
 // Asks for the memory in [begin, begin + size) to be mapped in huge pages where the system
 // offers them on request: far fewer page faults for a large buffer about to be filled whole.
 void svgdoc_platform_prefer_huge_pages(void *begin, size_t size);

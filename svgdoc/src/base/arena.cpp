@@ -7,11 +7,6 @@
 #include <cstdlib>
 #include <new>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 // Under AddressSanitizer the free space of a block is poisoned, so that a read or write past
 // a record (a record sized by its kind, say) is caught like one past a malloc block.
 #if PEL_ADDRESS_SANITIZER
@@ -111,11 +106,5 @@ void svgdoc_arena_settle(svgdoc_arena_t *arena) {
     // Stopped first: the thread would otherwise map again what is given back.
     svgdoc_pages_ahead_free(arena->ahead);
     arena->ahead = nullptr;
-#ifdef __linux__
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t from =
-        (reinterpret_cast<std::uintptr_t>(arena->cursor) + page - 1) & ~(page - 1);
-    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(arena->end) & ~(page - 1);
-    if (to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
-#endif
+    svgdoc_pages_give_back(arena->cursor, static_cast<std::size_t>(arena->end - arena->cursor));
 }

@@ -23,6 +23,19 @@ struct range_t {
     std::uintptr_t begin, end;
 };
 
+// The whole pages within [begin, begin + size); empty when there are none.
+range_t whole_pages(void *begin, std::size_t size) noexcept {
+#ifdef __linux__
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+#else
+    constexpr std::uintptr_t page = 4096;
+#endif
+    const auto at = reinterpret_cast<std::uintptr_t>(begin);
+    const std::uintptr_t from = (at + page - 1) & ~(page - 1);
+    const std::uintptr_t to = (at + size) & ~(page - 1);
+    return to > from ? range_t{from, to} : range_t{0, 0};
+}
+
 } // namespace
 
 struct svgdoc_pages_ahead_t {
@@ -90,23 +103,27 @@ void svgdoc_pages_ahead_free(svgdoc_pages_ahead_t *ahead) noexcept {
 }
 
 void svgdoc_pages_ahead_add(svgdoc_pages_ahead_t *ahead, void *begin, std::size_t size) noexcept {
-#ifdef __linux__
-    static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-#else
-    constexpr std::uintptr_t page = 4096;
-#endif
-    const auto at = reinterpret_cast<std::uintptr_t>(begin);
-    const std::uintptr_t from = (at + page - 1) & ~(page - 1);
-    const std::uintptr_t to = (at + size) & ~(page - 1);
-    if (to <= from) return;
+    const range_t pages = whole_pages(begin, size);
+    if (pages.begin == pages.end) return;
     {
         std::lock_guard<std::mutex> held(ahead->lock);
         if (ahead->unsupported) return;
         try {
-            ahead->ranges.push_back({from, to});
+            ahead->ranges.push_back(pages);
         } catch (const std::bad_alloc &) {
             return;
         }
     }
     ahead->more.notify_one();
+}
+
+void svgdoc_pages_give_back(void *begin, std::size_t size) noexcept {
+#ifdef __linux__
+    const range_t pages = whole_pages(begin, size);
+    if (pages.begin != pages.end)
+        madvise(reinterpret_cast<void *>(pages.begin), pages.end - pages.begin, MADV_DONTNEED);
+#else
+    (void)begin;
+    (void)size;
+#endif
 }

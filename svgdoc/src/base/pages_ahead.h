@@ -16,3 +16,7 @@ void svgdoc_pages_ahead_free(svgdoc_pages_ahead_t *ahead) noexcept;
 // Asks for the whole pages within [begin, begin + size) to be mapped. The memory must stay
 // allocated until the object is freed.
 void svgdoc_pages_ahead_add(svgdoc_pages_ahead_t *ahead, void *begin, std::size_t size) noexcept;
+
+// Gives back the whole pages within [begin, begin + size): they read as zeros afterwards.
+// Nothing may map them ahead meanwhile.
+void svgdoc_pages_give_back(void *begin, std::size_t size) noexcept;

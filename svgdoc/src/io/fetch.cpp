@@ -56,14 +56,14 @@ svgdoc_status_t svgdoc_fetch_local(const svgdoc_uri_t *uri, void *context,
 
 namespace {
 
-// Reads the file whole into the receiver's buffer when it wants it. *handed: nothing is left
-// to read in chunks (the result is then the receiver's or the reading's).
-svgdoc_status_t read_whole(FILE *stream, void *context, svgdoc_fetch_chunk_fn callback,
-                           const svgdoc_fetch_whole_t *whole, bool *handed) {
+// Reads the file of file_size bytes whole into the receiver's buffer when it wants it.
+// *handed: nothing is left to read in chunks (the result is then the receiver's or the
+// reading's).
+svgdoc_status_t read_whole(FILE *stream, unsigned long long file_size, void *context,
+                           svgdoc_fetch_chunk_fn callback, const svgdoc_fetch_whole_t *whole,
+                           bool *handed) {
     *handed = false;
-    unsigned long long file_size = 0;
-    if (!svgdoc_platform_file_size(stream, &file_size) || file_size < 2 || file_size > whole->limit)
-        return SVGDOC_STATUS_SUCCESS;
+    if (file_size < 2 || file_size > whole->limit) return SVGDOC_STATUS_SUCCESS;
     const auto size = static_cast<size_t>(file_size);
     unsigned char head[2];
     const size_t got = std::fread(head, 1, 2, stream);
@@ -95,7 +95,8 @@ svgdoc_status_t fetch_local(const svgdoc_uri_t *uri, void *context, svgdoc_fetch
     if (status != SVGDOC_STATUS_SUCCESS) return status;
     svgdoc_cstr_ptr path(name);
     FILE *opened = nullptr;
-    status = svgdoc_platform_open_regular(path.get(), &opened);
+    unsigned long long file_size = 0;
+    status = svgdoc_platform_open_regular(path.get(), &opened, &file_size);
     if (status != SVGDOC_STATUS_SUCCESS) return status;
     svgdoc_read_files_record(path.get());
     // The blocks stay 4096 bytes; a larger stream buffer reads the file in fewer calls. It
@@ -106,7 +107,7 @@ svgdoc_status_t fetch_local(const svgdoc_uri_t *uri, void *context, svgdoc_fetch
     if (buffer) std::setvbuf(stream.get(), buffer.get(), _IOFBF, buffer_size);
     if (whole) {
         bool handed = false;
-        status = read_whole(stream.get(), context, callback, whole, &handed);
+        status = read_whole(stream.get(), file_size, context, callback, whole, &handed);
         if (status != SVGDOC_STATUS_SUCCESS || handed) return status;
     }
     char block[4096];

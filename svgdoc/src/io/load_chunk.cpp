@@ -60,9 +60,10 @@ bool gzip_magic(const unsigned char *head) {
 }
 
 // A plain file is parsed from one buffer in one go; a compressed one is inflated in chunks.
+// Asked before any chunk, so the head is the resource's first two bytes.
 char *whole_buffer(void *context, size_t size, const unsigned char *head) {
     auto *ctx = static_cast<svgdoc_load_context_t *>(context);
-    if (!ctx->sniffing || ctx->head_count != 0 || gzip_magic(head)) return nullptr;
+    if (gzip_magic(head)) return nullptr;
     char *buffer = svgdoc_parse_whole_buffer(ctx->document, size);
     if (buffer) ctx->sniffing = 0;
     return buffer;

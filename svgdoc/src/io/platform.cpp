@@ -1,11 +1,11 @@
 #include "svgdoc/platform.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sys/random.h>
-#include <cstdint>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,15 +54,8 @@ void svgdoc_platform_prefer_huge_pages(void *begin, size_t size) {
 #endif
 }
 
-bool svgdoc_platform_file_size(FILE *stream, unsigned long long *size) {
-    struct stat info;
-    if (!stream || fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0)
-        return false;
-    *size = static_cast<unsigned long long>(info.st_size);
-    return true;
-}
-
-svgdoc_status_t svgdoc_platform_open_regular(const char *path, FILE **out) {
+svgdoc_status_t svgdoc_platform_open_regular(const char *path, FILE **out,
+                                             unsigned long long *size) {
     *out = nullptr;
     // O_NONBLOCK so that opening a FIFO without writer returns at once.
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -72,6 +65,7 @@ svgdoc_status_t svgdoc_platform_open_regular(const char *path, FILE **out) {
         close(fd);
         return SVGDOC_STATUS_IO_ERROR;
     }
+    if (size) *size = info.st_size > 0 ? static_cast<unsigned long long>(info.st_size) : 0;
     int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         close(fd);
